@@ -1,0 +1,459 @@
+#include <sqlite3.h>
+#include <strings.h>
+
+#include <map>
+#include <unordered_map>
+
+#include "korva/dataset/errors.h"
+#include "korva/dataset/sqlite.h"
+#include "korva/sql/oracle_adapter.h"
+#include "korva/sql/sqlite_functions.h"
+#include "sqlite_errors.h"
+
+namespace korva::dataset {
+namespace {
+
+using korva::sql::Catalogue;
+using korva::sql::Translation;
+
+// Sequence values taken on this connection since its last commit. The engine
+// undoes the counter's update with a rollback, but a sequence is not
+// transactional: a value handed out stays used, so the counter is written
+// again after every rollback.
+struct SequenceState {
+    std::map<std::string, sqlite3_int64> taken;
+};
+
+void nextvalFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    auto* state = static_cast<SequenceState*>(sqlite3_user_data(ctx));
+    sqlite3* db = sqlite3_context_db_handle(ctx);
+    if (argc != 1 || sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+        sqlite3_result_error(ctx, "ORA-02289: sequence does not exist", -1);
+        return;
+    }
+    std::string name = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "UPDATE KORVA_SEQUENCES SET LAST_VALUE = LAST_VALUE + INCREMENT_BY WHERE NAME = ?1 RETURNING LAST_VALUE",
+                           -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        sqlite3_result_error(ctx, "ORA-02289: sequence does not exist", -1);
+        return;
+    }
+    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW) {
+        std::string msg = rc == SQLITE_DONE ? "ORA-02289: sequence does not exist"
+                                            : std::string("ORA-02289: sequence could not be read: ") + sqlite3_errmsg(db);
+        sqlite3_finalize(st);
+        sqlite3_result_error(ctx, msg.c_str(), -1);
+        return;
+    }
+    sqlite3_int64 value = sqlite3_column_int64(st, 0);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(st);
+    auto& t = state->taken[name];
+    if (value > t) t = value;
+    sqlite3_result_int64(ctx, value);
+}
+
+FieldType typeFromDeclaration(const char* decl) {
+    if (!decl) return FieldType::Unknown;
+    std::string d = decl;
+    for (char& c : d) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (d.find("DATE") != std::string::npos || d.find("TIME") != std::string::npos) return FieldType::DateTime;
+    if (d.find("CLOB") != std::string::npos || d.find("MEMO") != std::string::npos) return FieldType::Memo;
+    if (d.find("BLOB") != std::string::npos || d.find("RAW") != std::string::npos) return FieldType::Blob;
+    if (d.find("INT") != std::string::npos) return FieldType::Integer;
+    if (d.find("NUM") != std::string::npos || d.find("REAL") != std::string::npos || d.find("FLOA") != std::string::npos ||
+        d.find("DOUB") != std::string::npos || d.find("DEC") != std::string::npos)
+        return FieldType::Float;
+    if (d.find("CHAR") != std::string::npos || d.find("TEXT") != std::string::npos) return FieldType::String;
+    return FieldType::Unknown;
+}
+
+bool looksLikeStoredDate(const unsigned char* text, int bytes) {
+    // 'YYYY-MM-DD HH:MM:SS', the one form the embedded engine stores dates in.
+    if (bytes != 19) return false;
+    static const char* shape = "dddd-dd-dd dd:dd:dd";
+    for (int i = 0; i < 19; ++i)
+        if (shape[i] == 'd' ? !std::isdigit(text[i]) : text[i] != static_cast<unsigned char>(shape[i])) return false;
+    return true;
+}
+
+Variant readColumn(sqlite3_stmt* st, int i, FieldType type) {
+    switch (sqlite3_column_type(st, i)) {
+        case SQLITE_NULL: return Variant();
+        case SQLITE_INTEGER: return Variant(static_cast<std::int64_t>(sqlite3_column_int64(st, i)));
+        case SQLITE_FLOAT: return Variant(sqlite3_column_double(st, i));
+        case SQLITE_BLOB: {
+            auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(st, i));
+            return Variant(Bytes(p, p + sqlite3_column_bytes(st, i)));
+        }
+        default: {
+            const auto* p = sqlite3_column_text(st, i);
+            std::string s(reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
+            if (type == FieldType::DateTime)
+                if (auto d = DateTime::fromIso(s)) return Variant(*d);
+            return Variant(std::move(s));
+        }
+    }
+}
+
+class SqliteConnection;
+
+class SqliteCursor : public Cursor {
+public:
+    SqliteCursor(std::shared_ptr<SqliteConnection> owner, sqlite3_stmt* st);
+    ~SqliteCursor() override { sqlite3_finalize(st_); }
+    const std::vector<ColumnInfo>& columns() const override { return columns_; }
+    bool next(std::vector<Variant>& row) override;
+
+private:
+    bool step();
+
+    std::shared_ptr<SqliteConnection> owner_;
+    sqlite3_stmt* st_;
+    std::vector<ColumnInfo> columns_;
+    bool haveRow_ = false;
+    bool done_ = false;
+};
+
+class SqliteConnection : public Connection, public std::enable_shared_from_this<SqliteConnection> {
+public:
+    explicit SqliteConnection(sqlite3* db) : db_(db) { setUp(); }
+    ~SqliteConnection() override { sqlite3_close_v2(db_); }
+
+    std::unique_ptr<Cursor> query(const BoundStatement& statement) override {
+        const Translation& t = translate(statement.sql);
+        if (t.block || t.statements.size() != 1)
+            throw DatasetError("The statement does not return rows; run it instead of opening it");
+        sqlite3_stmt* st = prepare(t.statements[0], statement);
+        try {
+            return std::make_unique<SqliteCursor>(shared_from_this(), st);
+        } catch (...) {
+            afterFailure();
+            throw;
+        }
+    }
+
+    std::int64_t execute(const BoundStatement& statement) override {
+        const Translation& t = translate(statement.sql);
+        if (!t.block) {
+            std::int64_t n = run(t.statements.at(0), statement);
+            afterSuccess();
+            return n;
+        }
+        // An anonymous block is atomic, as on the server.
+        exec("SAVEPOINT KORVA_BLOCK");
+        try {
+            for (const auto& s : t.statements) run(s, statement);
+        } catch (...) {
+            exec("ROLLBACK TO KORVA_BLOCK");
+            exec("RELEASE KORVA_BLOCK");
+            afterFailure();
+            throw;
+        }
+        exec("RELEASE KORVA_BLOCK");
+        afterSuccess();
+        return -1;
+    }
+
+    void begin() override { exec("BEGIN IMMEDIATE"); }
+    void commit() override {
+        exec("COMMIT");
+        sequences_.taken.clear();
+    }
+    void rollback() override {
+        if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+        afterFailure();
+    }
+    bool inTransaction() const override { return !sqlite3_get_autocommit(db_); }
+    std::string describe() const override {
+        const char* f = sqlite3_db_filename(db_, "main");
+        return std::string("SQLite ") + sqlite3_libversion() + " " + (f ? f : "");
+    }
+
+    sqlite3* db() const { return db_; }
+    std::size_t prepared() const { return prepared_; }
+
+    // The engine's last error in the server's form; finalize the failed
+    // statement only after this, since finalizing may reset the message.
+    DatabaseError lastError(const std::string& sql) {
+        int code = sqlite3_extended_errcode(db_);
+        return DatabaseError(sqlite_detail::oracleMessage(db_, code, sqlite3_errmsg(db_), sql), code);
+    }
+
+    void afterSuccess() {
+        if (!inTransaction()) sequences_.taken.clear();
+    }
+
+    // Writes back the counters of sequences whose values were handed out
+    // before a rollback undid the counter update.
+    void afterFailure() {
+        if (sequences_.taken.empty()) return;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, "UPDATE KORVA_SEQUENCES SET LAST_VALUE = MAX(LAST_VALUE, ?1) WHERE NAME = ?2", -1, &st,
+                               nullptr) == SQLITE_OK) {
+            for (const auto& [name, value] : sequences_.taken) {
+                sqlite3_bind_int64(st, 1, value);
+                sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_step(st);
+                sqlite3_reset(st);
+            }
+        }
+        sqlite3_finalize(st);
+        if (!inTransaction()) sequences_.taken.clear();
+    }
+
+private:
+    void setUp() {
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, 10000);
+        // An unknown "identifier" must be an error, not a string literal.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+        exec("PRAGMA foreign_keys = ON");
+        exec("PRAGMA case_sensitive_like = ON");  // the server's LIKE tells case apart
+        if (!sqlite3_db_readonly(db_, "main")) exec("PRAGMA journal_mode = WAL");
+        korva::sql::registerOracleFunctions(db_);
+        sqlite3_create_function_v2(db_, "KORVA_NEXTVAL", 1, SQLITE_UTF8, &sequences_, nextvalFunction, nullptr, nullptr,
+                                   nullptr);
+    }
+
+    void exec(const char* sql) {
+        char* err = nullptr;
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+            std::string m = err ? err : "unknown error";
+            sqlite3_free(err);
+            throw DatabaseError(sqlite_detail::oracleMessage(db_, sqlite3_extended_errcode(db_), m, sql),
+                                sqlite3_extended_errcode(db_));
+        }
+    }
+
+    int schemaVersion() {
+        sqlite3_stmt* st = nullptr;
+        int v = -1;
+        if (sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            v = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        return v;
+    }
+
+    void loadCatalogue() {
+        catalogue_ = Catalogue{};
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT NAME, KIND FROM KORVA_CATALOGUE", -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+                std::string kind = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+                if (kind == "SCHEMA")
+                    catalogue_.schemas.insert(name);
+                else if (kind == "FUNCTION")
+                    catalogue_.objects[name] = Catalogue::Kind::Function;
+                else if (kind == "PROCEDURE")
+                    catalogue_.objects[name] = Catalogue::Kind::Procedure;
+                else if (kind == "SEQUENCE")
+                    catalogue_.objects[name] = Catalogue::Kind::Sequence;
+            }
+        }
+        sqlite3_finalize(st);
+    }
+
+    const Translation& translate(const std::string& oracle) {
+        auto it = cache_.find(oracle);
+        if (it != cache_.end()) return it->second;
+        int v = schemaVersion();
+        if (v != catalogueVersion_) {  // the schema changed: the catalogue may have too
+            loadCatalogue();
+            catalogueVersion_ = v;
+            cache_.clear();
+        }
+        Translation t;
+        try {
+            t = korva::sql::translate(oracle, catalogue_, korva::sql::Dialect::SQLite);
+        } catch (const korva::sql::TranslationError& e) {
+            throw DatabaseError(std::string("ORA-00900: invalid SQL statement: ") + e.what());
+        }
+        if (t.statements.empty()) throw DatabaseError("ORA-00900: invalid SQL statement: the text holds no statement");
+        return cache_.emplace(oracle, std::move(t)).first->second;
+    }
+
+    sqlite3_stmt* prepare(const korva::sql::Statement& s, const BoundStatement& values) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, s.text.c_str(), static_cast<int>(s.text.size()), &st, nullptr) != SQLITE_OK) {
+            DatabaseError e = lastError(s.text);
+            sqlite3_finalize(st);
+            throw e;
+        }
+        ++prepared_;
+        for (std::size_t i = 0; i < s.params.size(); ++i) {
+            const Variant* v = nullptr;
+            for (const auto& [name, value] : values.values)
+                if (strcasecmp(name.c_str(), s.params[i].c_str()) == 0) {
+                    v = &value;
+                    break;
+                }
+            if (!v) {
+                sqlite3_finalize(st);
+                throw DatabaseError("ORA-01008: not all variables bound (:" + s.params[i] + ")");
+            }
+            bindValue(st, static_cast<int>(i + 1), *v);
+        }
+        return st;
+    }
+
+    static void bindValue(sqlite3_stmt* st, int n, const Variant& v) {
+        switch (v.kind()) {
+            case Variant::Kind::Null: sqlite3_bind_null(st, n); break;
+            case Variant::Kind::Integer: sqlite3_bind_int64(st, n, v.toInt()); break;
+            case Variant::Kind::Float: sqlite3_bind_double(st, n, v.toDouble()); break;
+            case Variant::Kind::Text: {
+                std::string s = v.toString();
+                if (s.empty())
+                    sqlite3_bind_null(st, n);  // the server's empty string is null
+                else
+                    sqlite3_bind_text(st, n, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case Variant::Kind::DateTime: {
+                std::string s = v.toDateTime().toIso();
+                sqlite3_bind_text(st, n, s.c_str(), -1, SQLITE_TRANSIENT);
+                break;
+            }
+            case Variant::Kind::Bytes: {
+                const Bytes& b = v.bytes();
+                if (b.empty())
+                    sqlite3_bind_null(st, n);
+                else
+                    sqlite3_bind_blob(st, n, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+        }
+    }
+
+    std::int64_t run(const korva::sql::Statement& s, const BoundStatement& values) {
+        sqlite3_stmt* st = prepare(s, values);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) {
+            DatabaseError e = lastError(s.text);
+            sqlite3_finalize(st);
+            afterFailure();
+            throw e;
+        }
+        const bool writes = !sqlite3_stmt_readonly(st);
+        sqlite3_finalize(st);
+        return writes ? sqlite3_changes64(db_) : 0;
+    }
+
+    sqlite3* db_;
+    SequenceState sequences_;
+    Catalogue catalogue_;
+    int catalogueVersion_ = -2;
+    std::unordered_map<std::string, Translation> cache_;
+    std::size_t prepared_ = 0;
+};
+
+SqliteCursor::SqliteCursor(std::shared_ptr<SqliteConnection> owner, sqlite3_stmt* st) : owner_(std::move(owner)), st_(st) {
+    const int n = sqlite3_column_count(st_);
+    columns_.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        columns_[i].name = sqlite3_column_name(st_, i);
+        columns_[i].type = typeFromDeclaration(sqlite3_column_decltype(st_, i));
+    }
+    // Expressions carry no declared type: the first row tells what they hold.
+    if (!step()) {
+        DatabaseError e = owner_->lastError("");
+        sqlite3_finalize(st_);
+        st_ = nullptr;
+        owner_->afterFailure();
+        throw e;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (columns_[i].type != FieldType::Unknown) continue;
+        if (!haveRow_) {
+            columns_[i].type = FieldType::String;
+            continue;
+        }
+        switch (sqlite3_column_type(st_, i)) {
+            case SQLITE_INTEGER: columns_[i].type = FieldType::Float; break;  // the server's NUMBER
+            case SQLITE_FLOAT: columns_[i].type = FieldType::Float; break;
+            case SQLITE_BLOB: columns_[i].type = FieldType::Blob; break;
+            case SQLITE_TEXT:
+                columns_[i].type = looksLikeStoredDate(sqlite3_column_text(st_, i), sqlite3_column_bytes(st_, i))
+                                       ? FieldType::DateTime
+                                       : FieldType::String;
+                break;
+            default: columns_[i].type = FieldType::String;
+        }
+    }
+}
+
+bool SqliteCursor::step() {
+    int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW) {
+        haveRow_ = true;
+        return true;
+    }
+    haveRow_ = false;
+    done_ = true;
+    return rc == SQLITE_DONE;
+}
+
+bool SqliteCursor::next(std::vector<Variant>& row) {
+    if (!haveRow_) return false;
+    row.resize(columns_.size());
+    for (std::size_t i = 0; i < columns_.size(); ++i) row[i] = readColumn(st_, static_cast<int>(i), columns_[i].type);
+    if (!step()) {
+        DatabaseError e = owner_->lastError("");
+        sqlite3_finalize(st_);
+        st_ = nullptr;
+        owner_->afterFailure();
+        throw e;
+    }
+    if (done_) {
+        sqlite3_finalize(st_);  // release the read snapshot as soon as the last row is read
+        st_ = nullptr;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<Connection> openSqlite(const std::string& path, bool create) {
+    sqlite3* db = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close_v2(db);
+        throw DatabaseError("ORA-12154: could not open the database '" + path + "': " + msg, rc);
+    }
+    return std::make_shared<SqliteConnection>(db);
+}
+
+sqlite3* nativeHandle(Connection& connection) {
+    auto* c = dynamic_cast<SqliteConnection*>(&connection);
+    return c ? c->db() : nullptr;
+}
+
+std::size_t preparedStatementCount(Connection& connection) {
+    auto* c = dynamic_cast<SqliteConnection*>(&connection);
+    return c ? c->prepared() : 0;
+}
+
+std::shared_ptr<Connection> openConnection(const std::vector<std::string>& params) {
+    std::string path;
+    for (const auto& line : params) {
+        auto eq = line.find('=');
+        if (eq != std::string::npos && strcasecmp(line.substr(0, eq).c_str(), "SERVER NAME") == 0) path = line.substr(eq + 1);
+    }
+    if (path.empty())
+        throw DatabaseError("ORA-12162: no database is configured: set the deployment setting for the server name (the plant database file)");
+    return openSqlite(path, false);
+}
+
+}  // namespace korva::dataset

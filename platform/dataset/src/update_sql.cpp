@@ -1,0 +1,69 @@
+#include "korva/dataset/update_sql.h"
+
+#include "korva/dataset/database.h"
+#include "korva/dataset/errors.h"
+#include "korva/dataset/query.h"
+
+namespace korva::dataset {
+namespace {
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+// True when the text holds nothing but blanks and comments.
+bool onlyComments(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& l : lines) text += l + "\n";
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char c = text[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            ++i;
+        } else if (c == '-' && i + 1 < text.size() && text[i + 1] == '-') {
+            i = text.find('\n', i);
+            if (i == std::string::npos) return true;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            i = text.find("*/", i + 2);
+            if (i == std::string::npos) return true;
+            i += 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+const std::vector<std::string>& UpdateSQL::sql(UpdateKind kind) const {
+    switch (kind) {
+        case UpdateKind::Modify: return modifySQL;
+        case UpdateKind::Insert: return insertSQL;
+        case UpdateKind::Delete: return deleteSQL;
+    }
+    return modifySQL;
+}
+
+void UpdateSQL::apply(UpdateKind kind, Query& query, const Record& record) const {
+    const auto& lines = sql(kind);
+    if (onlyComments(lines)) return;
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
+
+    BoundStatement st{text, {}};
+    for (std::size_t i = 0; i < query.fieldCount(); ++i) {
+        const std::string name = upper(query.field(i).name());
+        st.values.emplace_back(name, i < record.values.size() ? record.values[i] : Variant());
+        st.values.emplace_back("OLD_" + name, i < record.original.size() ? record.original[i] : Variant());
+    }
+    const std::int64_t changed = query.database().connection().execute(st);
+    // A modify or delete that finds no row means someone else changed or
+    // removed the record since it was read: writing on would lose their work.
+    if (changed == 0 && kind != UpdateKind::Insert)
+        throw DatabaseError("Falha na atualização: o registro foi alterado ou excluído por outro usuário.");
+}
+
+}  // namespace korva::dataset
