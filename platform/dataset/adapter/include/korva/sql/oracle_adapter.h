@@ -60,4 +60,23 @@ std::vector<std::string> parameterNames(std::string_view oracleSql);
 // KORVA.PKG_KORVA.GET_EMPRESA -> KORVA__PKG_KORVA__GET_EMPRESA.
 std::string engineName(std::string_view qualifiedUpperName, Dialect dialect);
 
+// translate() for one catalogue and dialect, remembering every text it has
+// translated: the module prepares the same few statements over and over.
+// Failed translations are not remembered; each call raises again. Not
+// thread-safe: one per connection.
+class Translator {
+public:
+    Translator(Catalogue catalogue, Dialect dialect);
+
+    const Translation& translate(std::string_view oracleSql);
+
+    const Catalogue& catalogue() const { return catalogue_; }
+    Dialect dialect() const { return dialect_; }
+
+private:
+    Catalogue catalogue_;
+    Dialect dialect_;
+    std::map<std::string, Translation, std::less<>> cache_;
+};
+
 }  // namespace korva::sql

@@ -1,0 +1,581 @@
+#include "printer.h"
+
+#include <sqlite3.h>
+
+#include <initializer_list>
+#include <map>
+#include <variant>
+
+#include "lexer.h"
+
+namespace korva::sql::detail {
+namespace {
+
+[[noreturn]] void unsupported(const std::string& construct) {
+    throw TranslationError("Unsupported Oracle construct: " + construct);
+}
+
+std::string quoteIdent(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+bool isAtomic(const Expr& e) {
+    switch (e.kind) {
+        case Expr::Kind::String:
+        case Expr::Kind::Number:
+        case Expr::Kind::Null:
+        case Expr::Kind::Param:
+        case Expr::Kind::Column:
+        case Expr::Kind::Call:
+        case Expr::Kind::Case:
+        case Expr::Kind::Paren:
+        case Expr::Kind::Subquery:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isNullLiteral(const Expr& e) {
+    return e.kind == Expr::Kind::Null || (e.kind == Expr::Kind::String && e.text == "''");
+}
+
+class Printer {
+public:
+    Printer(const Catalogue& catalogue, Dialect dialect) : catalogue_(catalogue), dialect_(dialect) {}
+
+    Statement statement(const Stmt& s) {
+        Statement out;
+        switch (s.kind) {
+            case Stmt::Kind::Select:
+                out.text = query(*s.query);
+                break;
+            case Stmt::Kind::Insert:
+                out.text = insert(s);
+                break;
+            case Stmt::Kind::Update:
+                out.text = update(s);
+                break;
+            case Stmt::Kind::Delete:
+                out.text = remove(s);
+                break;
+            case Stmt::Kind::Call:
+                out.text = call(s);
+                break;
+        }
+        out.params = params_;
+        return out;
+    }
+
+private:
+    struct ScopeTable {
+        const Name* table;  // null for a subquery
+        const std::optional<Ident>* alias;
+    };
+
+    const Catalogue& catalogue_;
+    Dialect dialect_;
+    std::map<std::string, int> paramIndex_;
+    std::vector<std::string> params_;
+    int subqueryAliases_ = 0;
+    std::vector<std::vector<ScopeTable>> scopes_;
+
+    bool sqlite() const { return dialect_ == Dialect::SQLite; }
+
+    std::string ident(const Ident& id) const {
+        if (id.quoted) return quoteIdent(id.text);
+        if (id.text.find_first_of("$#") != std::string::npos) return quoteIdent(id.text);
+        if (sqlite() && sqlite3_keyword_check(id.text.data(), static_cast<int>(id.text.size())) != 0)
+            return quoteIdent(id.text);
+        return id.text;
+    }
+
+    bool isSchema(const Ident& id) const { return catalogue_.schemas.count(id.text) > 0; }
+
+    std::optional<Catalogue::Kind> catalogueKind(const Name& name) const {
+        const auto it = catalogue_.objects.find(joinName(name));
+        if (it == catalogue_.objects.end()) return std::nullopt;
+        return it->second;
+    }
+
+    // SCHEMA.TABLE as the engine knows it.
+    std::string tableName(const Name& name) const {
+        if (name.size() == 2 && isSchema(name[0])) {
+            if (sqlite()) return ident(Ident{engineName(joinName(name), dialect_), name[0].quoted || name[1].quoted});
+            return ident(name[0]) + "." + ident(name[1]);
+        }
+        if (name.size() > 2) unsupported("table name " + joinName(name));
+        std::string out;
+        for (const Ident& part : name) {
+            if (!out.empty()) out += '.';
+            out += ident(part);
+        }
+        return out;
+    }
+
+    // A column qualifier as written in Oracle: an alias, a table name, or on
+    // SQLite the bare name of a schema table listed without alias, which there
+    // has to be written with its engine name.
+    std::string qualifier(const Ident& q) const {
+        if (!sqlite()) return ident(q);
+        for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
+            for (const ScopeTable& t : *scope) {
+                if (*t.alias) {
+                    if ((*t.alias)->text == q.text) return ident(q);
+                    continue;
+                }
+                if (!t.table || t.table->empty()) continue;
+                if (t.table->back().text == q.text) return tableName(*t.table);
+            }
+        }
+        return ident(q);
+    }
+
+    bool schemaTableInScope(const Ident& schema, const Ident& table) const {
+        for (const auto& scope : scopes_)
+            for (const ScopeTable& t : scope)
+                if (!*t.alias && t.table && t.table->size() == 2 && (*t.table)[0].text == schema.text &&
+                    (*t.table)[1].text == table.text)
+                    return true;
+        return false;
+    }
+
+    std::string param(const std::string& name) {
+        const std::string key = upperAscii(name);
+        auto it = paramIndex_.find(key);
+        if (it == paramIndex_.end()) {
+            params_.push_back(key);
+            it = paramIndex_.emplace(key, static_cast<int>(params_.size())).first;
+        }
+        return (sqlite() ? "?" : "$") + std::to_string(it->second);
+    }
+
+    // ---- statements -------------------------------------------------------
+
+    std::string insert(const Stmt& s) {
+        std::string out = "INSERT INTO " + tableName(s.table);
+        if (!s.columns.empty()) {
+            out += " (";
+            for (std::size_t i = 0; i < s.columns.size(); ++i) out += (i ? ", " : "") + ident(s.columns[i]);
+            out += ")";
+        }
+        if (s.query) return out + " " + query(*s.query);
+        return out + " VALUES (" + list(s.values) + ")";
+    }
+
+    std::string update(const Stmt& s) {
+        scopes_.push_back({ScopeTable{&s.table, &s.alias}});
+        std::string out = "UPDATE " + tableName(s.table);
+        if (s.alias) out += " AS " + ident(*s.alias);
+        out += " SET ";
+        for (std::size_t i = 0; i < s.sets.size(); ++i) {
+            const Name& col = s.sets[i].column;
+            if (col.size() > 1) {
+                const Ident& q = col[col.size() - 2];
+                const bool own = col.size() == 2 && ((s.alias && s.alias->text == q.text) ||
+                                                     (!s.alias && s.table.back().text == q.text));
+                if (!own) unsupported("column " + joinName(col) + " in UPDATE SET");
+            }
+            out += (i ? ", " : "") + ident(col.back()) + " = " + expr(*s.sets[i].value);
+        }
+        if (s.where) out += " WHERE " + expr(*s.where);
+        scopes_.pop_back();
+        return out;
+    }
+
+    std::string remove(const Stmt& s) {
+        scopes_.push_back({ScopeTable{&s.table, &s.alias}});
+        std::string out = "DELETE FROM " + tableName(s.table);
+        if (s.alias) out += " AS " + ident(*s.alias);
+        if (s.where) out += " WHERE " + expr(*s.where);
+        scopes_.pop_back();
+        return out;
+    }
+
+    std::string call(const Stmt& s) {
+        const std::string name = joinName(s.table);
+        const auto kind = catalogueKind(s.table);
+        if (kind && *kind != Catalogue::Kind::Procedure)
+            unsupported((*kind == Catalogue::Kind::Function ? "function " : "sequence ") + name +
+                        " called as a procedure");
+        if (!kind && !(s.table.size() >= 2 && isSchema(s.table[0]))) unsupported("unknown procedure " + name);
+        return "SELECT " + engineName(name, dialect_) + "(" + list(s.values) + ")";
+    }
+
+    // ---- queries ----------------------------------------------------------
+
+    std::string query(const Query& q) {
+        std::string out;
+        const bool compound = q.cores.size() > 1;
+        for (std::size_t i = 0; i < q.cores.size(); ++i) {
+            if (i > 0) {
+                const std::string& op = q.setOps[i - 1];
+                out += " " + (op == "MINUS" ? std::string("EXCEPT") : op) + " ";
+            }
+            out += core(q.cores[i], compound ? nullptr : &q.orderBy);
+        }
+        if (compound) out += orderBy(q.orderBy);
+        return out;
+    }
+
+    std::string orderBy(const std::vector<OrderItem>& items) {
+        if (items.empty()) return {};
+        std::string out = " ORDER BY ";
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const OrderItem& item = items[i];
+            if (i) out += ", ";
+            out += expr(*item.expr);
+            if (item.desc) {
+                out += " DESC";
+            } else if (item.explicitAsc) {
+                out += " ASC";
+            }
+            if (!item.nulls.empty()) {
+                out += " NULLS " + item.nulls;
+            } else if (sqlite()) {
+                // Oracle sorts nulls as the highest value; SQLite as the lowest.
+                out += item.desc ? " NULLS FIRST" : " NULLS LAST";
+            }
+        }
+        return out;
+    }
+
+    std::string core(const SelectCore& c, const std::vector<OrderItem>* order) {
+        std::vector<ScopeTable> scope;
+        for (const TableRef& ref : c.from) scope.push_back(ScopeTable{ref.subquery ? nullptr : &ref.table, &ref.alias});
+        scopes_.push_back(std::move(scope));
+
+        std::string out = c.distinct ? "SELECT DISTINCT " : "SELECT ";
+        for (std::size_t i = 0; i < c.items.size(); ++i) {
+            if (i) out += ", ";
+            out += selectItem(c.items[i]);
+        }
+
+        std::string from;
+        for (std::size_t i = 0; i < c.from.size(); ++i) {
+            const TableRef& ref = c.from[i];
+            if (i > 0) {
+                switch (ref.join) {
+                    case TableRef::Join::Comma:
+                        from += ", ";
+                        break;
+                    case TableRef::Join::Cross:
+                        from += sqlite() ? " JOIN " : " CROSS JOIN ";
+                        break;
+                    case TableRef::Join::Inner:
+                        from += " JOIN ";
+                        break;
+                    case TableRef::Join::Left:
+                        from += " LEFT JOIN ";
+                        break;
+                    case TableRef::Join::Right:
+                        from += " RIGHT JOIN ";
+                        break;
+                    case TableRef::Join::Full:
+                        from += " FULL JOIN ";
+                        break;
+                }
+            }
+            if (ref.subquery) {
+                from += "(" + query(*ref.subquery) + ")";
+                if (ref.alias) {
+                    from += " " + ident(*ref.alias);
+                } else if (!sqlite()) {
+                    // PostgreSQL insists on a name for every subquery in FROM.
+                    from += " AS KORVA_SUBQ" + std::to_string(++subqueryAliases_);
+                }
+            } else {
+                from += tableName(ref.table);
+                if (ref.alias) from += " " + ident(*ref.alias);
+            }
+            if (ref.on) from += " ON " + expr(*ref.on);
+        }
+
+        out += " FROM " + from;
+        if (c.where) out += " WHERE " + expr(*c.where);
+        if (!c.groupBy.empty()) out += " GROUP BY " + list(c.groupBy);
+        if (c.having) out += " HAVING " + expr(*c.having);
+        if (order) out += orderBy(*order);
+        scopes_.pop_back();
+        return out;
+    }
+
+    std::string selectItem(const SelectItem& item) {
+        const Expr& e = *item.expr;
+        if (e.kind == Expr::Kind::Star) {
+            if (e.name.empty()) return "*";
+            if (e.name.size() > 1) unsupported("qualified star " + joinName(e.name) + ".*");
+            return qualifier(e.name[0]) + ".*";
+        }
+        bool plainColumn = false;
+        std::string text = e.kind == Expr::Kind::Column ? column(e, &plainColumn) : expr(e);
+        if (item.alias) return text + " AS " + ident(*item.alias);
+        // SQLite would name the column as the table declares it; Oracle names
+        // it in upper case (or as quoted). Say so explicitly.
+        if (plainColumn && sqlite()) return text + " AS " + ident(e.name.back());
+        return text;
+    }
+
+    // ---- expressions ------------------------------------------------------
+
+    std::string list(const std::vector<ExprPtr>& items, std::size_t from = 0) {
+        std::string out;
+        for (std::size_t i = from; i < items.size(); ++i) {
+            if (i > from) out += ", ";
+            out += expr(*items[i]);
+        }
+        return out;
+    }
+
+    // Parameters are numbered as they are printed, so the pieces of one
+    // expression must be printed strictly from left to right.
+    using Piece = std::variant<const Expr*, std::string>;
+    std::string sequence(std::initializer_list<Piece> pieces) {
+        std::string out;
+        for (const Piece& p : pieces) {
+            if (const auto* e = std::get_if<const Expr*>(&p)) {
+                out += expr(**e);
+            } else {
+                out += std::get<std::string>(p);
+            }
+        }
+        return out;
+    }
+
+    std::string wrapped(const Expr& e) {
+        std::string text = expr(e);
+        return isAtomic(e) ? text : "(" + text + ")";
+    }
+
+    std::string expr(const Expr& e) {
+        switch (e.kind) {
+            case Expr::Kind::String:
+                // Oracle stores and compares the empty string as NULL.
+                return e.text == "''" ? "NULL" : e.text;
+            case Expr::Kind::Number:
+                return e.text;
+            case Expr::Kind::Null:
+                return "NULL";
+            case Expr::Kind::Param:
+                return param(e.text);
+            case Expr::Kind::Column:
+                return column(e, nullptr);
+            case Expr::Kind::Star:
+                unsupported("* outside the select list");
+            case Expr::Kind::Call:
+                return function(e);
+            case Expr::Kind::Case: {
+                std::string out = "CASE";
+                std::size_t i = 0;
+                if (e.caseOperand) out += " " + expr(*e.args[i++]);
+                const std::size_t end = e.args.size() - (e.caseElse ? 1 : 0);
+                for (; i < end; i += 2) {
+                    out += " WHEN " + expr(*e.args[i]);
+                    out += " THEN " + expr(*e.args[i + 1]);
+                }
+                if (e.caseElse) out += " ELSE " + expr(*e.args.back());
+                return out + " END";
+            }
+            case Expr::Kind::Unary: {
+                const std::string operand = expr(*e.args[0]);
+                if (e.text == "NOT") return "NOT " + operand;
+                // "- -1" must not turn into a comment.
+                return e.text + (operand.starts_with("-") || operand.starts_with("+") ? " " : "") + operand;
+            }
+            case Expr::Kind::Binary:
+                if (e.text == "||") return concat(e);
+                return sequence({e.args[0].get(), " " + e.text + " ", e.args[1].get()});
+            case Expr::Kind::Paren:
+                return "(" + expr(*e.args[0]) + ")";
+            case Expr::Kind::Subquery:
+                return "(" + query(*e.query) + ")";
+            case Expr::Kind::Exists:
+                return "EXISTS (" + query(*e.query) + ")";
+            case Expr::Kind::InList: {
+                std::string out = expr(*e.args[0]) + (e.negated ? " NOT IN (" : " IN (");
+                return out + list(e.args, 1) + ")";
+            }
+            case Expr::Kind::InQuery: {
+                std::string out = expr(*e.args[0]) + (e.negated ? " NOT IN (" : " IN (");
+                return out + query(*e.query) + ")";
+            }
+            case Expr::Kind::Between:
+                return sequence({e.args[0].get(), e.negated ? " NOT BETWEEN " : " BETWEEN ", e.args[1].get(), " AND ",
+                                 e.args[2].get()});
+            case Expr::Kind::IsNull:
+                return expr(*e.args[0]) + (e.negated ? " IS NOT NULL" : " IS NULL");
+            case Expr::Kind::Like: {
+                std::string out = sequence({e.args[0].get(), e.negated ? " NOT LIKE " : " LIKE ", e.args[1].get()});
+                if (e.args.size() > 2) out += " ESCAPE " + expr(*e.args[2]);
+                return out;
+            }
+        }
+        unsupported("expression");
+    }
+
+    void flattenConcat(const Expr& e, std::vector<const Expr*>& out) {
+        if (e.kind == Expr::Kind::Binary && e.text == "||") {
+            flattenConcat(*e.args[0], out);
+            flattenConcat(*e.args[1], out);
+        } else {
+            out.push_back(&e);
+        }
+    }
+
+    // Oracle's || takes NULL as the empty string and gives NULL for an empty
+    // result; the engines' || gives NULL as soon as one side is NULL.
+    std::string concat(const Expr& e) {
+        std::vector<const Expr*> operands;
+        flattenConcat(e, operands);
+        std::string args;
+        for (std::size_t i = 0; i < operands.size(); ++i) args += (i ? ", " : "") + expr(*operands[i]);
+        if (sqlite()) return "KORVA_CONCAT(" + args + ")";
+        return "NULLIF(CONCAT(" + args + "), '')";
+    }
+
+    std::string column(const Expr& e, bool* plain) {
+        const Name& n = e.name;
+        const std::string full = joinName(n);
+        if (e.outerJoin) unsupported("(+) outer-join mark outside a WHERE condition on " + full);
+        const Ident& last = n.back();
+        if (n.size() == 1 && !last.quoted) {
+            if (last.text == "SYSDATE") return sqlite() ? "KORVA_SYSDATE()" : "LOCALTIMESTAMP(0)";
+            if (last.text == "ROWNUM" || last.text == "LEVEL" || last.text == "SYSTIMESTAMP" ||
+                last.text == "USER" || last.text == "UID" || last.text == "ROWIDTOCHAR")
+                unsupported(last.text);
+        }
+        if (n.size() >= 2 && !last.quoted && (last.text == "NEXTVAL" || last.text == "CURRVAL")) {
+            if (last.text == "CURRVAL") unsupported("CURRVAL of sequence " + joinName(Name(n.begin(), n.end() - 1)));
+            const std::string sequence = joinName(Name(n.begin(), n.end() - 1));
+            return (sqlite() ? "KORVA_NEXTVAL('" : "NEXTVAL('") + sequence + "')";
+        }
+        if (const auto kind = catalogueKind(n)) {
+            if (*kind == Catalogue::Kind::Function) return engineName(full, dialect_) + "()";
+            unsupported((*kind == Catalogue::Kind::Procedure ? "procedure " : "sequence ") + full +
+                        " used as a value");
+        }
+        if (plain) *plain = true;
+        switch (n.size()) {
+            case 1:
+                return ident(last);
+            case 2:
+                return qualifier(n[0]) + "." + ident(last);
+            case 3:
+                if (isSchema(n[0]) && schemaTableInScope(n[0], n[1]))
+                    return tableName(Name{n[0], n[1]}) + "." + ident(last);
+                break;
+            default:
+                break;
+        }
+        throw TranslationError("Unknown name " + full +
+                               ": neither a function of the catalogue nor a column of a schema table");
+    }
+
+    std::string function(const Expr& e) {
+        const std::string full = joinName(e.name);
+        if (e.name.size() > 1 || e.name[0].quoted) {
+            const auto kind = catalogueKind(e.name);
+            if (!kind) throw TranslationError("Unknown function " + full);
+            if (*kind != Catalogue::Kind::Function)
+                unsupported((*kind == Catalogue::Kind::Procedure ? "procedure " : "sequence ") + full +
+                            " used as a function");
+            if (e.star || e.distinct) unsupported("* or DISTINCT in call of " + full);
+            return engineName(full, dialect_) + "(" + list(e.args) + ")";
+        }
+        const std::string& f = e.name[0].text;
+        const std::size_t n = e.args.size();
+        auto arity = [&](std::size_t lo, std::size_t hi) {
+            if (n < lo || n > hi) throw TranslationError("Wrong number of arguments for " + f);
+        };
+        const bool aggregate = f == "COUNT" || f == "SUM" || f == "AVG" || f == "MIN" || f == "MAX";
+        if ((e.star && f != "COUNT") || (e.distinct && !aggregate)) unsupported("* or DISTINCT in call of " + f);
+        if (aggregate) {
+            if (e.star) return "COUNT(*)";
+            arity(1, 1);
+            return f + (e.distinct ? "(DISTINCT " : "(") + expr(*e.args[0]) + ")";
+        }
+        if (f == "NVL") {
+            arity(2, 2);
+            return "COALESCE(" + list(e.args) + ")";
+        }
+        if (f == "NVL2") {
+            arity(3, 3);
+            std::string out = "CASE WHEN " + wrapped(*e.args[0]);
+            out += " IS NOT NULL THEN " + expr(*e.args[1]);
+            out += " ELSE " + expr(*e.args[2]);
+            return out + " END";
+        }
+        if (f == "DECODE") return decode(e);
+        if (f == "COALESCE") {
+            arity(1, 1000);
+            return "COALESCE(" + list(e.args) + ")";
+        }
+        if (f == "NULLIF" || f == "INSTR") {
+            arity(2, 2);
+            return f + "(" + list(e.args) + ")";
+        }
+        if (f == "ABS" || f == "LENGTH" || f == "UPPER" || f == "LOWER") {
+            arity(1, 1);
+            return f + "(" + list(e.args) + ")";
+        }
+        if (f == "RPAD" || f == "LPAD") {
+            arity(2, 3);
+            return f + "(" + list(e.args) + ")";
+        }
+        if (f == "TRIM" || f == "LTRIM" || f == "RTRIM") {
+            arity(1, 1);
+            // Oracle has no empty strings: trimming to nothing gives NULL.
+            return "NULLIF(" + f + "(" + list(e.args) + "), '')";
+        }
+        if (f == "SUBSTR") {
+            arity(2, 3);
+            return (sqlite() ? "KORVA_SUBSTR(" : "SUBSTR(") + list(e.args) + ")";
+        }
+        if (f == "TO_DATE") {
+            arity(2, 2);
+            if (sqlite()) return "KORVA_TO_DATE(" + list(e.args) + ")";
+            return "CAST(TO_TIMESTAMP(" + list(e.args) + ") AS TIMESTAMP)";
+        }
+        if (f == "GREATEST" || f == "LEAST") {
+            arity(2, 1000);
+            if (sqlite()) return (f == "GREATEST" ? "MAX(" : "MIN(") + list(e.args) + ")";
+            return f + "(" + list(e.args) + ")";
+        }
+        unsupported("function " + f);
+    }
+
+    // DECODE matches NULL with NULL, unlike "=".
+    std::string decode(const Expr& e) {
+        const std::size_t n = e.args.size();
+        if (n < 3) throw TranslationError("Wrong number of arguments for DECODE");
+        const std::string subject = wrapped(*e.args[0]);
+        std::string out = "CASE";
+        std::size_t i = 1;
+        for (; i + 1 < n; i += 2) {
+            const Expr& search = *e.args[i];
+            out += " WHEN " + subject;
+            if (isNullLiteral(search)) {
+                out += " IS NULL";
+            } else {
+                out += (sqlite() ? " IS " : " IS NOT DISTINCT FROM ") + wrapped(search);
+            }
+            out += " THEN " + expr(*e.args[i + 1]);
+        }
+        if (i < n) out += " ELSE " + expr(*e.args[i]);
+        return out + " END";
+    }
+};
+
+}  // namespace
+
+Statement printStatement(const Stmt& stmt, const Catalogue& catalogue, Dialect dialect) {
+    return Printer(catalogue, dialect).statement(stmt);
+}
+
+}  // namespace korva::sql::detail

@@ -1,0 +1,254 @@
+// Oracle text in, engine text out, for the constructs whose rewriting can be
+// judged by reading it.
+
+#include <gtest/gtest.h>
+
+#include "korva/sql/oracle_adapter.h"
+
+using korva::sql::Catalogue;
+using korva::sql::Dialect;
+using korva::sql::TranslationError;
+using korva::sql::translate;
+
+namespace {
+
+Catalogue catalogue() {
+    Catalogue c;
+    c.schemas = {"KORVA", "KORVA_PCP", "KORVA_VEN", "KORVA_FIS"};
+    c.objects = {
+        {"KORVA.PKG_KORVA.GET_EMPRESA", Catalogue::Kind::Function},
+        {"KORVA.PKG_KORVA.SET_EMPRESA", Catalogue::Kind::Procedure},
+        {"KORVA.PKG_ERRO.MENSAGEM_ERRO", Catalogue::Kind::Function},
+        {"KORVA.SET_NLS_PARAMETERS", Catalogue::Kind::Procedure},
+        {"KORVA.GET_VERSAO", Catalogue::Kind::Function},
+        {"KORVA_PCP.SQ_MIX_CORTE", Catalogue::Kind::Sequence},
+    };
+    return c;
+}
+
+std::string sqlite(std::string_view oracle) {
+    const auto t = translate(oracle, catalogue(), Dialect::SQLite);
+    EXPECT_EQ(t.statements.size(), 1u) << oracle;
+    return t.statements.empty() ? std::string() : t.statements[0].text;
+}
+
+std::string postgres(std::string_view oracle) {
+    const auto t = translate(oracle, catalogue(), Dialect::PostgreSQL);
+    EXPECT_EQ(t.statements.size(), 1u) << oracle;
+    return t.statements.empty() ? std::string() : t.statements[0].text;
+}
+
+struct Case {
+    const char* oracle;
+    const char* expected;
+};
+
+class SqliteText : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SqliteText, Translates) { EXPECT_EQ(sqlite(GetParam().oracle), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SqliteText,
+    ::testing::Values(
+        Case{"select id from korva_pcp.mix_corte", "SELECT ID AS ID FROM KORVA_PCP__MIX_CORTE"},
+        Case{"select p.id from KORVA_PCP.MIX_CORTE p", "SELECT P.ID AS ID FROM KORVA_PCP__MIX_CORTE P"},
+        Case{"select mix_corte.id from korva_pcp.mix_corte",
+             "SELECT KORVA_PCP__MIX_CORTE.ID AS ID FROM KORVA_PCP__MIX_CORTE"},
+        Case{"select korva_pcp.mix_corte.id from korva_pcp.mix_corte",
+             "SELECT KORVA_PCP__MIX_CORTE.ID AS ID FROM KORVA_PCP__MIX_CORTE"},
+        Case{"select p.descricao \"Descrição\" from dual p",
+             "SELECT P.DESCRICAO AS \"Descrição\" FROM DUAL P"},
+        Case{"select \"Código\" from t", "SELECT \"Código\" AS \"Código\" FROM T"},
+        Case{"select x \"a\"\"b\" from t", "SELECT X AS \"a\"\"b\" FROM T"},
+        Case{"select \"order\", key from t", "SELECT \"order\" AS \"order\", \"KEY\" AS \"KEY\" FROM T"},
+        Case{"select i.*, 1 um from t i", "SELECT I.*, 1 AS UM FROM T I"},
+        Case{"select * from korva_fis.empresa", "SELECT * FROM KORVA_FIS__EMPRESA"},
+        Case{"select rowid, p.x from t p", "SELECT ROWID AS ROWID, P.X AS X FROM T P"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Functions, SqliteText,
+    ::testing::Values(
+        Case{"select nvl(a,0) from dual", "SELECT COALESCE(A, 0) FROM DUAL"},
+        Case{"select decode(t,'P','Produto','M','Misto') x from dual",
+             "SELECT CASE WHEN T IS 'P' THEN 'Produto' WHEN T IS 'M' THEN 'Misto' END AS X FROM DUAL"},
+        Case{"select decode(t,null,'n','', 'e', a+1, 'a', 'z') from dual",
+             "SELECT CASE WHEN T IS NULL THEN 'n' WHEN T IS NULL THEN 'e' WHEN T IS (A + 1) THEN 'a' "
+             "ELSE 'z' END FROM DUAL"},
+        Case{"select decode(a+b, 1, 2) from dual", "SELECT CASE WHEN (A + B) IS 1 THEN 2 END FROM DUAL"},
+        Case{"select nvl2(a, 1, 2) from dual", "SELECT CASE WHEN A IS NOT NULL THEN 1 ELSE 2 END FROM DUAL"},
+        Case{"select rpad(' ',2) conector from dual where 1 = 0",
+             "SELECT RPAD(' ', 2) AS CONECTOR FROM DUAL WHERE 1 = 0"},
+        Case{"select substr(d, 1, 250) descricao from t", "SELECT KORVA_SUBSTR(D, 1, 250) AS DESCRICAO FROM T"},
+        Case{"select Upper(\"Descrição\"), lower(x) from t", "SELECT UPPER(\"Descrição\"), LOWER(X) FROM T"},
+        Case{"select to_date('28/02/2026', 'DD-MM-YYYY') from dual",
+             "SELECT KORVA_TO_DATE('28/02/2026', 'DD-MM-YYYY') FROM DUAL"},
+        Case{"SELECT SYSDATE \"Data\" FROM DUAL", "SELECT KORVA_SYSDATE() AS \"Data\" FROM DUAL"},
+        Case{"select trim(x) from t", "SELECT NULLIF(TRIM(X), '') FROM T"},
+        Case{"select count(*), count(distinct x), max(y) from t", "SELECT COUNT(*), COUNT(DISTINCT X), MAX(Y) FROM T"},
+        Case{"select a || b || 'c' from t", "SELECT KORVA_CONCAT(A, B, 'c') FROM T"},
+        Case{"select (a || b) || c from t", "SELECT KORVA_CONCAT((KORVA_CONCAT(A, B)), C) FROM T"},
+        Case{"select a + b || c from t", "SELECT KORVA_CONCAT(A + B, C) FROM T"},
+        Case{"select - -1, -(-a) from dual", "SELECT - -1, -(-A) FROM DUAL"},
+        Case{"select '' descricao, x from t where y = ''", "SELECT NULL AS DESCRICAO, X AS X FROM T WHERE Y = NULL"},
+        Case{"select case when a = 1 then 'x' else 'y' end k from t",
+             "SELECT CASE WHEN A = 1 THEN 'x' ELSE 'y' END AS K FROM T"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Catalogue, SqliteText,
+    ::testing::Values(
+        Case{"select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual",
+             "SELECT KORVA__PKG_KORVA__GET_EMPRESA() AS EMPRESA FROM DUAL"},
+        Case{"select korva.pkg_erro.mensagem_erro(:1) mensagem from dual",
+             "SELECT KORVA__PKG_ERRO__MENSAGEM_ERRO(?1) AS MENSAGEM FROM DUAL"},
+        Case{"select korva.get_versao v from dual", "SELECT KORVA__GET_VERSAO() AS V FROM DUAL"},
+        Case{"SELECT KORVA_PCP.SQ_MIX_CORTE.NEXTVAL SEQUENCIAL FROM DUAL",
+             "SELECT KORVA_NEXTVAL('KORVA_PCP.SQ_MIX_CORTE') AS SEQUENCIAL FROM DUAL"},
+        Case{"select korva_pcp.sq_inexistente.nextval from dual",
+             "SELECT KORVA_NEXTVAL('KORVA_PCP.SQ_INEXISTENTE') FROM DUAL"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, SqliteText,
+    ::testing::Values(
+        Case{"delete korva.korva_session where name like '*BDE*%'",
+             "DELETE FROM KORVA__KORVA_SESSION WHERE NAME LIKE '*BDE*%'"},
+        Case{"update t x set x.a = 1 where x.b = 2", "UPDATE T AS X SET A = 1 WHERE X.B = 2"},
+        Case{"insert into korva_pcp.mix_corte (id, d) values (:id, :D)",
+             "INSERT INTO KORVA_PCP__MIX_CORTE (ID, D) VALUES (?1, ?2)"},
+        Case{"select a from t where b = :x or c = :X or d = :y", "SELECT A AS A FROM T WHERE B = ?1 OR C = ?1 OR D = ?2"},
+        Case{"select a from t where b in (1, 2) and c not between 1 and 2 and d is not null and e not like 'x%' "
+             "escape '\\'",
+             "SELECT A AS A FROM T WHERE B IN (1, 2) AND C NOT BETWEEN 1 AND 2 AND D IS NOT NULL AND E NOT LIKE "
+             "'x%' ESCAPE '\\'"},
+        Case{"select a from t where b != 1 and c ^= 2", "SELECT A AS A FROM T WHERE B <> 1 AND C <> 2"},
+        Case{"select a from t minus select a from u", "SELECT A AS A FROM T EXCEPT SELECT A AS A FROM U"},
+        Case{"select a, b from t order by a, b desc, 2 nulls first",
+             "SELECT A AS A, B AS B FROM T ORDER BY A NULLS LAST, B DESC NULLS FIRST, 2 NULLS FIRST"},
+        Case{"select 1 x from dual union select 2 from dual order by 1",
+             "SELECT 1 AS X FROM DUAL UNION SELECT 2 FROM DUAL ORDER BY 1 NULLS LAST"},
+        Case{"select a from (select a from t order by a desc) /* Clausula WHERE */ where a > 1",
+             "SELECT A AS A FROM (SELECT A AS A FROM T ORDER BY A DESC NULLS FIRST) WHERE A > 1"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    OuterJoin, SqliteText,
+    ::testing::Values(
+        Case{"select a.x from a, b, c where c.id(+) = a.id and b.id = a.id",
+             "SELECT A.X AS X FROM A JOIN B LEFT JOIN C ON C.ID = A.ID WHERE B.ID = A.ID"},
+        Case{"select a.x from c, a where c.id(+) = a.id and c.ativo(+) = 1",
+             "SELECT A.X AS X FROM A LEFT JOIN C ON C.ID = A.ID AND C.ATIVO = 1"},
+        Case{"select a.x from d, c, a where d.id(+) = c.d_id and c.id(+) = a.id and a.k = 1",
+             "SELECT A.X AS X FROM A LEFT JOIN C ON C.ID = A.ID LEFT JOIN D ON D.ID = C.D_ID WHERE A.K = 1"},
+        Case{"select a.x from a, korva_pcp.modelo_pallet where modelo_pallet.id(+) = a.id",
+             "SELECT A.X AS X FROM A LEFT JOIN KORVA_PCP__MODELO_PALLET ON KORVA_PCP__MODELO_PALLET.ID = A.ID"}));
+
+TEST(LiteralsAndComments, PassThroughUntouched) {
+    const std::string literal = "'it''s -- not /* a comment */ :x nor ação'";
+    EXPECT_EQ(sqlite("select " + literal + " s from dual"), "SELECT " + literal + " AS S FROM DUAL");
+    EXPECT_EQ(sqlite("select a -- trailing :p\n, b /* :q ; */ from t"), "SELECT A AS A, B AS B FROM T");
+    EXPECT_EQ(sqlite("SELECT * FROM (\nselect a from t\n)\n/* Clausula WHERE */\n/* Clausula ORDER BY */\n"),
+              "SELECT * FROM (SELECT A AS A FROM T)");
+    EXPECT_TRUE(translate("/* inserido para permitir alterar */", catalogue(), Dialect::SQLite).statements.empty());
+}
+
+TEST(Parameters, NumberedByFirstUseAndNamedInUpperCase) {
+    const auto t = translate("update t set a = :Novo, b = :1 where a = :OLD_a and c = :novo", catalogue(),
+                             Dialect::SQLite);
+    ASSERT_EQ(t.statements.size(), 1u);
+    EXPECT_EQ(t.statements[0].text, "UPDATE T SET A = ?1, B = ?2 WHERE A = ?3 AND C = ?1");
+    EXPECT_EQ(t.statements[0].params, (std::vector<std::string>{"NOVO", "1", "OLD_A"}));
+    EXPECT_EQ(korva::sql::parameterNames("select ':no' from t where a = :Um and b = :um -- :dois\n and c = :1"),
+              (std::vector<std::string>{"Um", "1"}));
+}
+
+TEST(Blocks, EachStatementOfTheBlockIsTranslated) {
+    const auto t = translate(
+        "BEGIN  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE "
+        "KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;",
+        catalogue(), Dialect::SQLite);
+    EXPECT_TRUE(t.block);
+    ASSERT_EQ(t.statements.size(), 2u);
+    EXPECT_EQ(t.statements[0].text, "SELECT KORVA_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA()");
+    EXPECT_EQ(t.statements[1].text, "DELETE FROM KORVA_FIS__INCONSISTENCIA_CONTABILIZACAO");
+
+    const auto call = translate("BEGIN\n  KORVA.PKG_KORVA.SET_EMPRESA(:empresa);\nEND;", catalogue(), Dialect::SQLite);
+    ASSERT_EQ(call.statements.size(), 1u);
+    EXPECT_EQ(call.statements[0].text, "SELECT KORVA__PKG_KORVA__SET_EMPRESA(?1)");
+    EXPECT_EQ(call.statements[0].params, std::vector<std::string>{"EMPRESA"});
+    EXPECT_FALSE(translate("select 1 from dual", catalogue(), Dialect::SQLite).block);
+}
+
+struct Bad {
+    const char* oracle;
+    const char* named;  // the message must name this
+};
+
+class Unsupported : public ::testing::TestWithParam<Bad> {};
+
+TEST_P(Unsupported, RaisesNamingTheConstruct) {
+    try {
+        translate(GetParam().oracle, catalogue(), Dialect::SQLite);
+        FAIL() << "no error for " << GetParam().oracle;
+    } catch (const TranslationError& e) {
+        EXPECT_NE(std::string(e.what()).find(GetParam().named), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Constructs, Unsupported,
+    ::testing::Values(
+        Bad{"BEGIN IF 1 = 1 THEN NULL; END IF; END;", "IF"},
+        Bad{"BEGIN LOOP NULL; END LOOP; END;", "LOOP"},
+        Bad{"DECLARE x NUMBER; BEGIN NULL; END;", "DECLARE"},
+        Bad{"BEGIN x := 1; END;", "assignment"},
+        Bad{"BEGIN korva.pkg_korva.get_empresa; END;", "KORVA.PKG_KORVA.GET_EMPRESA"},
+        Bad{"BEGIN pacote.proc; END;", "PACOTE.PROC"},
+        Bad{"select korva.pkg_korva.nao_existe from dual", "KORVA.PKG_KORVA.NAO_EXISTE"},
+        Bad{"select a.b.c from dual", "A.B.C"},
+        Bad{"select x.f(1) from dual", "X.F"},
+        Bad{"select korva.pkg_korva.set_empresa from dual", "KORVA.PKG_KORVA.SET_EMPRESA"},
+        Bad{"select to_char(sysdate) from dual", "TO_CHAR"},
+        Bad{"select rownum from dual", "ROWNUM"},
+        Bad{"select level from dual connect by level < 3", "CONNECT BY"},
+        Bad{"select a from t for update", "FOR UPDATE"},
+        Bad{"select row_number() over (order by a) from t", "OVER"},
+        Bad{"select a from t, u where t.x(+) = u.x or t.y = 1", "OR"},
+        Bad{"select a from t, u where t.x(+) = u.x(+)", "two tables"},
+        Bad{"select t.x(+) from t", "(+)"},
+        Bad{"select korva_pcp.sq_mix_corte.currval from dual", "CURRVAL"},
+        Bad{"select q'[x]' from dual", "q-quoted"},
+        Bad{"select 'abc from dual", "Unterminated string"},
+        Bad{"select a from t /* unterminated", "Unterminated comment"},
+        Bad{"create table x (a number)", "CREATE"},
+        Bad{"select 1 from dual; select 2 from dual", "after the end"},
+        Bad{"with x as (select 1 from dual) select * from x", "WITH"},
+        Bad{"select date '2026-01-01' from dual", "DATE literal"},
+        Bad{"select a from t@link", "'@'"}));
+
+TEST(PostgreSQL, CheapRewrites) {
+    EXPECT_EQ(postgres("select * from (select a from korva_pcp.mix_corte where b = :b and c = :B) where a = :a"),
+              "SELECT * FROM (SELECT A FROM KORVA_PCP.MIX_CORTE WHERE B = $1 AND C = $1) AS KORVA_SUBQ1 WHERE A = $2");
+    EXPECT_EQ(postgres("select decode(t,'P','Produto') from dual order by 1"),
+              "SELECT CASE WHEN T IS NOT DISTINCT FROM 'P' THEN 'Produto' END FROM DUAL ORDER BY 1");
+    EXPECT_EQ(postgres("select a || b from t"), "SELECT NULLIF(CONCAT(A, B), '') FROM T");
+    EXPECT_EQ(postgres("select a.x from a, b, c where c.id(+) = a.id and b.id = a.id"),
+              "SELECT A.X FROM A CROSS JOIN B LEFT JOIN C ON C.ID = A.ID WHERE B.ID = A.ID");
+    EXPECT_EQ(postgres("select korva_pcp.sq_mix_corte.nextval from dual"),
+              "SELECT NEXTVAL('KORVA_PCP.SQ_MIX_CORTE') FROM DUAL");
+    EXPECT_EQ(postgres("select sysdate from dual"), "SELECT LOCALTIMESTAMP(0) FROM DUAL");
+}
+
+TEST(TranslatorCache, ReturnsTheSameTranslationForTheSameText) {
+    korva::sql::Translator translator(catalogue(), Dialect::SQLite);
+    const auto& first = translator.translate("select a from t where b = :b");
+    const auto& second = translator.translate("select a from t where b = :b");
+    EXPECT_EQ(&first, &second);
+    EXPECT_EQ(first.statements.at(0).text, "SELECT A AS A FROM T WHERE B = ?1");
+    EXPECT_THROW(translator.translate("select rownum from dual"), TranslationError);
+}
+
+TEST(EngineName, JoinsPartsWithDoubleUnderscoreOnSqliteOnly) {
+    EXPECT_EQ(korva::sql::engineName("KORVA_PCP.MIX_CORTE", Dialect::SQLite), "KORVA_PCP__MIX_CORTE");
+    EXPECT_EQ(korva::sql::engineName("KORVA.PKG_KORVA.GET_EMPRESA", Dialect::SQLite), "KORVA__PKG_KORVA__GET_EMPRESA");
+    EXPECT_EQ(korva::sql::engineName("KORVA_PCP.MIX_CORTE", Dialect::PostgreSQL), "KORVA_PCP.MIX_CORTE");
+}
+
+}  // namespace
