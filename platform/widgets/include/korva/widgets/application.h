@@ -1,0 +1,68 @@
+#pragma once
+// The library's own application object. The host may or may not run Qt
+// itself: when it already has a QApplication we share it, otherwise we create
+// one and own it. Everything the library shows hangs off a hidden main window
+// so that closing a library window never ends the host's event loop.
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include <QPointer>
+#include <QWidget>
+
+class QApplication;
+
+namespace korva::widgets {
+
+class LanguageDispatcher;
+
+class Application {
+public:
+    using ExceptionHandler = std::function<void(const std::exception&)>;
+
+    static Application& instance();
+
+    // Frees the hidden main window (and every form it owns) and a
+    // QApplication we created. The singleton can be used again afterwards.
+    void shutdown();
+
+    bool ownsQApplication() const { return ownedApp_ != nullptr; }
+
+    // Hidden window that owns the library's forms; created on first use.
+    QWidget* mainWindow();
+    bool hasMainWindow() const { return !mainWindow_.isNull(); }
+
+    // Form factory: constructs F(args..., owner = main window) and runs its
+    // creation event. Forms made with plain `new` skip OnCreate.
+    template <typename F, typename... A>
+    F* createForm(A&&... args) {
+        auto* form = new F(std::forward<A>(args)..., mainWindow());
+        form->doCreate();
+        return form;
+    }
+
+    // The handler that sees every exception leaving one of our event
+    // handlers, except korva::Abort. Without one, the message goes to a
+    // plain message box.
+    void setExceptionHandler(ExceptionHandler handler) { handler_ = std::move(handler); }
+    const ExceptionHandler& exceptionHandler() const { return handler_; }
+    void handleException(std::exception_ptr error) noexcept;
+
+    LanguageDispatcher& languages();
+
+private:
+    Application();
+    ~Application() = delete;  // lives for the whole process; see shutdown()
+    void installKeyRouter();
+
+    std::unique_ptr<QApplication> ownedApp_;
+    QPointer<QWidget> mainWindow_;
+    ExceptionHandler handler_;
+    std::unique_ptr<LanguageDispatcher> languages_;
+    QPointer<QObject> keyRouter_;
+    bool inHandler_ = false;
+};
+
+}  // namespace korva::widgets

@@ -1,0 +1,76 @@
+#pragma once
+// Runs a script against the live windows, found by object name. It steps from
+// a timer, so it keeps going inside whatever modal loop a command opened: the
+// command that opened a window is still "running" while the following lines
+// act on that window.
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QObject>
+#include <QTimer>
+
+#include "korva/widgets/script/script_parser.h"
+
+class QWidget;
+
+namespace korva::widgets::script {
+
+struct Result {
+    bool ok = true;
+    int line = 0;          // of the failing command
+    std::string command;   // the failing line as written
+    std::string found;     // what was found instead
+    std::string text() const;  // "ok" or "line N: COMMAND: FOUND"
+};
+
+// First column of the first row of a query on the library's connection, as
+// text. The library installs it; without one, expect-sql fails.
+using SqlProbe = std::function<std::string(const std::string& sql)>;
+void setSqlProbe(SqlProbe probe);
+
+class ScriptRunner : public QObject {
+    Q_OBJECT
+public:
+    explicit ScriptRunner(QObject* parent = nullptr);
+
+    // How long a command may wait for the screen to get where it expects
+    // (a window, a message box, a value) before it fails.
+    std::chrono::milliseconds settleTime{5000};
+
+    // Starts running; returns at once. A parse error finishes the run at once.
+    void start(const std::string& scriptText);
+    void start(std::vector<Command> commands);
+    bool running() const { return running_; }
+    const Result& result() const { return result_; }
+
+    // Runs to the end in a local event loop and returns the result.
+    Result run(const std::string& scriptText);
+
+    std::function<void(const Result&)> onFinished;
+
+private:
+    enum class Status { Done, Retry, Fail };
+    struct Outcome {
+        Status status;
+        std::string found;
+    };
+
+    void tick();
+    void stop(Result result);
+    Outcome execute(const Command& c);
+
+    QTimer timer_;
+    std::vector<Command> commands_;
+    std::size_t pc_ = 0;
+    std::size_t startedIndex_ = static_cast<std::size_t>(-1);
+    std::chrono::steady_clock::time_point startedAt_;
+    int depth_ = 0;       // commands still inside a nested loop they opened
+    bool running_ = false;
+    bool stopping_ = false;
+    Result result_;
+};
+
+}  // namespace korva::widgets::script

@@ -1,0 +1,153 @@
+#include "korva/widgets/application.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+
+#include "korva/dataset/abort.h"
+#include "korva/widgets/controls.h"
+#include "korva/widgets/form.h"
+#include "korva/widgets/guard.h"
+#include "korva/widgets/message_dlg.h"
+#include "korva/widgets/translation.h"
+
+namespace korva::widgets {
+
+namespace {
+
+// Sees every key on its way to a control of one of our windows: first the
+// popup menus from the focused control up to its window (shortcuts), then the
+// form's key preview. Qt delivers the same event again to each parent, so only
+// the first delivery (to the focus) is looked at.
+class KeyRouter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* target = qobject_cast<QWidget*>(watched);
+        if (!target)
+            return false;
+        // The same event travels on to the parents when the control ignores
+        // it; it has been routed already.
+        const bool propagated = event == lastEvent_ && lastTarget_ && target == lastTarget_->parentWidget();
+        lastEvent_ = event;
+        lastTarget_ = target;
+        if (propagated)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        bool handled = false;
+        runGuarded([&] { handled = route(target, key); });
+        return handled;
+    }
+
+private:
+    const QEvent* lastEvent_ = nullptr;
+    QPointer<QWidget> lastTarget_;
+
+    static bool route(QWidget* target, QKeyEvent* key) {
+        const QKeySequence seq = keySequenceOf(key);
+        if (!seq.isEmpty()) {
+            for (QWidget* w = target; w; w = w->parentWidget()) {
+                if (auto* menu = PopupMenu::of(w); menu && menu->dispatchShortcut(seq))
+                    return true;
+                if (w->isWindow())
+                    break;
+            }
+        }
+        if (auto* form = qobject_cast<Form*>(target->window()); form && form->keyPreview)
+            return form->previewKey(key);
+        return false;
+    }
+};
+
+}  // namespace
+
+void routeCurrentException() noexcept {
+    Application::instance().handleException(std::current_exception());
+}
+
+Application& Application::instance() {
+    static Application* app = new Application;
+    return *app;
+}
+
+Application::Application() : languages_(std::make_unique<LanguageDispatcher>()) {
+    if (!QApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "korva";
+        static char* argv[] = {name, nullptr};
+        ownedApp_ = std::make_unique<QApplication>(argc, argv);
+    }
+    installKeyRouter();
+}
+
+void Application::installKeyRouter() {
+    if (keyRouter_ || !QCoreApplication::instance())
+        return;
+    keyRouter_ = new KeyRouter(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(keyRouter_);
+}
+
+void Application::shutdown() {
+    delete mainWindow_.data();
+    if (keyRouter_) {
+        QCoreApplication::instance()->removeEventFilter(keyRouter_);
+        delete keyRouter_.data();
+    }
+    ownedApp_.reset();
+}
+
+QWidget* Application::mainWindow() {
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "korva";
+        static char* argv[] = {name, nullptr};
+        ownedApp_ = std::make_unique<QApplication>(argc, argv);
+    }
+    installKeyRouter();
+    if (!mainWindow_) {
+        mainWindow_ = new QWidget;
+        mainWindow_->setObjectName("KorvaApplication");
+        mainWindow_->setAttribute(Qt::WA_DontShowOnScreen);
+    }
+    return mainWindow_;
+}
+
+void Application::handleException(std::exception_ptr error) noexcept {
+    try {
+        try {
+            std::rethrow_exception(error);
+        } catch (const korva::Abort&) {
+            return;  // the user has been told already
+        } catch (const std::exception& e) {
+            // A handler whose own window raises again must not recurse forever.
+            if (handler_ && !inHandler_) {
+                inHandler_ = true;
+                struct Reset {
+                    bool& flag;
+                    ~Reset() { flag = false; }
+                } reset{inHandler_};
+                handler_(e);
+            } else {
+                MessageDlg(QString::fromUtf8(e.what()), MsgKind::Error, MsgButton::OK);
+            }
+        } catch (...) {
+            MessageDlg(QStringLiteral("Erro desconhecido."), MsgKind::Error, MsgButton::OK);
+        }
+    } catch (const korva::Abort&) {
+    } catch (const std::exception& e) {
+        // The handler itself failed: show that failure plainly, once.
+        try {
+            MessageDlg(QString::fromUtf8(e.what()), MsgKind::Error, MsgButton::OK);
+        } catch (...) {
+        }
+    } catch (...) {
+    }
+}
+
+LanguageDispatcher& Application::languages() { return *languages_; }
+
+}  // namespace korva::widgets

@@ -1,0 +1,171 @@
+#include "korva/widgets/controls.h"
+
+#include <QAbstractScrollArea>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QKeyEvent>
+#include <QPointer>
+
+#include "korva/widgets/guard.h"
+
+namespace korva::widgets {
+
+namespace {
+
+QHash<const QWidget*, QPointer<PopupMenu>>& attachedMenus() {
+    static QHash<const QWidget*, QPointer<PopupMenu>> menus;
+    return menus;
+}
+
+}  // namespace
+
+ToolButton::ToolButton(const QString& caption, QWidget* parent) : QToolButton(parent) {
+    setText(caption);
+    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    setAutoRaise(true);
+    setFocusPolicy(Qt::NoFocus);  // speed buttons never take the focus
+    setMinimumSize(65, 26);
+    QFont f = font();
+    f.setBold(true);
+    setFont(f);
+    QPalette p = palette();
+    p.setColor(QPalette::ButtonText, QColor(0, 0, 128));
+    setPalette(p);
+    connect(this, &QToolButton::clicked, this, guard([this] {
+                if (OnClick)
+                    OnClick();
+            }));
+}
+
+void ToolButton::setHint(const QString& hint, bool show) {
+    hint_ = hint;
+    setToolTip(show ? hint : QString());
+}
+
+Button::Button(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
+    setAutoDefault(false);  // Enter belongs to the screen's own handling
+    connect(this, &QPushButton::clicked, this, guard([this] {
+                if (OnClick)
+                    OnClick();
+            }));
+}
+
+Panel::Panel(QWidget* parent) : QFrame(parent) { setFrameShape(QFrame::NoFrame); }
+
+void Panel::setColor(const QColor& color) {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, color);
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+Bevel::Bevel(QWidget* parent) : QFrame(parent) {
+    setFrameShape(QFrame::HLine);
+    setFrameShadow(QFrame::Sunken);
+    setFixedHeight(3);
+}
+
+ToolBar::ToolBar(QWidget* parent) : QFrame(parent), layout_(new QHBoxLayout(this)) {
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+ToolButton* ToolBar::addButton(const QString& name, const QString& caption, const QString& hint,
+                               bool showHint) {
+    auto* b = new ToolButton(caption, this);
+    b->setObjectName(name);
+    b->setHint(hint, showHint);
+    layout_->addWidget(b);
+    return b;
+}
+
+QWidget* ToolBar::addSeparator(const QString& name, int width) {
+    auto* gap = new QWidget(this);
+    gap->setObjectName(name);
+    gap->setFixedWidth(width);
+    layout_->addWidget(gap);
+    return gap;
+}
+
+void ToolBar::addStretch() { layout_->addStretch(1); }
+
+PopupMenu::PopupMenu(QWidget* parent) : QMenu(parent) {}
+
+QAction* PopupMenu::addItem(const QString& name, const QString& caption,
+                            const QKeySequence& shortcut, std::function<void()> onClick) {
+    auto* a = new QAction(caption, this);
+    a->setObjectName(name);
+    // Shown in the menu; dispatched by the key router, not by Qt's shortcut
+    // map, so two menus on the focus path may share a key.
+    a->setShortcut(shortcut);
+    a->setShortcutContext(Qt::WidgetShortcut);
+    if (onClick)
+        connect(a, &QAction::triggered, a, guard(std::move(onClick)));
+    addAction(a);
+    return a;
+}
+
+QAction* PopupMenu::addSeparatorItem(const QString& name) {
+    QAction* a = addSeparator();
+    a->setObjectName(name);
+    return a;
+}
+
+QAction* PopupMenu::item(const QString& name) const {
+    for (QAction* a : actions())
+        if (a->objectName() == name)
+            return a;
+    return nullptr;
+}
+
+void PopupMenu::attachTo(QWidget* owner) {
+    auto& menus = attachedMenus();
+    if (!menus.contains(owner))
+        connect(owner, &QObject::destroyed, [owner] { attachedMenus().remove(owner); });
+    menus.insert(owner, this);
+    owner->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(owner, &QWidget::customContextMenuRequested, this, [this, owner](const QPoint& pos) {
+        QWidget* from = owner;
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(owner))
+            from = area->viewport();
+        popup(from->mapToGlobal(pos));
+    });
+}
+
+PopupMenu* PopupMenu::of(const QWidget* owner) { return attachedMenus().value(owner); }
+
+bool PopupMenu::dispatchShortcut(const QKeySequence& keys) {
+    for (QAction* a : actions()) {
+        if (a->isSeparator() || !a->isVisible() || !a->isEnabled() || a->shortcut() != keys)
+            continue;
+        a->trigger();
+        return true;
+    }
+    return false;
+}
+
+QKeySequence keySequenceOf(const QKeyEvent* event) {
+    int key = event->key();
+    switch (key) {
+    case Qt::Key_unknown:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr:
+        return {};
+    case Qt::Key_Enter:
+        key = Qt::Key_Return;
+        break;
+    default:
+        break;
+    }
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    return QKeySequence(QKeyCombination(mods, Qt::Key(key)));
+}
+
+}  // namespace korva::widgets
