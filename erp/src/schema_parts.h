@@ -1,0 +1,26 @@
+#pragma once
+// Pieces of the schema kept apart from the table definitions.
+
+#include <sqlite3.h>
+
+#include <array>
+
+namespace korva::erp::detail {
+
+// Sequences the ERP keeps, by Oracle name.
+inline constexpr std::array<const char*, 4> kSequences{
+    "KORVA_PCP.SQ_MIX_CORTE",
+    "KORVA_PCP.SQ_MIX_CORTE_ORIGEM",
+    "KORVA_PCP.SQ_MIX_CORTE_DERIVADO",
+    "KORVA.SQ_TESTE_CADASTRO",
+};
+
+inline constexpr std::array<const char*, 5> kSchemas{"KORVA", "KORVA_PCP", "KORVA_VEN", "KORVA_FIS", "SYS"};
+
+// Rows of KORVA_CATALOGUE and KORVA_SEQUENCES.
+void loadCatalogue(sqlite3* db);
+
+// Readable texts of KORVA__ERRO_MENSAGEM.
+void loadErrorTexts(sqlite3* db);
+
+}  // namespace korva::erp::detail
