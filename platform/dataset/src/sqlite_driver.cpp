@@ -130,6 +130,10 @@ public:
         if (t.block || t.statements.size() != 1)
             throw DatasetError("The statement does not return rows; run it instead of opening it");
         sqlite3_stmt* st = prepare(t.statements[0], statement);
+        if (sqlite3_column_count(st) == 0) {  // opening must never write
+            sqlite3_finalize(st);
+            throw DatasetError("The statement does not return rows; run it instead of opening it");
+        }
         try {
             return std::make_unique<SqliteCursor>(shared_from_this(), st);
         } catch (...) {

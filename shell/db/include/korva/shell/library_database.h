@@ -1,0 +1,33 @@
+#pragma once
+// The library's one connection, the named database "Data_Base", with its
+// design-time parameters and the steps that run when it connects by itself.
+
+#include <memory>
+
+#include "korva/dataset/database.h"
+#include "korva/shell/deployment_settings.h"
+
+namespace korva::shell {
+
+class LibraryDatabase {
+public:
+    explicit LibraryDatabase(const DeploymentSettings& settings = DeploymentSettings::load());
+
+    korva::dataset::Database& Database1() { return *database_; }
+
+    // Makes the given company current in the database session.
+    void SetEmpresa(double codigo_empresa);
+
+    // Runs each time Database1 connects by itself (never when a host handle is
+    // adopted): enables the KORVA_USER role, sets the session's national
+    // language settings and the default company.
+    void Database1AfterConnect(korva::dataset::Database& db);
+
+    static std::vector<std::string> designTimeParams(const DeploymentSettings& settings);
+
+private:
+    std::string rolePassword_;
+    std::unique_ptr<korva::dataset::Database> database_;
+};
+
+}  // namespace korva::shell

@@ -1,0 +1,74 @@
+#include "korva/shell/library_database.h"
+
+#include "korva/dataset/errors.h"
+#include "korva/dataset/query.h"
+
+namespace korva::shell {
+
+using korva::dataset::Query;
+
+std::vector<std::string> LibraryDatabase::designTimeParams(const DeploymentSettings& s) {
+    return {
+        "SERVER NAME=" + s.serverName,
+        "NET PROTOCOL=TNS",
+        "OPEN MODE=READ/WRITE",
+        "SCHEMA CACHE SIZE=8",
+        "LANGDRIVER=BLLT1PT0",
+        "SQLQRYMODE=SERVER",
+        "SQLPASSTHRU MODE=SHARED AUTOCOMMIT",
+        "SCHEMA CACHE TIME=-1",
+        "MAX ROWS=-1",
+        "BATCH COUNT=200",
+        "ENABLE SCHEMA CACHE=FALSE",
+        "SCHEMA CACHE DIR=",
+        "ENABLE BCD=FALSE",
+        "ENABLE INTEGERS=FALSE",
+        "LIST SYNONYMS=NONE",
+        "ROWSET SIZE=20",
+        "BLOBS TO CACHE=6144",
+        "BLOB SIZE=8192",
+        "USER NAME=" + s.userName,
+        "PASSWORD=" + s.password,
+        "DEFAULT COMPANY=1",
+    };
+}
+
+LibraryDatabase::LibraryDatabase(const DeploymentSettings& settings)
+    : rolePassword_(settings.rolePassword), database_(std::make_unique<korva::dataset::Database>("Data_Base")) {
+    database_->setParams(designTimeParams(settings));
+    database_->afterConnect = [this](korva::dataset::Database& db) { Database1AfterConnect(db); };
+}
+
+void LibraryDatabase::Database1AfterConnect(korva::dataset::Database& db) {
+    if (rolePassword_.empty())
+        throw korva::dataset::DatasetError(
+            "The password of the database role KORVA_USER is not configured: set ROLE PASSWORD in the deployment "
+            "settings (" + DeploymentSettings::defaultPath() + ") or KORVA_ROLE_PASSWORD");
+    Query q(db.name());
+    // The password travels as a bound value: it never becomes part of a
+    // statement text, a cache key or an error message.
+    q.setSql("BEGIN SYS.DBMS_SESSION.SET_ROLE(:role_spec); END;");
+    q.paramByName("role_spec").setAsString("KORVA_USER IDENTIFIED BY " + rolePassword_);
+    q.execSQL();
+    q.setSql("BEGIN KORVA.SET_NLS_PARAMETERS; END;");
+    q.execSQL();
+    double empresa = 1;
+    try {
+        std::string v = db.param("DEFAULT COMPANY");
+        if (!v.empty()) empresa = korva::Variant(v).toDouble();
+    } catch (const korva::dataset::DatasetError&) {
+        empresa = 1;  // not a number
+    }
+    q.setSql("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;");
+    q.paramByName("empresa").setAsFloat(empresa);
+    q.execSQL();
+}
+
+void LibraryDatabase::SetEmpresa(double codigo_empresa) {
+    Query q("Data_Base");
+    q.setSql("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;");
+    q.paramByName("empresa").setAsFloat(codigo_empresa);
+    q.execSQL();
+}
+
+}  // namespace korva::shell

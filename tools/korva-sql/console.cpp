@@ -1,0 +1,172 @@
+#include "console.h"
+
+#include <cctype>
+#include <filesystem>
+#include <istream>
+#include <ostream>
+#include <stdexcept>
+
+#include "korva/dataset/database.h"
+#include "korva/dataset/query.h"
+#include "korva/dataset/sqlite.h"
+#include "korva/erp/erp.h"
+#include "korva/shell/deployment_settings.h"
+
+namespace korva::tools {
+namespace {
+
+const char* kUsage =
+    "usage: korva-sql --db FILE [--init] [--set NAME=VALUE]... [-e SQL]...\n"
+    "  --init           create FILE with the plant schema and demo data (never overwrites)\n"
+    "  --set NAME=VALUE value for the parameter :NAME of the statements that use it\n"
+    "  -e SQL           run one statement or BEGIN ... END; block; without -e, statements\n"
+    "                   are read from standard input, each ended by a line holding only /";
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string trim(const std::string& s) {
+    auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    auto e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+// Whether a statement returns rows: its first word, past comments and
+// opening parentheses, is SELECT or WITH.
+bool returnsRows(const std::string& sql) {
+    std::size_t i = 0;
+    while (i < sql.size()) {
+        if (std::isspace(static_cast<unsigned char>(sql[i])) || sql[i] == '(') {
+            ++i;
+        } else if (sql.compare(i, 2, "--") == 0) {
+            i = sql.find('\n', i);
+            if (i == std::string::npos) return false;
+        } else if (sql.compare(i, 2, "/*") == 0) {
+            i = sql.find("*/", i + 2);
+            if (i == std::string::npos) return false;
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    std::string word;
+    while (i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i]))) word += sql[i++];
+    word = upper(word);
+    return word == "SELECT" || word == "WITH";
+}
+
+void printRows(korva::dataset::Query& q, std::ostream& out) {
+    for (std::size_t i = 0; i < q.fieldCount(); ++i) out << (i ? "\t" : "") << q.field(i).name();
+    out << "\n";
+    for (q.first(); !q.eof(); q.next()) {
+        for (std::size_t i = 0; i < q.fieldCount(); ++i) {
+            korva::dataset::Field& f = q.field(i);
+            std::string text = f.type() == korva::dataset::FieldType::Blob
+                                   ? (f.isNull() ? "" : "<" + std::to_string(f.value().bytes().size()) + " bytes>")
+                                   : f.asString();
+            out << (i ? "\t" : "") << text;
+        }
+        out << "\n";
+    }
+}
+
+}  // namespace
+
+ConsoleOptions parseArguments(int argc, char** argv) {
+    ConsoleOptions o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* what) -> std::string {
+            if (i + 1 >= argc) throw std::invalid_argument(std::string(what) + " needs a value\n" + kUsage);
+            return argv[++i];
+        };
+        if (a == "--db") {
+            o.dbPath = value("--db");
+        } else if (a == "--init") {
+            o.init = true;
+        } else if (a == "--set") {
+            std::string kv = value("--set");
+            auto eq = kv.find('=');
+            if (eq == std::string::npos || eq == 0)
+                throw std::invalid_argument("--set takes NAME=VALUE, not '" + kv + "'\n" + kUsage);
+            o.params[upper(kv.substr(0, eq))] = kv.substr(eq + 1);
+        } else if (a == "-e") {
+            o.statements.push_back(value("-e"));
+        } else if (a == "-h" || a == "--help") {
+            throw std::invalid_argument(kUsage);
+        } else {
+            throw std::invalid_argument("unknown argument '" + a + "'\n" + kUsage);
+        }
+    }
+    if (o.dbPath.empty()) throw std::invalid_argument(std::string("--db FILE is required\n") + kUsage);
+    return o;
+}
+
+std::vector<std::string> splitScript(std::istream& in) {
+    std::vector<std::string> out;
+    std::string current, line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (trim(line) == "/") {
+            if (!trim(current).empty()) out.push_back(current);
+            current.clear();
+        } else {
+            current += line + "\n";
+        }
+    }
+    if (!trim(current).empty()) out.push_back(current);
+    return out;
+}
+
+int runConsole(const ConsoleOptions& o, std::istream& in, std::ostream& out, std::ostream& err) {
+    korva::dataset::Database db("Data_Base");
+    korva_db* handle = nullptr;
+    try {
+        korva::erp::install();
+        if (o.init) {
+            if (std::filesystem::exists(o.dbPath)) {
+                err << "korva-sql: " << o.dbPath << " already exists; --init never overwrites a database\n";
+                return 1;
+            }
+            auto settings = korva::shell::DeploymentSettings::load();
+            settings.ensureRolePassword();
+            korva::erp::createPlantDatabase(o.dbPath, {settings.rolePassword, true});
+        } else if (!std::filesystem::exists(o.dbPath)) {
+            err << "korva-sql: " << o.dbPath << " does not exist (use --init to create it)\n";
+            return 1;
+        }
+        handle = korva::dataset::newHandle(korva::dataset::openSqlite(o.dbPath, false));
+        db.attach(handle);
+
+        std::vector<std::string> statements = o.statements;
+        if (statements.empty() && !o.init) statements = splitScript(in);
+        for (const std::string& sql : statements) {
+            korva::dataset::Query q("Data_Base");
+            q.setSql(sql);
+            for (std::size_t i = 0; i < q.params().size(); ++i) {
+                auto& p = q.params()[i];
+                auto it = o.params.find(upper(p.name));
+                if (it != o.params.end()) p.setAsString(it->second);
+            }
+            if (returnsRows(sql)) {
+                q.open();
+                printRows(q, out);
+            } else {
+                q.execSQL();
+            }
+        }
+    } catch (const std::exception& e) {
+        err << e.what() << "\n";
+        db.detach();
+        korva::dataset::freeHandle(handle);
+        return 1;
+    }
+    db.detach();
+    korva::dataset::freeHandle(handle);
+    return 0;
+}
+
+}  // namespace korva::tools

@@ -1,0 +1,29 @@
+#pragma once
+// A console over the plant database in the ERP's own SQL dialect, as a
+// database engineer uses Oracle's: statements from the command line or from
+// standard input, each ended by a line holding only "/".
+
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace korva::tools {
+
+struct ConsoleOptions {
+    std::string dbPath;
+    bool init = false;
+    std::map<std::string, std::string> params;  // upper-case name -> value
+    std::vector<std::string> statements;        // -e, in order
+};
+
+// Parses the command line; throws std::invalid_argument with a usage hint.
+ConsoleOptions parseArguments(int argc, char** argv);
+
+// Splits standard-input text at lines that hold only "/".
+std::vector<std::string> splitScript(std::istream& in);
+
+// Runs everything on one connection; returns the process exit code.
+int runConsole(const ConsoleOptions& options, std::istream& in, std::ostream& out, std::ostream& err);
+
+}  // namespace korva::tools
