@@ -89,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"select (a || b) || c from t", "SELECT KORVA_CONCAT((KORVA_CONCAT(A, B)), C) FROM T"},
         Case{"select a + b || c from t", "SELECT KORVA_CONCAT(A + B, C) FROM T"},
         Case{"select - -1, -(-a) from dual", "SELECT - -1, -(-A) FROM DUAL"},
+        Case{"select a * b / c, a / b * c from t", "SELECT CAST(A * B AS REAL) / C, CAST(A AS REAL) / B * C FROM T"},
         Case{"select '' descricao, x from t where y = ''", "SELECT NULL AS DESCRICAO, X AS X FROM T WHERE Y = NULL"},
         Case{"select case when a = 1 then 'x' else 'y' end k from t",
              "SELECT CASE WHEN A = 1 THEN 'x' ELSE 'y' END AS K FROM T"}));

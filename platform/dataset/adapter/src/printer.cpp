@@ -390,6 +390,12 @@ private:
             }
             case Expr::Kind::Binary:
                 if (e.text == "||") return concat(e);
+                if (e.text == "/") {
+                    // Oracle divides numbers exactly; the engines would cut
+                    // an integer quotient (1/2 = 0).
+                    return sequence({"CAST(", e.args[0].get(), sqlite() ? " AS REAL) / " : " AS NUMERIC) / ",
+                                     e.args[1].get()});
+                }
                 return sequence({e.args[0].get(), " " + e.text + " ", e.args[1].get()});
             case Expr::Kind::Paren:
                 return "(" + expr(*e.args[0]) + ")";
