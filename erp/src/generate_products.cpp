@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace korva::erp {
 
@@ -14,6 +15,19 @@ void generateProducts(sqlite3* db, int count, int firstSequencial) {
         throw std::invalid_argument("generateProducts needs a count >= 0 and a first key >= 1");
     const auto& catalogue = detail::productCatalogue();
     detail::Savepoint unit(db, "KORVA_GENERATE_PRODUCTS");
+    // Filling the secondary indexes row by row in random key order thrashes
+    // the page cache; building them once over the full table sorts instead.
+    std::vector<std::string> indexes;
+    {
+        detail::Statement list(db, "SELECT name, sql FROM sqlite_master WHERE type = 'index'"
+                                   " AND tbl_name = 'KORVA_VEN__PRODUTO' AND sql IS NOT NULL");
+        std::vector<std::string> names;
+        while (list.step()) {
+            names.push_back(list.text(0));
+            indexes.push_back(list.text(1));
+        }
+        for (const auto& name : names) detail::exec(db, ("DROP INDEX \"" + name + "\"").c_str());
+    }
     detail::Statement insert(db,
                              "INSERT INTO KORVA_VEN__PRODUTO"
                              " (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, TIPO_CLASSIFICACAO, UNIDADE, ATIVO)"
@@ -31,6 +45,7 @@ void generateProducts(sqlite3* db, int count, int firstSequencial) {
             .bind(5, entry.active ? 1 : 0)
             .run();
     }
+    for (const auto& sql : indexes) detail::exec(db, sql.c_str());
     // Keep the planner's statistics in step with the new volume; a sample is enough.
     detail::exec(db, "PRAGMA analysis_limit = 1000; ANALYZE KORVA_VEN__PRODUTO; PRAGMA analysis_limit = 0");
     unit.release();

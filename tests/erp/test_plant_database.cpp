@@ -57,7 +57,16 @@ TEST_F(PlantDatabase, CatalogueListsExactlyWhatAConnectionCanCall) {
                          " AND NOT EXISTS (SELECT 1 FROM pragma_function_list F"
                          "                  WHERE F.name = LOWER(REPLACE(C.NAME, '.', '__')))"),
               0);
-    EXPECT_EQ(db.integer("SELECT COUNT(*) FROM KORVA_CATALOGUE WHERE KIND IN ('FUNCTION','PROCEDURE')"), 10);
+    // The objects the module calls, under the names the adapter looks up.
+    for (const char* name : {"KORVA.PKG_KORVA.GET_EMPRESA", "KORVA.PKG_KORVA.SET_EMPRESA", "KORVA.SET_NLS_PARAMETERS",
+                             "KORVA.PKG_KORVA.GET_NO_INSERT", "KORVA.PKG_KORVA.GET_NO_UPDATE",
+                             "KORVA.PKG_KORVA.GET_NO_DELETE", "KORVA.PKG_ERRO.MENSAGEM_ERRO",
+                             "KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA",
+                             "KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA", "SYS.DBMS_SESSION.SET_ROLE",
+                             "KORVA_PCP.SQ_MIX_CORTE", "KORVA_PCP.SQ_MIX_CORTE_ORIGEM",
+                             "KORVA_PCP.SQ_MIX_CORTE_DERIVADO", "KORVA", "KORVA_PCP", "KORVA_VEN", "KORVA_FIS", "SYS"})
+        EXPECT_EQ(db.integer(std::string("SELECT COUNT(*) FROM KORVA_CATALOGUE WHERE NAME = '") + name + "'"), 1)
+            << name;
     EXPECT_EQ(db.integer("SELECT COUNT(*) FROM KORVA_CATALOGUE C WHERE C.KIND = 'SEQUENCE'"
                          " AND NOT EXISTS (SELECT 1 FROM KORVA_SEQUENCES S WHERE S.NAME = C.NAME)"),
               0);
