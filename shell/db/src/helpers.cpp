@@ -1,5 +1,6 @@
 #include "korva/shell/helpers.h"
 
+#include <cctype>
 #include <climits>
 #include <clocale>
 #include <cwchar>
@@ -100,6 +101,11 @@ Variant RetornaEmpresa() {
 double ProximoSequencial(const std::string& nome_sequencia) {
     const std::string nome = trim(nome_sequencia);
     try {
+        // The name becomes part of the statement text: only a plain
+        // (optionally schema-qualified) identifier may get that far.
+        bool valid = !nome.empty() && nome.front() != '.' && nome.back() != '.';
+        for (char c : nome) valid = valid && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.');
+        if (!valid) throw korva::dataset::DatasetError("not a sequence name");
         Query q("Data_Base");
         q.setSql("SELECT " + nome + ".NEXTVAL SEQUENCIAL FROM DUAL");
         q.open();

@@ -1,0 +1,71 @@
+#include <sstream>
+
+#include "console.h"
+#include "plant_fixture.h"
+
+using namespace korva::tools;
+
+class Console : public PlantTest {
+protected:
+    int run(ConsoleOptions o, const std::string& input = "") {
+        o.dbPath = file.string();
+        std::istringstream in(input);
+        out.str("");
+        err.str("");
+        return runConsole(o, in, out, err);
+    }
+    std::ostringstream out, err;
+};
+
+TEST_F(Console, RunsStatementsInOrderOnOneConnection) {
+    ConsoleOptions o;
+    o.statements = {"BEGIN KORVA.PKG_KORVA.SET_EMPRESA(2); END;", "select korva.pkg_korva.get_empresa empresa from dual"};
+    EXPECT_EQ(run(o), 0) << err.str();
+    EXPECT_EQ(out.str(), "EMPRESA\n2\n");
+}
+
+TEST_F(Console, BindsSetValuesAndPrintsNullAsAnEmptyField) {
+    const std::string s14 =
+        "select 1 id , 'Reutilizar' descricao from dual\nunion all\nselect 0 id , 'Imprimir' descricao from dual\n"
+        "union all\nselect 2 id , 'Não Imprimir' descricao from dual  where :forma_pesagem <> 'B'\n     ";
+    for (auto [value, rows] : {std::pair{"V", 3}, std::pair{"B", 2}, std::pair{"", 2}}) {
+        ConsoleOptions o;
+        o.params["FORMA_PESAGEM"] = value;
+        o.statements = {s14};
+        ASSERT_EQ(run(o), 0) << err.str();
+        std::string text = out.str();
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), rows + 1) << value;
+    }
+    ConsoleOptions o;
+    o.statements = {"select null a, 'x' b from dual"};
+    run(o);
+    EXPECT_EQ(out.str(), "A\tB\n\tx\n");
+}
+
+TEST_F(Console, AnErrorGoesToStderrExitsOneAndChangesNothing) {
+    ConsoleOptions o;
+    o.statements = {"insert into korva_pcp.mix_corte (id_mix_corte, descricao) values (1, 'DUPLICADO')"};
+    EXPECT_EQ(run(o), 1);
+    EXPECT_EQ(err.str().substr(0, 9), "ORA-00001");
+    EXPECT_EQ(hostQuery("select descricao from korva_pcp.mix_corte where id_mix_corte = 1").find("DUPLICADO"),
+              std::string::npos);
+}
+
+TEST_F(Console, ReadsSlashTerminatedStatementsFromInput) {
+    ConsoleOptions o;
+    EXPECT_EQ(run(o, "select 'a' x from dual\n/\nselect 'b;c' y\n  from dual\n/\n"), 0) << err.str();
+    EXPECT_EQ(out.str(), "X\na\nY\nb;c\n");
+}
+
+TEST_F(Console, InitNeverOverwritesAndArgumentsAreChecked) {
+    ConsoleOptions o;
+    o.init = true;
+    EXPECT_EQ(run(o), 1);
+    EXPECT_NE(err.str().find("already exists"), std::string::npos);
+
+    char prog[] = "korva-sql", set[] = "--set", bad[] = "NOEQUALS", db[] = "--db", f[] = "x.db";
+    char* argv1[] = {prog, db, f, set, bad};
+    EXPECT_THROW(parseArguments(5, argv1), std::invalid_argument);
+    char* argv2[] = {prog};
+    EXPECT_THROW(parseArguments(1, argv2), std::invalid_argument);
+}
