@@ -144,7 +144,6 @@ private:
             advance();
             name.push_back(identifier());
         }
-        if (at().isSymbol("@") ) unsupported("database link");
         return name;
     }
 

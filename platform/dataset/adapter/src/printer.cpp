@@ -6,6 +6,7 @@
 #include <map>
 #include <variant>
 
+#include "builtin_functions.h"
 #include "lexer.h"
 
 namespace korva::sql::detail {
@@ -25,28 +26,7 @@ std::string quoteIdent(const std::string& text) {
     return out;
 }
 
-bool isAtomic(const Expr& e) {
-    switch (e.kind) {
-        case Expr::Kind::String:
-        case Expr::Kind::Number:
-        case Expr::Kind::Null:
-        case Expr::Kind::Param:
-        case Expr::Kind::Column:
-        case Expr::Kind::Call:
-        case Expr::Kind::Case:
-        case Expr::Kind::Paren:
-        case Expr::Kind::Subquery:
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool isNullLiteral(const Expr& e) {
-    return e.kind == Expr::Kind::Null || (e.kind == Expr::Kind::String && e.text == "''");
-}
-
-class Printer {
+class Printer : public ExprWriter {
 public:
     Printer(const Catalogue& catalogue, Dialect dialect) : catalogue_(catalogue), dialect_(dialect) {}
 
@@ -324,15 +304,6 @@ private:
 
     // ---- expressions ------------------------------------------------------
 
-    std::string list(const std::vector<ExprPtr>& items, std::size_t from = 0) {
-        std::string out;
-        for (std::size_t i = from; i < items.size(); ++i) {
-            if (i > from) out += ", ";
-            out += expr(*items[i]);
-        }
-        return out;
-    }
-
     // Parameters are numbered as they are printed, so the pieces of one
     // expression must be printed strictly from left to right.
     using Piece = std::variant<const Expr*, std::string>;
@@ -348,12 +319,7 @@ private:
         return out;
     }
 
-    std::string wrapped(const Expr& e) {
-        std::string text = expr(e);
-        return isAtomic(e) ? text : "(" + text + ")";
-    }
-
-    std::string expr(const Expr& e) {
+    std::string expr(const Expr& e) override {
         switch (e.kind) {
             case Expr::Kind::String:
                 // Oracle stores and compares the empty string as NULL.
@@ -389,7 +355,7 @@ private:
                 return e.text + (operand.starts_with("-") || operand.starts_with("+") ? " " : "") + operand;
             }
             case Expr::Kind::Binary:
-                if (e.text == "||") return concat(e);
+                if (e.text == "||") return writeConcat(e, dialect_, *this);
                 if (e.text == "/") {
                     // Oracle divides numbers exactly; the engines would cut
                     // an integer quotient (1/2 = 0).
@@ -423,26 +389,6 @@ private:
             }
         }
         unsupported("expression");
-    }
-
-    void flattenConcat(const Expr& e, std::vector<const Expr*>& out) {
-        if (e.kind == Expr::Kind::Binary && e.text == "||") {
-            flattenConcat(*e.args[0], out);
-            flattenConcat(*e.args[1], out);
-        } else {
-            out.push_back(&e);
-        }
-    }
-
-    // Oracle's || takes NULL as the empty string and gives NULL for an empty
-    // result; the engines' || gives NULL as soon as one side is NULL.
-    std::string concat(const Expr& e) {
-        std::vector<const Expr*> operands;
-        flattenConcat(e, operands);
-        std::string args;
-        for (std::size_t i = 0; i < operands.size(); ++i) args += (i ? ", " : "") + expr(*operands[i]);
-        if (sqlite()) return "KORVA_CONCAT(" + args + ")";
-        return "NULLIF(CONCAT(" + args + "), '')";
     }
 
     std::string column(const Expr& e, bool* plain) {
@@ -494,88 +440,9 @@ private:
             if (e.star || e.distinct) unsupported("* or DISTINCT in call of " + full);
             return engineName(full, dialect_) + "(" + list(e.args) + ")";
         }
-        const std::string& f = e.name[0].text;
-        const std::size_t n = e.args.size();
-        auto arity = [&](std::size_t lo, std::size_t hi) {
-            if (n < lo || n > hi) throw TranslationError("Wrong number of arguments for " + f);
-        };
-        const bool aggregate = f == "COUNT" || f == "SUM" || f == "AVG" || f == "MIN" || f == "MAX";
-        if ((e.star && f != "COUNT") || (e.distinct && !aggregate)) unsupported("* or DISTINCT in call of " + f);
-        if (aggregate) {
-            if (e.star) return "COUNT(*)";
-            arity(1, 1);
-            return f + (e.distinct ? "(DISTINCT " : "(") + expr(*e.args[0]) + ")";
-        }
-        if (f == "NVL") {
-            arity(2, 2);
-            return "COALESCE(" + list(e.args) + ")";
-        }
-        if (f == "NVL2") {
-            arity(3, 3);
-            std::string out = "CASE WHEN " + wrapped(*e.args[0]);
-            out += " IS NOT NULL THEN " + expr(*e.args[1]);
-            out += " ELSE " + expr(*e.args[2]);
-            return out + " END";
-        }
-        if (f == "DECODE") return decode(e);
-        if (f == "COALESCE") {
-            arity(1, 1000);
-            return "COALESCE(" + list(e.args) + ")";
-        }
-        if (f == "NULLIF" || f == "INSTR") {
-            arity(2, 2);
-            return f + "(" + list(e.args) + ")";
-        }
-        if (f == "ABS" || f == "LENGTH" || f == "UPPER" || f == "LOWER") {
-            arity(1, 1);
-            return f + "(" + list(e.args) + ")";
-        }
-        if (f == "RPAD" || f == "LPAD") {
-            arity(2, 3);
-            return f + "(" + list(e.args) + ")";
-        }
-        if (f == "TRIM" || f == "LTRIM" || f == "RTRIM") {
-            arity(1, 1);
-            // Oracle has no empty strings: trimming to nothing gives NULL.
-            return "NULLIF(" + f + "(" + list(e.args) + "), '')";
-        }
-        if (f == "SUBSTR") {
-            arity(2, 3);
-            return (sqlite() ? "KORVA_SUBSTR(" : "SUBSTR(") + list(e.args) + ")";
-        }
-        if (f == "TO_DATE") {
-            arity(2, 2);
-            if (sqlite()) return "KORVA_TO_DATE(" + list(e.args) + ")";
-            return "CAST(TO_TIMESTAMP(" + list(e.args) + ") AS TIMESTAMP)";
-        }
-        if (f == "GREATEST" || f == "LEAST") {
-            arity(2, 1000);
-            if (sqlite()) return (f == "GREATEST" ? "MAX(" : "MIN(") + list(e.args) + ")";
-            return f + "(" + list(e.args) + ")";
-        }
-        unsupported("function " + f);
+        return writeBuiltin(e, dialect_, *this);
     }
 
-    // DECODE matches NULL with NULL, unlike "=".
-    std::string decode(const Expr& e) {
-        const std::size_t n = e.args.size();
-        if (n < 3) throw TranslationError("Wrong number of arguments for DECODE");
-        const std::string subject = wrapped(*e.args[0]);
-        std::string out = "CASE";
-        std::size_t i = 1;
-        for (; i + 1 < n; i += 2) {
-            const Expr& search = *e.args[i];
-            out += " WHEN " + subject;
-            if (isNullLiteral(search)) {
-                out += " IS NULL";
-            } else {
-                out += (sqlite() ? " IS " : " IS NOT DISTINCT FROM ") + wrapped(search);
-            }
-            out += " THEN " + expr(*e.args[i + 1]);
-        }
-        if (i < n) out += " ELSE " + expr(*e.args[i]);
-        return out + " END";
-    }
 };
 
 }  // namespace
