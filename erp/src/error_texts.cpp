@@ -52,6 +52,9 @@ constexpr std::array kTexts{
     ErrorText{1979, nullptr,
               "Não foi possível ativar a permissão de acesso do sistema: senha inválida. "
               "Verifique a configuração da instalação."},
+    ErrorText{1924, nullptr,
+              "A permissão de acesso do sistema não está disponível para este usuário. "
+              "Verifique a configuração da instalação."},
 };
 
 }  // namespace

@@ -57,6 +57,7 @@ TEST_F(ErrorMessages, EveryDriverFormatHasAReadableText) {
         {"ORA-00904: invalid identifier", "*"},
         {"ORA-00904: \"X\".\"NOME\": invalid identifier", "*"},
         {"ORA-01979: missing or invalid password for role 'KORVA_USER'", "*"},
+        {"ORA-01924: role not granted or does not exist", "*"},
         // Application errors: the text they were raised with, without the trace.
         {"ORA-20001: Mix sem produtos derivados.\nORA-06512: at line 1", "Mix sem produtos derivados."},
         {"ORA-20999: Primeira linha\nSegunda linha", "Primeira linha\nSegunda linha"},
