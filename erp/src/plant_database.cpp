@@ -59,7 +59,10 @@ void createPlantDatabase(const std::string& path, const CreateOptions& options) 
         throw std::runtime_error("Cannot create the plant database " + path +
                                  ": the KORVA_USER role password is a deployment setting and must be given");
     std::error_code error;
-    if (std::filesystem::exists(path, error) || error)
+    bool exists = std::filesystem::exists(path, error);
+    if (error)
+        throw std::runtime_error("Cannot create the plant database " + path + ": " + error.message());
+    if (exists)
         throw std::runtime_error("Cannot create the plant database " + path +
                                  ": the file already exists; choose a new file or remove the old one first");
     try {
