@@ -63,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"select \"order\", key from t", "SELECT \"order\" AS \"order\", \"KEY\" AS \"KEY\" FROM T"},
         Case{"select i.*, 1 um from t i", "SELECT I.*, 1 AS UM FROM T I"},
         Case{"select * from korva_fis.empresa", "SELECT * FROM KORVA_FIS__EMPRESA"},
+        Case{"select 1 from sys.dual", "SELECT 1 FROM DUAL"},
         Case{"select rowid, p.x from t p", "SELECT ROWID AS ROWID, P.X AS X FROM T P"}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -138,6 +139,11 @@ INSTANTIATE_TEST_SUITE_P(
              "SELECT A.X AS X FROM A LEFT JOIN C ON C.ID = A.ID AND C.ATIVO = 1"},
         Case{"select a.x from d, c, a where d.id(+) = c.d_id and c.id(+) = a.id and a.k = 1",
              "SELECT A.X AS X FROM A LEFT JOIN C ON C.ID = A.ID LEFT JOIN D ON D.ID = C.D_ID WHERE A.K = 1"},
+        Case{"select a.x from a left outer join b on b.id = a.id inner join c on c.id = b.id cross join d",
+             "SELECT A.X AS X FROM A LEFT JOIN B ON B.ID = A.ID JOIN C ON C.ID = B.ID JOIN D"},
+        Case{"select a.x from a, (select id from b) s where s.id(+) = a.id and (a.k = 1 or a.k = 2)",
+             "SELECT A.X AS X FROM A LEFT JOIN (SELECT ID AS ID FROM B) S ON S.ID = A.ID WHERE (A.K = 1 OR A.K = 2)"},
+        Case{"select a.x from a, c where (c.id(+) = a.id)", "SELECT A.X AS X FROM A LEFT JOIN C ON C.ID = A.ID"},
         Case{"select a.x from a, korva_pcp.modelo_pallet where modelo_pallet.id(+) = a.id",
              "SELECT A.X AS X FROM A LEFT JOIN KORVA_PCP__MODELO_PALLET ON KORVA_PCP__MODELO_PALLET.ID = A.ID"}));
 
@@ -235,6 +241,15 @@ TEST(PostgreSQL, CheapRewrites) {
     EXPECT_EQ(postgres("select korva_pcp.sq_mix_corte.nextval from dual"),
               "SELECT NEXTVAL('KORVA_PCP.SQ_MIX_CORTE') FROM DUAL");
     EXPECT_EQ(postgres("select sysdate from dual"), "SELECT LOCALTIMESTAMP(0) FROM DUAL");
+    EXPECT_EQ(postgres("select substr(d, 1, 250), rpad(' ', 2), instr(a, 'x') from t"),
+              "SELECT NULLIF(SUBSTR(D, 1, 250), ''), NULLIF(RPAD(' ', 2), ''), STRPOS(A, 'x') FROM T");
+    EXPECT_EQ(postgres("select to_date('28/02/2026', 'DD-MM-YYYY') from dual"),
+              "SELECT CAST(TO_TIMESTAMP('28/02/2026', 'DD-MM-YYYY') AS TIMESTAMP) FROM DUAL");
+    EXPECT_EQ(postgres("select 1/2 from dual"), "SELECT CAST(1 AS NUMERIC) / 2 FROM DUAL");
+    EXPECT_EQ(postgres("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
+              "SELECT KORVA.PKG_KORVA.SET_EMPRESA($1)");
+    EXPECT_THROW(postgres("select substr(d, 0) from t"), TranslationError);
+    EXPECT_THROW(postgres("select greatest(a, b) from t"), TranslationError);
 }
 
 TEST(TranslatorCache, ReturnsTheSameTranslationForTheSameText) {

@@ -117,9 +117,13 @@ std::string writeBuiltin(const Expr& e, Dialect dialect, ExprWriter& w) {
         arity(1, 1000);
         return "COALESCE(" + w.list(e.args) + ")";
     }
-    if (f == "NULLIF" || f == "INSTR") {
+    if (f == "NULLIF") {
         arity(2, 2);
         return f + "(" + w.list(e.args) + ")";
+    }
+    if (f == "INSTR") {
+        arity(2, 2);
+        return (sqlite ? "INSTR(" : "STRPOS(") + w.list(e.args) + ")";
     }
     if (f == "ABS" || f == "LENGTH" || f == "UPPER" || f == "LOWER") {
         arity(1, 1);
@@ -127,7 +131,8 @@ std::string writeBuiltin(const Expr& e, Dialect dialect, ExprWriter& w) {
     }
     if (f == "RPAD" || f == "LPAD") {
         arity(2, 3);
-        return f + "(" + w.list(e.args) + ")";
+        if (sqlite) return f + "(" + w.list(e.args) + ")";  // ours, with Oracle's rules
+        return "NULLIF(" + f + "(" + w.list(e.args) + "), '')";
     }
     if (f == "TRIM" || f == "LTRIM" || f == "RTRIM") {
         arity(1, 1);
@@ -136,7 +141,14 @@ std::string writeBuiltin(const Expr& e, Dialect dialect, ExprWriter& w) {
     }
     if (f == "SUBSTR") {
         arity(2, 3);
-        return (sqlite ? "KORVA_SUBSTR(" : "SUBSTR(") + w.list(e.args) + ")";
+        if (sqlite) return "KORVA_SUBSTR(" + w.list(e.args) + ")";
+        // PostgreSQL counts a position of 0 or below differently; only a
+        // plain positive position means the same there.
+        const Expr& position = *e.args[1];
+        if (position.kind != Expr::Kind::Number || position.text.find_first_not_of("0123456789") != std::string::npos ||
+            position.text.find_first_not_of('0') == std::string::npos)
+            unsupported("SUBSTR with a position other than a positive whole number on PostgreSQL");
+        return "NULLIF(SUBSTR(" + w.list(e.args) + "), '')";
     }
     if (f == "TO_DATE") {
         arity(2, 2);
@@ -145,8 +157,9 @@ std::string writeBuiltin(const Expr& e, Dialect dialect, ExprWriter& w) {
     }
     if (f == "GREATEST" || f == "LEAST") {
         arity(2, 1000);
-        if (sqlite) return (f == "GREATEST" ? "MAX(" : "MIN(") + w.list(e.args) + ")";
-        return f + "(" + w.list(e.args) + ")";
+        // PostgreSQL's GREATEST and LEAST skip NULLs; Oracle's give NULL.
+        if (!sqlite) unsupported(f + " on PostgreSQL");
+        return (f == "GREATEST" ? "MAX(" : "MIN(") + w.list(e.args) + ")";
     }
     unsupported("function " + f);
 }

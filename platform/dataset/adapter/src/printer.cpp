@@ -86,6 +86,8 @@ private:
 
     // SCHEMA.TABLE as the engine knows it.
     std::string tableName(const Name& name) const {
+        if (name.size() == 2 && !name[0].quoted && !name[1].quoted && name[0].text == "SYS" && name[1].text == "DUAL")
+            return "DUAL";
         if (name.size() == 2 && isSchema(name[0])) {
             if (sqlite()) return ident(Ident{engineName(joinName(name), dialect_), name[0].quoted || name[1].quoted});
             return ident(name[0]) + "." + ident(name[1]);
