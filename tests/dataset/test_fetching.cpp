@@ -26,22 +26,24 @@ private:
 
 }  // namespace
 
-TEST(RowCache, ReadsOnlyThePageThatHoldsTheRow) {
+TEST(RowCache, ReadsNoRowBeyondTheOneAskedFor) {
     auto owned = std::make_unique<CountingCursor>(1000);
     CountingCursor* c = owned.get();
-    RowCache cache(std::move(owned), 20);
+    RowCache cache(std::move(owned));
     EXPECT_TRUE(cache.ensure(0));
-    EXPECT_EQ(c->read_, 20);
+    EXPECT_EQ(c->read_, 1);
     EXPECT_TRUE(cache.ensure(45));
-    EXPECT_EQ(c->read_, 60);
+    EXPECT_EQ(c->read_, 46);
     EXPECT_EQ(cache.at(45)->values[0].toInt(), 46);
+    EXPECT_EQ(cache.prefetch(10), 10u);
+    EXPECT_EQ(c->read_, 56);
     EXPECT_FALSE(cache.ensure(5000));
     EXPECT_TRUE(cache.exhausted());
     EXPECT_EQ(cache.fetched(), 1000u);
 }
 
 TEST(RowCache, InsertedAndRemovedRowsShiftIndexesButNotTheFetchCount) {
-    RowCache cache(std::make_unique<CountingCursor>(3), 2);
+    RowCache cache(std::make_unique<CountingCursor>(3));
     ASSERT_TRUE(cache.ensure(1));
     auto extra = std::make_shared<Record>();
     extra->id = cache.nextId();
@@ -57,23 +59,25 @@ TEST(RowCache, InsertedAndRemovedRowsShiftIndexesButNotTheFetchCount) {
 
 class Fetching : public DatasetTest {};
 
-TEST_F(Fetching, OpeningALargeQueryReadsOnlyTheFirstPage) {
+TEST_F(Fetching, OpeningALargeQueryReadsOnlyTheFirstRow) {
     fillRows(50000);
     auto q = query("select id, name from korva.t order by name");
     q->open();
-    EXPECT_LE(q->fetchedFromEngine(), RowCache::kPageSize);
+    EXPECT_EQ(q->fetchedFromEngine(), 1u);
     EXPECT_FALSE(q->allRowsFetched());
     EXPECT_EQ(q->recordCount(), 50000u);  // the one operation that reads to the end
     EXPECT_TRUE(q->allRowsFetched());
 }
 
-TEST_F(Fetching, ReadingTwoRowsReadsNoMoreThanAPage) {
+TEST_F(Fetching, ReadingTwoRowsReadsTwoRows) {
     fillRows(50000);
     auto q = query("select * from korva.t where name like '%0001%' order by id");
     q->open();
     q->next();
     EXPECT_FALSE(q->eof());
-    EXPECT_LE(q->fetchedFromEngine(), RowCache::kPageSize);
+    EXPECT_EQ(q->fetchedFromEngine(), 2u);
+    EXPECT_TRUE(q->locate({"ID"}, {Variant(1)}));
+    EXPECT_EQ(q->fetchedFromEngine(), 2u);
 }
 
 TEST_F(Fetching, NavigationFlagsFollowThePlatformRules) {

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "korva/dataset/database.h"
 #include "korva/dataset/errors.h"
@@ -15,6 +16,16 @@ std::string upper(std::string s) {
     for (char& c : s)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return s;
+}
+
+// Screens set the same texts over and over (every locate, every reopen):
+// remember what the tokenizer found.
+const std::vector<std::string>& parameterNamesOf(const std::string& text) {
+    static std::unordered_map<std::string, std::vector<std::string>> cache;
+    auto it = cache.find(text);
+    if (it != cache.end()) return it->second;
+    if (cache.size() > 4096) cache.clear();
+    return cache.emplace(text, korva::sql::parameterNames(text)).first->second;
 }
 
 bool editing(DataSetState s) { return s == DataSetState::Edit || s == DataSetState::Insert; }
@@ -52,7 +63,7 @@ void Query::forgetDatabase() {
 void Query::setSql(std::vector<std::string> lines) {
     close();
     sql_ = std::move(lines);
-    params_.assignNames(korva::sql::parameterNames(sqlText()));
+    params_.assignNames(parameterNamesOf(sqlText()));
 }
 
 void Query::setSql(const std::string& text) {
@@ -198,20 +209,21 @@ Variant Query::valueAt(std::size_t i) const {
 
 Variant Query::oldValueAt(std::size_t i) const {
     const Record* r = currentRecord();
-    return r && i < r->original.size() ? r->original[i] : Variant();
+    return r && i < r->values.size() ? r->oldValue(i) : Variant();
 }
 
 bool Query::blobModifiedAt(std::size_t i) const {
     const Record* r = currentRecord();
-    return r && i < r->blobModified.size() && r->blobModified[i];
+    return r && r->blobChanged(i);
 }
 
 void Query::setValueAt(std::size_t i, const Variant& v) {
     if (!editing(state_)) throw DatasetError("Dataset not in edit or insert mode");
     Record& r = *rows_.at(static_cast<std::size_t>(current_));
+    r.keepOriginal();
     r.values.at(i) = v;
     FieldType t = fields_.at(i)->type();
-    if (t == FieldType::Blob || t == FieldType::Memo) r.blobModified.at(i) = true;
+    if (t == FieldType::Blob || t == FieldType::Memo) r.markBlob(i);
     modified_ = true;
     Field& f = *fields_[i];
     if (f.onChange) f.onChange(f);
@@ -377,6 +389,7 @@ void Query::edit() {
         return;
     }
     fire(beforeEdit);
+    rows_.at(static_cast<std::size_t>(current_))->keepOriginal();
     backup_ = *rows_.at(static_cast<std::size_t>(current_));
     modified_ = false;
     setState(DataSetState::Edit);
@@ -405,7 +418,6 @@ void Query::beginInsert(std::size_t position) {
     rec->id = rows_.nextId();
     rec->values.assign(fields_.size(), Variant());
     rec->original.assign(fields_.size(), Variant());
-    rec->blobModified.assign(fields_.size(), false);
     rows_.insert(position, rec);
     current_ = static_cast<std::int64_t>(position);
     insertedAt_ = current_;
@@ -520,9 +532,7 @@ void Query::refresh() {
 void Query::applyNow(const RecordPtr& rec, UpdateKind kind) {
     if (!updateObject) throw DatasetError("Cannot modify a read-only dataset");
     updateObject->apply(kind, *this, *rec);
-    rec->original = rec->values;
-    rec->blobModified.assign(rec->values.size(), false);
-    rec->status = UpdateStatus::Unmodified;
+    rec->settle();
 }
 
 void Query::logChange(const RecordPtr& rec, UpdateKind kind, std::size_t position) {
@@ -542,7 +552,7 @@ void Query::logChange(const RecordPtr& rec, UpdateKind kind, std::size_t positio
             } else if (it != log_.end()) {
                 it->kind = UpdateKind::Delete;
                 it->position = position;
-                rec->values = rec->original;  // a deleted record is written with what was read
+                rec->restoreOriginal();  // a deleted record is written with what was read
             } else {
                 log_.push_back({rec, UpdateKind::Delete, position});
             }
@@ -562,10 +572,7 @@ void Query::applyUpdates() {
 
 void Query::commitUpdates() {
     for (const Change& c : log_) {
-        Record& r = *c.record;
-        if (c.kind != UpdateKind::Delete) r.original = r.values;
-        r.blobModified.assign(r.values.size(), false);
-        r.status = UpdateStatus::Unmodified;
+        c.record->settle();
     }
     log_.clear();
 }
@@ -585,14 +592,13 @@ void Query::cancelUpdates() {
                 if (i >= 0) rows_.remove(static_cast<std::size_t>(i));
                 break;
             }
-            case UpdateKind::Modify: r.values = r.original; break;
+            case UpdateKind::Modify: r.restoreOriginal(); break;
             case UpdateKind::Delete:
-                r.values = r.original;
+                r.restoreOriginal();
                 rows_.insert(std::min(it->position, rows_.size()), it->record);
                 break;
         }
-        r.blobModified.assign(r.values.size(), false);
-        r.status = UpdateStatus::Unmodified;
+        r.settle();
     }
     log_.clear();
     std::ptrdiff_t i = keep ? rows_.indexOf(keep) : -1;

@@ -4,35 +4,35 @@
 
 namespace korva::dataset {
 
-RowCache::RowCache(std::unique_ptr<Cursor> cursor, std::size_t pageSize)
-    : cursor_(std::move(cursor)), pageSize_(std::max<std::size_t>(1, pageSize)) {}
+RowCache::RowCache(std::unique_ptr<Cursor> cursor) : cursor_(std::move(cursor)) {}
 
-bool RowCache::fetchPage() {
+bool RowCache::fetchOne() {
     if (!cursor_) return false;
-    std::size_t width = cursor_->columns().size();
-    for (std::size_t i = 0; i < pageSize_; ++i) {
-        auto rec = std::make_shared<Record>();
-        if (!cursor_->next(rec->values)) {
-            cursor_.reset();  // frees the engine's statement as soon as it is done
-            return i > 0;
-        }
-        rec->id = nextId();
-        rec->original = rec->values;
-        rec->blobModified.assign(width, false);
-        rows_.push_back(std::move(rec));
-        ++fetched_;
+    auto rec = std::make_shared<Record>();
+    if (!cursor_->next(rec->values)) {
+        cursor_.reset();  // frees the engine's statement as soon as it is done
+        return false;
     }
+    rec->id = nextId();
+    rows_.push_back(std::move(rec));
+    ++fetched_;
     return true;
 }
 
 bool RowCache::ensure(std::size_t index) {
     while (index >= rows_.size())
-        if (!fetchPage()) return index < rows_.size();
+        if (!fetchOne()) return false;
     return true;
 }
 
+std::size_t RowCache::prefetch(std::size_t count) {
+    std::size_t n = 0;
+    while (n < count && fetchOne()) ++n;
+    return n;
+}
+
 void RowCache::fetchAll() {
-    while (fetchPage()) {
+    while (fetchOne()) {
     }
 }
 

@@ -57,7 +57,7 @@ void UpdateSQL::apply(UpdateKind kind, Query& query, const Record& record) const
     for (std::size_t i = 0; i < query.fieldCount(); ++i) {
         const std::string name = upper(query.field(i).name());
         st.values.emplace_back(name, i < record.values.size() ? record.values[i] : Variant());
-        st.values.emplace_back("OLD_" + name, i < record.original.size() ? record.original[i] : Variant());
+        st.values.emplace_back("OLD_" + name, i < record.values.size() ? record.oldValue(i) : Variant());
     }
     const std::int64_t changed = query.database().connection().execute(st);
     // A modify or delete that finds no row means someone else changed or

@@ -98,6 +98,7 @@ public:
     const Record& row(std::size_t index);
     std::size_t rowsHeld() const { return rows_.size(); }
     bool allRowsFetched() const { return rows_.exhausted(); }
+    std::size_t fetchMore(std::size_t count) { return active() ? rows_.prefetch(count) : 0; }
     std::size_t fetchedFromEngine() const { return rows_.fetched(); }
     std::int64_t currentIndex() const { return current_; }
 
