@@ -21,7 +21,7 @@ CREATE TABLE KORVA_VEN__PRODUTO (sequencial_produto INTEGER PRIMARY KEY, codigo_
                                  tipo_classificacao TEXT);
 INSERT INTO KORVA_VEN__PRODUTO VALUES (10, '001', 'PERNIL SUINO', 'CCO'), (11, '002', 'PALETA', 'CCO'),
                                       (12, '003', 'pernil defumado', 'CCO'), (13, '004', 'AÇÃO TESTE', 'OUT'),
-                                      (15, NULL, 'SEM CODIGO', 'CCO');
+                                      (15, NULL, 'SEM CODIGO', 'CCO'), (9, '005', 'TOUCINHO', 'OUT');
 
 CREATE TABLE KORVA_PCP__MIX_CORTE_ORIGEM (ID_MIX_CORTE_ORIGEM INTEGER PRIMARY KEY, ID_MIX_CORTE INTEGER,
                                           SEQUENCIAL_PRODUTO INTEGER);

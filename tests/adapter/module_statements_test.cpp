@@ -316,8 +316,8 @@ TEST_F(ModuleStatements, S15OffersCcoProductsNotYetOrigin) {
 }
 
 TEST_F(ModuleStatements, S16OffersEveryProductNotYetDerived) {
-    EXPECT_EQ(column(run(productSearch(S16Prefix, 2)), 0), (Strings{"12", "15"}));
-    EXPECT_EQ(column(run(productSearch(S16Prefix, 1)), 0), (Strings{"10", "11", "12", "13", "15"}));
+    EXPECT_EQ(column(run(productSearch(S16Prefix, 2)), 0), (Strings{"12", "9", "15"}));
+    EXPECT_EQ(column(run(productSearch(S16Prefix, 1)), 0), (Strings{"10", "11", "12", "13", "9", "15"}));
 }
 
 struct SearchCase {
@@ -337,20 +337,22 @@ TEST_P(SearchDialog, WrappedProductSearchFiltersAndSorts) {
 INSTANTIATE_TEST_SUITE_P(
     Locate, SearchDialog,
     ::testing::Values(
-        SearchCase{"", "", {"10", "11", "12", "13", "15"}},
+        SearchCase{"", "", {"10", "11", "12", "13", "9", "15"}},  // the caller's own order
         SearchCase{"WHERE Upper(\"Descrição\") LIKE '%PERNIL%'", "ORDER BY \"Código\"", {"10", "12"}},
         SearchCase{"WHERE \"Descrição\" LIKE '%PERNIL%'", "", {"10"}},  // case-sensitive as typed
         SearchCase{"WHERE Lower(\"Descrição\") LIKE 'pernil%'", "ORDER BY \"Descrição\"", {"10", "12"}},
         SearchCase{"WHERE Upper(\"Descrição\") LIKE '%AÇÃO%'", "", {"13"}},
         SearchCase{"WHERE Upper(\"Descrição\") LIKE '%AçãO%'", "", {}},
-        SearchCase{"WHERE \"Código\" >= '003'", "ORDER BY \"Código\"", {"12", "13"}},
+        SearchCase{"WHERE \"Código\" >= '003'", "ORDER BY \"Código\"", {"12", "13", "9"}},
+        SearchCase{"WHERE \"Código\" >= '003'", "", {"12", "13", "9"}},
         SearchCase{"WHERE \"Descrição\" LIKE '%''%'", "", {}},
-        SearchCase{"", "ORDER BY \"Código\"", {"10", "11", "12", "13", "15"}}));
+        SearchCase{"", "ORDER BY \"Código\"", {"10", "11", "12", "13", "9", "15"}},
+        SearchCase{"", "ORDER BY \"Descrição\"", {"13", "11", "10", "15", "9", "12"}}));
 
 TEST_F(ModuleStatements, SearchDialogHidesNothingOfRowid) {
     const Result r = run(searchDialog("SELECT ROWID, P.DESCRICAO FROM KORVA_VEN.PRODUTO P", "", ""));
     EXPECT_EQ(r.columns, (Strings{"ROWID", "DESCRICAO"}));
-    EXPECT_EQ(r.rows.size(), 5u);
+    EXPECT_EQ(r.rows.size(), 6u);
 }
 
 TEST_F(ModuleStatements, S17TakesTheNextKeyOfEachSequence) {
