@@ -65,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Call{"RPAD(' ', 2)", "  "}, Call{"RPAD('ação', 6, '*')", "ação**"},
                       Call{"LPAD('ação', 6, 'ab')", "abação"}, Call{"LPAD('abcdef', 2)", "ab"},
                       Call{"RPAD('x', 0)", std::nullopt}, Call{"RPAD(NULL, 3)", std::nullopt},
-                      Call{"RPAD('x', 3, NULL)", std::nullopt}, Call{"LENGTH(RPAD(' ', 40))", "40"}));
+                      Call{"RPAD('x', 3, NULL)", std::nullopt}, Call{"LENGTH(RPAD(' ', 40))", "40"},
+                      Call{"LENGTH(LPAD('x', 1e12))", "4000"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Substr, Values,
@@ -73,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Call{"KORVA_SUBSTR('Descrição', 0, 2)", "De"}, Call{"KORVA_SUBSTR('Descrição', 7)", "ção"},
                       Call{"KORVA_SUBSTR('Descrição', -3, 2)", "çã"}, Call{"KORVA_SUBSTR('abc', -4)", std::nullopt},
                       Call{"KORVA_SUBSTR('abc', 4)", std::nullopt}, Call{"KORVA_SUBSTR('abc', 1, 0)", std::nullopt},
-                      Call{"KORVA_SUBSTR('abc', 2.9, 1.9)", "b"}, Call{"KORVA_SUBSTR(NULL, 1)", std::nullopt}));
+                      Call{"KORVA_SUBSTR('abc', 2.9, 1.9)", "b"}, Call{"KORVA_SUBSTR('abc', -1e300, 1)", std::nullopt}, Call{"KORVA_SUBSTR(NULL, 1)", std::nullopt}));
 
 INSTANTIATE_TEST_SUITE_P(
     Concat, Values,

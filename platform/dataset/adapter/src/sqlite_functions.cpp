@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -70,7 +71,8 @@ template <bool Right>
 void padFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
     const std::string text = valueText(argv[0]);
-    const double wanted = sqlite3_value_double(argv[1]);
+    // Oracle's SQL strings stop at 4000; a larger width would only eat memory.
+    const double wanted = std::min(sqlite3_value_double(argv[1]), 4000.0);
     const std::string pad = argc > 2 ? valueText(argv[2]) : std::string(" ");
     if (wanted < 1 || pad.empty()) return sqlite3_result_null(ctx);
     const auto length = static_cast<std::size_t>(wanted);
@@ -92,7 +94,7 @@ void substrFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const std::string text = valueText(argv[0]);
     const auto starts = utf8::characterStarts(text);
     const auto chars = static_cast<long long>(starts.size() - 1);
-    auto position = static_cast<long long>(std::trunc(sqlite3_value_double(argv[1])));
+    auto position = static_cast<long long>(std::trunc(std::clamp(sqlite3_value_double(argv[1]), -1e15, 1e15)));
     if (position == 0) position = 1;
     if (position < 0) position = chars + position + 1;
     if (position < 1 || position > chars) return sqlite3_result_null(ctx);
