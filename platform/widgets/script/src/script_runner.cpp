@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "korva/widgets/grid_access.h"
 #include "korva/widgets/message_dlg.h"
@@ -177,6 +178,10 @@ QMessageBox* visibleMessage() {
 
 // Ends the innermost modal loop without asking its window anything.
 bool closeTopModal() {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+        return true;
+    }
     QWidget* m = QApplication::activeModalWidget();
     if (auto* d = qobject_cast<QDialog*>(m)) {
         d->done(QDialog::Rejected);
@@ -199,9 +204,19 @@ std::string Result::text() const {
     return "line " + std::to_string(line) + ": " + command + ": " + found;
 }
 
-ScriptRunner::ScriptRunner(QObject* parent) : QObject(parent) {
-    timer_.setInterval(10);
-    connect(&timer_, &QTimer::timeout, this, &ScriptRunner::tick);
+ScriptRunner::ScriptRunner(QObject* parent) : QObject(parent) {}
+
+// Each step arms its successor on a fresh timer before it runs: a step that
+// opens a modal loop is still inside its own timer's slot, and Qt does not
+// fire a timer again until its slot returns.
+void ScriptRunner::schedule() {
+    if (!scheduled_) {
+        scheduled_ = true;
+        QTimer::singleShot(10, this, [this] {
+            scheduled_ = false;
+            tick();
+        });
+    }
 }
 
 void ScriptRunner::start(const std::string& scriptText) {
@@ -221,7 +236,7 @@ void ScriptRunner::start(std::vector<Command> commands) {
     running_ = true;
     stopping_ = false;
     result_ = {};
-    timer_.start();
+    schedule();
 }
 
 Result ScriptRunner::run(const std::string& scriptText) {
@@ -244,19 +259,22 @@ void ScriptRunner::stop(Result result) {
         return;
     result_ = std::move(result);
     stopping_ = true;
-    timer_.start();  // the timer unwinds what is still open, then reports
+    schedule();  // the next steps unwind what is still open, then report
 }
 
 void ScriptRunner::tick() {
+    if (!running_)
+        return;
+    schedule();
     if (stopping_) {
         // Commands still blocked in a modal loop they opened must return
         // before the run can report; close those windows one by one.
-        if (depth_ > 0) {
-            if (!closeTopModal())
-                depth_ = 0;  // nothing modal left: the frames are unwinding
+        // After a failure every modal window goes, so that whoever waits
+        // on one (the host, a test) gets control back.
+        if (depth_ > 0 || (!result_.ok && QApplication::activeModalWidget())) {
+            closeTopModal();  // with nothing modal left the frames are unwinding
             return;
         }
-        timer_.stop();
         running_ = false;
         if (onFinished)
             onFinished(result_);

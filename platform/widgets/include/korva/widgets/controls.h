@@ -19,7 +19,8 @@ namespace korva::widgets {
 class ToolButton : public QToolButton {
     Q_OBJECT
 public:
-    explicit ToolButton(const QString& caption = {}, QWidget* parent = nullptr);
+    explicit ToolButton(QWidget* parent = nullptr) : ToolButton(QString(), parent) {}
+    ToolButton(const QString& caption, QWidget* parent);
     // The hint is kept even when not shown, like the screens' designs.
     void setHint(const QString& hint, bool show = true);
     QString hint() const { return hint_; }
@@ -35,7 +36,8 @@ private:
 class Button : public QPushButton {
     Q_OBJECT
 public:
-    explicit Button(const QString& caption = {}, QWidget* parent = nullptr);
+    explicit Button(QWidget* parent = nullptr) : Button(QString(), parent) {}
+    Button(const QString& caption, QWidget* parent);
     std::function<void()> OnClick;
 };
 

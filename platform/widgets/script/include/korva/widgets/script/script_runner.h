@@ -10,7 +10,6 @@
 #include <vector>
 
 #include <QObject>
-#include <QTimer>
 
 #include "korva/widgets/script/script_parser.h"
 
@@ -59,10 +58,11 @@ private:
     };
 
     void tick();
+    void schedule();
     void stop(Result result);
     Outcome execute(const Command& c);
 
-    QTimer timer_;
+    bool scheduled_ = false;
     std::vector<Command> commands_;
     std::size_t pc_ = 0;
     std::size_t startedIndex_ = static_cast<std::size_t>(-1);
