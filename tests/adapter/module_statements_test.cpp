@@ -346,6 +346,8 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"WHERE \"Código\" >= '003'", "ORDER BY \"Código\"", {"12", "13", "9"}},
         SearchCase{"WHERE \"Código\" >= '003'", "", {"12", "13", "9"}},
         SearchCase{"WHERE \"Descrição\" LIKE '%''%'", "", {}},
+        SearchCase{"WHERE \"Sequencial\" = '12'", "", {"12"}},
+        SearchCase{"WHERE \"Sequencial\" > '9'", "", {"10", "11", "12", "13", "15"}},  // compared as numbers
         SearchCase{"", "ORDER BY \"Código\"", {"10", "11", "12", "13", "9", "15"}},
         SearchCase{"", "ORDER BY \"Descrição\"", {"13", "11", "10", "15", "9", "12"}}));
 
