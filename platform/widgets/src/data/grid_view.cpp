@@ -1,0 +1,526 @@
+#include "korva/widgets/data/grid_view.h"
+
+#include <stdexcept>
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+#include "grid_model.h"
+#include "korva/dataset/errors.h"
+#include "korva/widgets/grid_texts.h"
+#include "korva/widgets/guard.h"
+#include "korva/widgets/number_format.h"
+
+namespace korva::widgets {
+
+namespace {
+
+constexpr int kFooterHeight = 20;
+
+// List cells edit through a drop-down of the list's texts; the pick itself
+// commits. Other cells use the standard editors.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    GridDelegate(GridView& view, GridModel& model) : QStyledItemDelegate(&view), view_(view), model_(model) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const GridColumn* column = view_.columns().at(static_cast<std::size_t>(index.column()));
+        if (column->kind != GridColumn::Kind::Lookup)
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto* combo = new QComboBox(parent);
+        combo->setObjectName(column->objectName() + QStringLiteral("_Editor"));
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        for (const auto& [key, text] : model_.lookupItems(column))
+            combo->addItem(text, QString::fromStdString(key.toString()));
+        connect(combo, &QComboBox::activated, combo, [this, combo] {
+            auto* self = const_cast<GridDelegate*>(this);
+            Q_EMIT self->commitData(combo);
+            Q_EMIT self->closeEditor(combo);
+        });
+        return combo;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            combo->setCurrentIndex(combo->findData(index.data(Qt::EditRole).toString()));
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            model->setData(index, combo->currentData().toString(), Qt::EditRole);
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    GridView& view_;
+    GridModel& model_;
+};
+
+std::optional<bool> parseFlag(const QString& v) {
+    const QString t = v.trimmed().toLower();
+    if (t == QLatin1String("1") || t == QLatin1String("true"))
+        return true;
+    if (t == QLatin1String("0") || t == QLatin1String("false"))
+        return false;
+    return std::nullopt;
+}
+
+}  // namespace
+
+// --- style ----------------------------------------------------------------------
+
+GridStyle GridStyle::windowsStandard() {
+    GridStyle s;
+    s.content = Qt::white;
+    s.contentOdd = Qt::white;
+    s.contentEven = QColor(241, 240, 237);
+    s.contentText = Qt::black;
+    s.header = QColor(222, 222, 188);
+    s.headerText = Qt::black;
+    s.footer = QColor(212, 208, 200);
+    s.footerText = Qt::black;
+    s.selection = QColor(10, 36, 106);
+    s.selectionText = Qt::white;
+    s.inactive = QColor(10, 36, 106);
+    s.inactiveText = Qt::white;
+    s.fontFamily = QStringLiteral("Verdana");
+    s.fontPointSize = 8;
+    return s;
+}
+
+// --- footer ---------------------------------------------------------------------
+
+class GridView::Footer : public QWidget {
+public:
+    explicit Footer(GridView& view) : QWidget(&view), view_(view) { setObjectName(QStringLiteral("Footer")); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const GridStyle& s = view_.gridStyle();
+        p.fillRect(rect(), s.footer);
+        p.setPen(s.footerText);
+        for (const auto& summary : view_.summaries_) {
+            if (!summary.column || !summary.column->visible())
+                continue;
+            const int i = summary.column->index();
+            const QRect cell(view_.horizontalHeader()->sectionViewportPosition(i), 0,
+                             view_.horizontalHeader()->sectionSize(i), height());
+            p.drawText(cell.adjusted(2, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter,
+                       view_.footerText(summary.column));
+        }
+    }
+
+private:
+    GridView& view_;
+};
+
+// --- column ---------------------------------------------------------------------
+
+GridColumn::GridColumn(GridView* view, const QString& field) : QObject(view), fieldName(field), view_(view) {}
+
+void GridColumn::setCaption(const QString& caption) {
+    caption_ = caption;
+    view_->columnChanged(this);
+}
+
+void GridColumn::setVisible(bool visible) {
+    visible_ = visible;
+    view_->columnChanged(this);
+}
+
+int GridColumn::width() const { return width_; }
+
+void GridColumn::setWidth(int width) {
+    width_ = width;
+    view_->columnChanged(this);
+}
+
+int GridColumn::index() const {
+    const auto& cols = view_->columns();
+    for (std::size_t i = 0; i < cols.size(); ++i)
+        if (cols[i] == this)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void GridColumn::setCheckBox(const QString& checked, const QString& unchecked) {
+    kind = Kind::CheckBox;
+    checkedValue = checked;
+    uncheckedValue = unchecked;
+}
+
+void GridColumn::setLookup(DataSource* list, const QString& keyField, const QString& displayField) {
+    kind = Kind::Lookup;
+    lookupSource = list;
+    lookupKeyField = keyField;
+    lookupDisplayField = displayField;
+    auto forget = [this] {
+        view_->model_->forgetLookups();
+        view_->viewport()->update();
+    };
+    connect(list, &DataSource::rebound, this, forget);
+    connect(list, &DataSource::openedOrClosed, this, forget);
+    connect(list, &DataSource::rowsChanged, this, forget);
+    connect(list, &DataSource::fieldChanged, this, forget);
+    forget();
+}
+
+// --- view -----------------------------------------------------------------------
+
+GridView::GridView(QWidget* parent) : QTableView(parent), model_(new GridModel(*this)) {
+    setModel(model_);
+    setItemDelegate(new GridDelegate(*this, *model_));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setSectionsClickable(true);
+    setGridStyle(GridStyle());
+
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumnLayout();
+        followDataSet();
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (following_ || !current.isValid())
+                    return;
+                dataset::Query* q = model_->query();
+                if (!q || !q->active() || q->currentIndex() == current.row())
+                    return;
+                if (!runGuarded([&] { q->setRecNo(current.row() + 1); }))
+                    QTimer::singleShot(0, this, [this] { followDataSet(); });  // refused: back to the record
+            });
+    connect(this, &QAbstractItemView::doubleClicked, this, guard([this] {
+                if (OnDblClick)
+                    OnDblClick();
+            }));
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, guard([this](int section) {
+                if (OnTitleClick && section >= 0 && section < static_cast<int>(columns_.size()))
+                    OnTitleClick(*columns_[static_cast<std::size_t>(section)]);
+            }));
+}
+
+GridView::~GridView() = default;
+
+void GridView::setDataSource(DataSource* source) {
+    if (source_)
+        disconnect(source_, nullptr, this, nullptr);
+    source_ = source;
+    if (source) {
+        auto reread = [this] {
+            model_->reset();
+            if (footer_)
+                footer_->update();
+        };
+        connect(source, &DataSource::rebound, this, reread);
+        connect(source, &DataSource::openedOrClosed, this, reread);
+        connect(source, &DataSource::rowsChanged, this, reread);
+        connect(source, &DataSource::scrolled, this, [this] {
+            model_->sync();
+            followDataSet();
+        });
+        auto current = [this] {
+            if (dataset::Query* q = model_->query())
+                model_->recordChanged(static_cast<int>(q->currentIndex()));
+            if (footer_)
+                footer_->update();
+        };
+        connect(source, &DataSource::fieldChanged, this, current);
+        connect(source, &DataSource::stateChanged, this, current);
+    }
+    model_->reset();
+}
+
+GridColumn* GridView::addColumn(const QString& name, const QString& fieldName, const QString& caption, int width) {
+    auto* c = new GridColumn(this, fieldName);
+    c->setObjectName(name);
+    c->caption_ = caption;
+    c->width_ = width;
+    columns_.push_back(c);
+    model_->columnsChanged();
+    return c;
+}
+
+GridColumn* GridView::column(const QString& key) const {
+    for (GridColumn* c : columns_)
+        if (c->objectName() == key)
+            return c;
+    for (GridColumn* c : columns_)
+        if (c->fieldName.compare(key, Qt::CaseInsensitive) == 0)
+            return c;
+    for (GridColumn* c : columns_)
+        if (QString(c->caption()).remove(QLatin1Char('&')) == key)
+            return c;
+    return nullptr;
+}
+
+GridColumn* GridView::requireColumn(const QString& key) const {
+    if (GridColumn* c = column(key))
+        return c;
+    throw std::runtime_error("Grid " + objectName().toStdString() + " has no column " + key.toStdString());
+}
+
+void GridView::columnChanged(GridColumn* column) {
+    const int i = column->index();
+    if (i < 0)
+        return;
+    setColumnHidden(i, !column->visible());
+    setColumnWidth(i, column->width());
+    Q_EMIT model_->headerDataChanged(Qt::Horizontal, i, i);
+    if (footer_)
+        footer_->update();
+}
+
+void GridView::applyColumnLayout() {
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        setColumnHidden(static_cast<int>(i), !columns_[i]->visible());
+        setColumnWidth(static_cast<int>(i), columns_[i]->width());
+    }
+}
+
+void GridView::setReadOnly(bool on) {
+    readOnly_ = on;
+    viewport()->update();
+}
+
+void GridView::setGridStyle(const GridStyle& style) {
+    style_ = style;
+    QPalette p = palette();
+    p.setColor(QPalette::Base, style.content);
+    p.setColor(QPalette::Text, style.contentText);
+    p.setColor(QPalette::Active, QPalette::Highlight, style.selection);
+    p.setColor(QPalette::Active, QPalette::HighlightedText, style.selectionText);
+    p.setColor(QPalette::Inactive, QPalette::Highlight, style.inactive);
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, style.inactiveText);
+    setPalette(p);
+    horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; color: %2; }")
+                                          .arg(style.header.name(), style.headerText.name()));
+    if (!style.fontFamily.isEmpty()) {
+        QFont f(style.fontFamily);
+        if (style.fontPointSize > 0)
+            f.setPointSize(style.fontPointSize);
+        setFont(f);
+    }
+    viewport()->update();
+}
+
+void GridView::addFooterSum(GridColumn* column, const QString& format) {
+    summaries_.push_back({column, false, format});
+    if (!footer_) {
+        footer_ = new Footer(*this);
+        setViewportMargins(0, 0, 0, kFooterHeight);
+        footer_->show();
+    }
+    placeFooter();
+}
+
+void GridView::addFooterCount(GridColumn* column, const QString& format) {
+    addFooterSum(column, format);
+    summaries_.back().count = true;
+}
+
+double GridView::footerValue(const GridColumn* column) const {
+    dataset::Query* q = model_->query();
+    if (!q || !q->active())
+        return 0;
+    for (const auto& s : summaries_) {
+        if (s.column != column)
+            continue;
+        // A summary covers every row of the list, so it reads them all.
+        double total = 0;
+        for (std::size_t i = 0; q->rowExists(i); ++i)
+            total += s.count ? 1 : model_->value(static_cast<int>(i), column).toDouble();
+        return total;
+    }
+    return 0;
+}
+
+QString GridView::footerText(const GridColumn* column) const {
+    for (const auto& s : summaries_)
+        if (s.column == column) {
+            QString text;
+            runGuarded([&] { text = formatFloat(s.format, footerValue(column)); });
+            return text;
+        }
+    return {};
+}
+
+void GridView::placeFooter() {
+    if (!footer_)
+        return;
+    const QRect vp = viewport()->geometry();
+    footer_->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), kFooterHeight);
+    footer_->update();
+}
+
+void GridView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    placeFooter();
+}
+
+void GridView::updateGeometries() {
+    QTableView::updateGeometries();
+    placeFooter();
+}
+
+void GridView::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    if (model_->rowCount() == 0) {
+        QPainter p(viewport());
+        p.setPen(palette().color(QPalette::PlaceholderText));
+        p.drawText(viewport()->rect().adjusted(4, 8, -4, 0), Qt::AlignHCenter | Qt::AlignTop,
+                   gridText(GridText::NoDataInfo));
+    }
+}
+
+void GridView::followDataSet() {
+    dataset::Query* q = model_->query();
+    if (!q || !q->active() || following_)
+        return;
+    const auto row = q->currentIndex();
+    if (row < 0 || row >= model_->rowCount())
+        return;
+    int col = currentIndex().isValid() ? currentIndex().column() : -1;
+    if (col < 0 || isColumnHidden(col)) {
+        col = 0;
+        while (col < static_cast<int>(columns_.size()) && isColumnHidden(col))
+            ++col;
+    }
+    if (col >= static_cast<int>(columns_.size()))
+        return;
+    following_ = true;
+    setCurrentIndex(model_->index(static_cast<int>(row), col));
+    following_ = false;
+}
+
+QString GridView::cellText(int row, const GridColumn* column) const { return model_->text(row, column); }
+
+int GridView::gridRowCount() {
+    dataset::Query* q = model_->query();
+    if (!q || !q->active())
+        return 0;
+    q->recordCount();
+    model_->sync();
+    return model_->rowCount();
+}
+
+int GridView::gridCurrentRow() const {
+    dataset::Query* q = model_->query();
+    return q && q->active() ? static_cast<int>(q->currentIndex()) : -1;
+}
+
+void GridView::setGridRow(int row) {
+    dataset::Query* q = model_->query();
+    if (!q || !q->active() || row < 0 || !q->rowExists(static_cast<std::size_t>(row)))
+        throw std::runtime_error("Grid " + objectName().toStdString() + " has no row " + std::to_string(row));
+    model_->sync();
+    int col = currentIndex().isValid() ? currentIndex().column() : 0;
+    while (col < static_cast<int>(columns_.size()) - 1 && isColumnHidden(col))
+        ++col;
+    setCurrentIndex(model_->index(row, col));
+}
+
+void GridView::activateGridRow() {
+    if (OnDblClick)
+        runGuarded(OnDblClick);
+}
+
+void GridView::editGridCell(const QString& key, const QString& text) {
+    GridColumn* c = requireColumn(key);
+    dataset::Query* q = model_->query();
+    if (!q || !q->active() || q->currentIndex() < 0)
+        throw std::runtime_error("Grid " + objectName().toStdString() + " has no current row");
+    korva::Variant v;
+    switch (c->kind) {
+    case GridColumn::Kind::CheckBox: {
+        const auto flag = parseFlag(text);
+        if (!flag)
+            throw std::runtime_error("A check-box cell takes 0 or 1, not " + text.toStdString());
+        v = korva::Variant((*flag ? c->checkedValue : c->uncheckedValue).toStdString());
+        break;
+    }
+    case GridColumn::Kind::Lookup: {
+        bool found = text.isEmpty();
+        for (const auto& [k, shown] : model_->lookupItems(c))
+            if (shown == text) {
+                v = k;
+                found = true;
+                break;
+            }
+        if (!found)
+            throw std::runtime_error("The list of " + c->objectName().toStdString() + " has no \"" +
+                                     text.toStdString() + "\"");
+        break;
+    }
+    case GridColumn::Kind::Text: {
+        dataset::Field* f = q->findField(c->fieldName.toStdString());
+        if (f && dataset::isNumeric(f->type()) && !text.trimmed().isEmpty()) {
+            const auto number = parseNumber(text);
+            if (!number)
+                throw std::runtime_error("\"" + text.toStdString() + "\" is not a number");
+            v = korva::Variant(*number);
+        } else if (!text.isEmpty()) {
+            v = korva::Variant(text.toStdString());
+        }
+        break;
+    }
+    }
+    model_->writeCell(static_cast<int>(q->currentIndex()), c, v);
+}
+
+QString GridView::gridCellText(const QString& key) {
+    GridColumn* c = requireColumn(key);
+    const int row = gridCurrentRow();
+    if (row < 0)
+        return {};
+    if (c->kind == GridColumn::Kind::CheckBox)
+        return model_->isChecked(row, c) ? QStringLiteral("1") : QStringLiteral("0");
+    return model_->text(row, c);
+}
+
+// --- classic grid ---------------------------------------------------------------
+
+ClassicGrid::ClassicGrid(QWidget* parent) : GridView(parent) {
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    verticalHeader()->show();
+}
+
+int ClassicGrid::visibleColumnCount() const {
+    int n = 0;
+    for (std::size_t i = 0; i < columns().size(); ++i)
+        n += isColumnHidden(static_cast<int>(i)) ? 0 : 1;
+    return n;
+}
+
+int ClassicGrid::selectedColumn() const {
+    const int current = currentIndex().isValid() ? currentIndex().column() : 0;
+    int n = 0;
+    for (int i = 0; i < current; ++i)
+        n += isColumnHidden(i) ? 0 : 1;
+    return n;
+}
+
+void ClassicGrid::setSelectedColumn(int index) {
+    int n = 0;
+    for (std::size_t i = 0; i < columns().size(); ++i) {
+        if (isColumnHidden(static_cast<int>(i)))
+            continue;
+        if (n++ == index) {
+            const int row = currentIndex().isValid() ? currentIndex().row() : std::max(gridCurrentRow(), 0);
+            setCurrentIndex(model()->index(row, static_cast<int>(i)));
+            return;
+        }
+    }
+}
+
+}  // namespace korva::widgets
