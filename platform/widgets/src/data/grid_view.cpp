@@ -371,6 +371,36 @@ void GridView::resizeEvent(QResizeEvent* event) {
 void GridView::updateGeometries() {
     QTableView::updateGeometries();
     placeFooter();
+    scheduleFill();
+}
+
+void GridView::scheduleFill() {
+    if (fillPending_)
+        return;
+    fillPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        fillPending_ = false;
+        fillViewport();
+    });
+}
+
+// Qt fetches more only while the last row of column 0 is visible, which a
+// hidden first column never is; look at the first shown column instead.
+void GridView::fillViewport() {
+    int col = 0;
+    while (col < static_cast<int>(columns_.size()) && isColumnHidden(col))
+        ++col;
+    if (col >= static_cast<int>(columns_.size()))
+        return;
+    for (int guardRounds = 0; guardRounds < 100 && model_->canFetchMore({}); ++guardRounds) {
+        const int last = model_->rowCount() - 1;
+        if (last >= 0 && !viewport()->rect().intersects(visualRect(model_->index(last, col))))
+            return;
+        const int before = model_->rowCount();
+        model_->fetchMore({});
+        if (model_->rowCount() == before)
+            return;
+    }
 }
 
 void GridView::paintEvent(QPaintEvent* event) {

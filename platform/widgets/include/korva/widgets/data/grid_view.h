@@ -141,6 +141,8 @@ private:
 
     void columnChanged(GridColumn* column);
     void applyColumnLayout();
+    void fillViewport();
+    void scheduleFill();
     void followDataSet();
     void placeFooter();
     GridColumn* requireColumn(const QString& key) const;
@@ -153,6 +155,7 @@ private:
     GridStyle style_;
     bool readOnly_ = false;
     bool following_ = false;
+    bool fillPending_ = false;
 };
 
 // The classic data grid: cell selection with a selected column, row
