@@ -3,7 +3,10 @@
  * A host opens the plant database through the korva_db_* calls, writes the
  * session's parameter rows on that connection, then calls DBSync,
  * Ex_F_MixCorte (as often as the user opens the screen) and LibExit, in that
- * order, before it unloads the library. */
+ * order, closes the database (korva_db_close) and unloads the library.
+ *
+ * The library runs on Qt. It shares the host's QApplication when there is
+ * one and otherwise starts (at load) and ends (in LibExit) its own. */
 #ifndef KORVA_PLUGIN_H
 #define KORVA_PLUGIN_H
 
@@ -44,6 +47,32 @@ KORVA_EXPORT void korva_db_close(korva_db* db);
 KORVA_EXPORT void DBSync(void* reserved1, korva_db* handle, void* reserved2);
 KORVA_EXPORT void Ex_F_MixCorte(void* reserved, unsigned char modal);
 KORVA_EXPORT void LibExit(void);
+
+/* Failures. An error inside the library's start (while it is being loaded)
+ * or inside DBSync, Ex_F_MixCorte or LibExit cannot travel into the host's
+ * frames: the export returns and keeps the error's message. Returns 0 when
+ * the last of those calls succeeded (out gets ""), -1 with the message. */
+KORVA_EXPORT int korva_last_error(char* out, size_t outlen);
+
+/* Scripted sessions (demonstrations, tests). korva_script_start reads a
+ * script of the widget layer's commands (one per line: wait, click, key,
+ * type, select, check, row, cell, expect, expect-message, answer,
+ * expect-clipboard, expect-sql, screenshot, sleep) and starts it; call it
+ * after DBSync and before Ex_F_MixCorte. The script runs inside whatever
+ * window loop is open (the modal screen, a message box) and checks the
+ * database over the library's own connection with expect-sql. When it ends,
+ * windows it left open are closed. Returns 0, or -1 with the reason in err. */
+KORVA_EXPORT int korva_script_start(const char* path, char* err, size_t errlen);
+
+/* Runs the library's windows until every one is closed and a started script
+ * has ended. For a host without an event loop of its own, after a non-modal
+ * Ex_F_MixCorte. */
+KORVA_EXPORT void korva_run_windows(void);
+
+/* Waits for the started script to end. Returns 0 when every command held (or
+ * no script was started), 1 when one failed, with "line N: COMMAND: FOUND"
+ * (what was found instead) in report. Call before LibExit. */
+KORVA_EXPORT int korva_script_finish(char* report, size_t reportlen);
 
 #ifdef __cplusplus
 }

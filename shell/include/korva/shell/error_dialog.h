@@ -1,0 +1,54 @@
+#pragma once
+// F_Erro: the library's handler for every error that no screen caught. An
+// accounting error ("CTB_ONLINE" in its message) records, shows and clears
+// the accounting inconsistencies; any other error is shown, in the words the
+// database's korva.pkg_erro.mensagem_erro gives for it, in a small borderless
+// window whose context menu copies the shown and the technical text.
+
+#include <exception>
+
+#include <QString>
+
+#include "korva/widgets/form.h"
+
+class QLabel;
+class QObject;
+class QPlainTextEdit;
+
+namespace korva::widgets {
+class PopupMenu;
+class ToolButton;
+}  // namespace korva::widgets
+
+namespace korva::shell {
+
+class TF_Erro : public korva::widgets::Form {
+    Q_OBJECT
+public:
+    explicit TF_Erro(QWidget* owner = nullptr);
+
+    // The application's exception handler. Returns when the window (or the
+    // inconsistency form) has been closed. Never throws.
+    void Translate(QObject* Sender, const std::exception& E);
+
+    void SpeedButton1Click();
+    void Copiarinformaestcnicas1Click();
+
+    static constexpr const char* kAccountingTag = "CTB_ONLINE";
+
+private:
+    void caminhoContabil(const QString& mensagem);
+    void caminhoNormal(const QString& mensagem);
+    void mostraInconsistencias();
+    void mostra(const QString& texto);
+
+    QString sMensagemTecnica;
+
+    QLabel* Image1;
+    QLabel* Image2;
+    QPlainTextEdit* Memo1;
+    korva::widgets::ToolButton* SpeedButton1;
+    korva::widgets::PopupMenu* PopupMenu1;
+};
+
+}  // namespace korva::shell

@@ -1,0 +1,127 @@
+#include "korva/shell/script_session.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+
+#include "korva/dataset/query.h"
+#include "korva/widgets/application.h"
+#include "korva/widgets/script/script_runner.h"
+
+namespace korva::shell {
+
+namespace {
+
+using korva::widgets::script::Result;
+using korva::widgets::script::ScriptRunner;
+
+struct Session {
+    QPointer<ScriptRunner> runner;
+    Result result;
+    bool finished = false;
+};
+
+Session& session() {
+    static Session s;
+    return s;
+}
+
+bool isLibraryWindow(const QWidget* w) {
+    auto& app = korva::widgets::Application::instance();
+    if (!app.hasMainWindow())
+        return false;
+    const QWidget* main = app.mainWindow();
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (p == main)
+            return w != main;
+    return false;
+}
+
+bool libraryWindowOpen() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && isLibraryWindow(w))
+            return true;
+    return false;
+}
+
+// A script owns the session it drives: what it leaves open is closed, the
+// modal windows innermost first, without asking them anything.
+void closeLibraryWindows() {
+    while (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        if (!isLibraryWindow(modal))
+            break;
+        modal->done(QDialog::Rejected);
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && isLibraryWindow(w))
+            w->hide();
+}
+
+std::string probe(const std::string& sql) {
+    korva::dataset::Query q("Data_Base");
+    q.setSql(sql);
+    q.open();
+    return q.isEmpty() || q.fieldCount() == 0 ? std::string() : q.field(0).asString();
+}
+
+void runUntil(const std::function<bool()>& done) {
+    if (done())
+        return;
+    QEventLoop loop;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    timer.start(20);
+    loop.exec();
+}
+
+}  // namespace
+
+void startScript(const std::string& text) {
+    abandonScript();
+    korva::widgets::Application::instance().mainWindow();  // Qt, if nobody started it yet
+    korva::widgets::script::setSqlProbe(probe);
+    auto& s = session();
+    s.finished = false;
+    s.result = {};
+    s.runner = new ScriptRunner;
+    s.runner->onFinished = [](const Result& r) {
+        session().result = r;
+        session().finished = true;
+        closeLibraryWindows();
+    };
+    s.runner->start(text);
+}
+
+void runWindows() {
+    runUntil([] {
+        const auto& s = session();
+        return !libraryWindowOpen() && (!s.runner || s.finished);
+    });
+}
+
+bool finishScript(std::string& report) {
+    auto& s = session();
+    report.clear();
+    if (!s.runner)
+        return true;
+    runUntil([&s] { return s.finished; });
+    delete s.runner.data();
+    if (!s.result.ok)
+        report = s.result.text();
+    return s.result.ok;
+}
+
+void abandonScript() {
+    auto& s = session();
+    delete s.runner.data();
+    s.runner = nullptr;
+    s.finished = false;
+    korva::widgets::script::setSqlProbe(nullptr);
+}
+
+}  // namespace korva::shell
