@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -136,6 +137,13 @@ QWidget* focusOn(QWidget* w) {
     if (QWidget* inner = window->focusWidget())
         return inner;
     return w;
+}
+
+// A mouse click moves the focus to a control that takes it by clicking; the
+// control it leaves finishes its entry then (a data edit writes its field).
+void clickFocus(QWidget* w) {
+    if (w && w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::ClickFocus))
+        w->setFocus(Qt::MouseFocusReason);
 }
 
 void sendKey(QWidget* dest, int key, Qt::KeyboardModifiers mods, const QString& text) {
@@ -371,6 +379,7 @@ ScriptRunner::Outcome ScriptRunner::execute(const Command& c) {
 
     if (c.name == "click") {
         if (auto* b = qobject_cast<QAbstractButton*>(o)) {
+            clickFocus(b);
             b->click();  // does nothing while disabled
             return done;
         }
@@ -383,6 +392,7 @@ ScriptRunner::Outcome ScriptRunner::execute(const Command& c) {
     }
     if (c.name == "dblclick") {
         if (auto* g = gridOf(o)) {
+            clickFocus(w);
             g->activateGridRow();
             return done;
         }
@@ -429,6 +439,7 @@ ScriptRunner::Outcome ScriptRunner::execute(const Command& c) {
         if (auto* rg = qobject_cast<RadioGroup*>(o)) {
             if (!isNumber)
                 return fail("item index expected, got " + a[1]);
+            clickFocus(rg->itemButton(index));
             rg->selectItem(index);
             return done;
         }
@@ -437,6 +448,7 @@ ScriptRunner::Outcome ScriptRunner::execute(const Command& c) {
             if (i < 0)
                 return fail("no item \"" + a[1] + "\"");
             if (cb->isEnabled()) {
+                clickFocus(cb);
                 cb->setCurrentIndex(i);
                 emit cb->activated(i);
             }
@@ -456,6 +468,7 @@ ScriptRunner::Outcome ScriptRunner::execute(const Command& c) {
         const auto want = parseBool(a[1]);
         if (!b || !b->isCheckable() || !want)
             return fail("a check box and 0 or 1 expected");
+        clickFocus(b);
         if (b->isChecked() != *want)
             b->click();
         return done;
@@ -464,6 +477,7 @@ ScriptRunner::Outcome ScriptRunner::execute(const Command& c) {
         auto* g = gridOf(o);
         if (!g)
             return fail("not a grid");
+        clickFocus(w);
         g->setGridRow(std::stoi(a[1]));
         return done;
     }
@@ -471,6 +485,7 @@ ScriptRunner::Outcome ScriptRunner::execute(const Command& c) {
         auto* g = gridOf(o);
         if (!g)
             return fail("not a grid");
+        clickFocus(w);
         g->editGridCell(q(a[1]), q(a[2]));
         return done;
     }
