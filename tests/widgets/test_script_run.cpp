@@ -1,4 +1,6 @@
 #include <QCheckBox>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -102,6 +104,20 @@ TEST_F(ScriptRun, EndsEvenWhenAWindowOpenedByTheScriptStaysOpen) {
     const auto r = runner.run("click F_Teste.B_Abre\nwait F_Modal 5\nexpect F_Modal visible true\n");
     EXPECT_TRUE(r.ok) << r.text();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(ScriptRun, ChecksClipboardDatabaseAndTakesScreenshots) {
+    QTemporaryDir dir;
+    const std::string png = dir.filePath("teste.png").toStdString();
+    setClipboardText("Copiado");
+    script::setSqlProbe([](const std::string& sql) { return sql == "select count(*) from dual" ? "1" : "?"; });
+    form->showForm();
+    const auto r = runner.run("expect-clipboard Copiado\nexpect-sql \"select count(*) from dual\" 1\n"
+                              "screenshot F_Teste " + png + "\n");
+    script::setSqlProbe(nullptr);
+    EXPECT_TRUE(r.ok) << r.text();
+    EXPECT_FALSE(QImage(QString::fromStdString(png)).isNull());
+    EXPECT_FALSE(runner.run("expect-sql \"select 1 from dual\" 1\n").ok);  // no connection installed
 }
 
 TEST_F(ScriptRun, MissingWindowFailsAfterItsWait) {

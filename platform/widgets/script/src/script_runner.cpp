@@ -1,11 +1,14 @@
 #include "korva/widgets/script/script_runner.h"
 
+#include <cstdio>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QEventLoop>
+#include <QFile>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -245,6 +248,34 @@ void ScriptRunner::start(std::vector<Command> commands) {
     stopping_ = false;
     result_ = {};
     schedule();
+}
+
+void ScriptRunner::startFile(const std::string& path) {
+    QFile file(q(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        running_ = true;
+        stop(Result{false, 0, "(script)", "cannot read " + path});
+        return;
+    }
+    start(file.readAll().toStdString());
+}
+
+ScriptRunner* startFromEnvironment() {
+    const QString path = qEnvironmentVariable("KORVA_SCRIPT");
+    if (path.isEmpty() || !QCoreApplication::instance())
+        return nullptr;
+    auto* runner = new ScriptRunner(QCoreApplication::instance());
+    const QString report = qEnvironmentVariable("KORVA_SCRIPT_REPORT");
+    runner->onFinished = [report](const Result& r) {
+        const std::string line = r.text() + "\n";
+        QFile out(report);
+        if (!report.isEmpty() && out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            out.write(line.c_str());
+        else
+            std::fputs(line.c_str(), stderr);
+    };
+    runner->startFile(path.toStdString());
+    return runner;
 }
 
 Result ScriptRunner::run(const std::string& scriptText) {

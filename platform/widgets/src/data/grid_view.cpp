@@ -288,6 +288,11 @@ void GridView::applyColumnLayout() {
     }
 }
 
+void GridView::setColumnsFillWidth(bool on) {
+    horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Stretch : QHeaderView::Interactive);
+    horizontalHeader()->setStretchLastSection(true);
+}
+
 void GridView::setReadOnly(bool on) {
     readOnly_ = on;
     viewport()->update();

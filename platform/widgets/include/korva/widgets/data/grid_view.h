@@ -94,6 +94,9 @@ public:
     // By object name, field name or caption (without '&'); null when none.
     GridColumn* column(const QString& key) const;
 
+    // The columns share the grid's width instead of keeping their own.
+    void setColumnsFillWidth(bool on);
+
     bool isReadOnly() const { return readOnly_; }
     void setReadOnly(bool on);
     // Every accepted cell change is posted at once.

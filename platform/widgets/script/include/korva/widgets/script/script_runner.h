@@ -45,6 +45,9 @@ public:
     bool running() const { return running_; }
     const Result& result() const { return result_; }
 
+    // Reads a script file and starts it; an unreadable file fails the run.
+    void startFile(const std::string& path);
+
     // Runs to the end in a local event loop and returns the result.
     Result run(const std::string& scriptText);
 
@@ -72,5 +75,12 @@ private:
     bool stopping_ = false;
     Result result_;
 };
+
+// For a host run under a test driver: when the environment names a script
+// (KORVA_SCRIPT=path), starts it on a runner owned by the application and
+// returns that runner; the result ("ok" or "line N: COMMAND: FOUND") goes to
+// the file KORVA_SCRIPT_REPORT names, or to the error output. Null when no
+// script is named.
+ScriptRunner* startFromEnvironment();
 
 }  // namespace korva::widgets::script
