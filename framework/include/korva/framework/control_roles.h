@@ -18,7 +18,8 @@ bool isExactlySpeedButton(const QObject* component);
 bool isExactlyMenuItem(const QObject* component);
 bool isExactlyClassicGrid(const QObject* component);
 
-// Classic grid operations used by the framework (no-ops on anything else).
+// Classic grid operations (no-ops on anything else); columns count the
+// visible ones, from 0.
 int gridSelectedColumn(const QWidget* grid);
 int gridColumnCount(const QWidget* grid);
 void setGridSelectedColumn(QWidget* grid, int column);

@@ -1,0 +1,89 @@
+#include "plant_fixture.h"
+
+#include <unistd.h>
+
+#include "korva/erp/erp.h"
+#include "korva/korva_plugin.h"
+#include "korva/widgets/application.h"
+
+namespace korva::framework::test {
+
+namespace {
+
+// Demo databases take a moment to build: one per test run, copied per test.
+const std::filesystem::path& templateDatabase() {
+    static std::filesystem::path path = [] {
+        auto p = std::filesystem::temp_directory_path() /
+                 ("korva-framework-template-" + std::to_string(getpid()) + ".db");
+        std::filesystem::remove(p);
+        korva::erp::install();
+        korva::erp::createPlantDatabase(p.string(), {PlantTest::kRolePassword, true});
+        std::atexit([] { std::filesystem::remove(templateDatabase()); });
+        return p;
+    }();
+    return path;
+}
+
+}  // namespace
+
+void PlantTest::SetUp() {
+    dir = std::filesystem::temp_directory_path() /
+          ("korva-framework-" + std::to_string(getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    file = dir / "plant.db";
+    std::filesystem::copy_file(templateDatabase(), file);
+    char err[512] = "";
+    handle = korva_db_open(file.c_str(), 0, err, sizeof err);
+    ASSERT_NE(handle, nullptr) << err;
+    korva::shell::DeploymentSettings s;
+    s.serverName = file.string();
+    s.rolePassword = kRolePassword;
+    library = std::make_unique<korva::shell::LibraryDatabase>(s);
+    library->Database1().attach(handle);
+    korva::widgets::Application::instance().setExceptionHandler(
+        [this](const std::exception& e) { errors.emplace_back(e.what()); });
+}
+
+void PlantTest::TearDown() {
+    korva::widgets::Application::instance().setExceptionHandler(nullptr);
+    library.reset();
+    korva_db_close(handle);
+    std::filesystem::remove_all(dir);
+}
+
+void PlantTest::signIn(const std::string& user, const std::string& screen) {
+    hostExec("delete korva.korva_session where name in ('USUARIO', 'TELA')");
+    hostExec("insert into korva.korva_session (name, c_value, n_value) values ('USUARIO', '" + user + "', 1)");
+    hostExec("insert into korva.korva_session (name, c_value, n_value) values ('TELA', '" + screen + "', 2)");
+}
+
+std::string PlantTest::hostQuery(const std::string& sql) {
+    char out[4096] = "", err[512] = "";
+    EXPECT_EQ(korva_db_query_text(handle, sql.c_str(), out, sizeof out, err, sizeof err), 0) << err;
+    return out;
+}
+
+void PlantTest::hostExec(const std::string& sql) {
+    char err[512] = "";
+    EXPECT_EQ(korva_db_exec(handle, sql.c_str(), 0, nullptr, nullptr, err, sizeof err), 0) << err;
+}
+
+int PlantTest::rowCount(const std::string& table, const std::string& where) {
+    return std::stoi(hostQuery("select count(*) from " + table + " where " + where));
+}
+
+int PlantTest::committedRowCount(const std::string& table, const std::string& where) {
+    char err[512] = "", out[64] = "";
+    korva_db* other = korva_db_open(file.c_str(), 0, err, sizeof err);
+    EXPECT_NE(other, nullptr) << err;
+    if (!other)
+        return -1;
+    const std::string sql = "select count(*) from " + table + " where " + where;
+    EXPECT_EQ(korva_db_query_text(other, sql.c_str(), out, sizeof out, err, sizeof err), 0) << err;
+    korva_db_close(other);
+    return std::atoi(out);
+}
+
+}  // namespace korva::framework::test
