@@ -1,3 +1,4 @@
+#include <QMouseEvent>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -108,6 +109,22 @@ TEST_F(Grid, EditingACellWritesTheFieldAndPostsAtOnceWhenAsked) {
     grid->editGridCell("Produto", "X");  // read-only column: refused through the handler
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(q.fieldByName("NAME").asString(), "ITEM 1");
+}
+
+TEST_F(Grid, AClickInACheckBoxCellTicksItAndPosts) {
+    fillItems(2);
+    dataset::Query& q = openItems();
+    grid->postImmediately = true;
+    pump();
+    const QRect cell = grid->visualRect(grid->model()->index(1, grid->column("Paletizar")->index()));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(cell.center()), grid->viewport()->mapToGlobal(QPointF(cell.center())),
+                      Qt::LeftButton, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &e);
+    }
+    EXPECT_EQ(q.currentIndex(), 1);
+    EXPECT_EQ(q.fieldByName("PALETIZAR").asString(), "1");  // row 2 was unticked
+    EXPECT_EQ(q.state(), dataset::DataSetState::Browse);
 }
 
 TEST_F(Grid, WithoutImmediatePostTheRowIsPostedWhenTheUserLeavesIt) {

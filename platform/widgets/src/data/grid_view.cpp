@@ -2,7 +2,10 @@
 
 #include <stdexcept>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
@@ -42,6 +45,38 @@ public:
             Q_EMIT self->closeEditor(combo);
         });
         return combo;
+    }
+    // Check boxes sit in the middle of their cell and a click anywhere in
+    // the cell (or Space on it) ticks them, as the original grids did.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QVariant state = index.data(Qt::CheckStateRole);
+        if (!state.isValid())
+            return QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        opt.text.clear();
+        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        QStyleOptionButton box;
+        box.state = QStyle::State_Enabled | (state.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+        const QSize size(style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, opt.widget),
+                         style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, opt.widget));
+        box.rect = QRect(option.rect.center() - QPoint(size.width() / 2, size.height() / 2), size);
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, opt.widget);
+    }
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override {
+        const QVariant state = index.data(Qt::CheckStateRole);
+        if (!state.isValid() || !(index.flags() & Qt::ItemIsUserCheckable))
+            return QStyledItemDelegate::editorEvent(event, model, option, index);
+        const bool click = event->type() == QEvent::MouseButtonRelease &&
+                           static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+                           option.rect.contains(static_cast<QMouseEvent*>(event)->position().toPoint());
+        const bool space = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space;
+        if (!click && !space)
+            return event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+        return model->setData(index, state.toInt() == Qt::Checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         if (auto* combo = qobject_cast<QComboBox*>(editor))
@@ -323,10 +358,9 @@ void GridView::addFooterSum(GridColumn* column, const QString& format) {
     summaries_.push_back({column, false, format});
     if (!footer_) {
         footer_ = new Footer(*this);
-        setViewportMargins(0, 0, 0, kFooterHeight);
         footer_->show();
     }
-    placeFooter();
+    updateGeometries();
 }
 
 void GridView::addFooterCount(GridColumn* column, const QString& format) {
@@ -375,6 +409,12 @@ void GridView::resizeEvent(QResizeEvent* event) {
 
 void GridView::updateGeometries() {
     QTableView::updateGeometries();
+    // The table sets its margins for its headers; the footer takes the bottom.
+    if (footer_) {
+        const QMargins m = viewportMargins();
+        if (m.bottom() != kFooterHeight)
+            setViewportMargins(m.left(), m.top(), m.right(), kFooterHeight);
+    }
     placeFooter();
     scheduleFill();
 }
