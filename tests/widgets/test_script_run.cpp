@@ -120,6 +120,25 @@ TEST_F(ScriptRun, ChecksClipboardDatabaseAndTakesScreenshots) {
     EXPECT_FALSE(runner.run("expect-sql \"select 1 from dual\" 1\n").ok);  // no connection installed
 }
 
+TEST_F(ScriptRun, KeysAreNamedAsUsersWriteThem) {
+    auto* menu = form->component<PopupMenu>("PopupMenu1");
+    std::vector<std::string> fired;
+    const std::pair<const char*, QKeySequence> keys[] = {
+        {"Ins", QKeySequence(Qt::Key_Insert)},        {"Escape", QKeySequence(Qt::Key_Escape)},
+        {"Alt+Return", QKeySequence("Alt+Return")},  {"Ctrl+Del", QKeySequence("Ctrl+Del")},
+        {"F3", QKeySequence(Qt::Key_F3)},            {"Return", QKeySequence(Qt::Key_Return)},
+    };
+    std::string script;
+    for (const auto& [name, seq] : keys) {
+        menu->addItem(QString("Item_%1").arg(name), name, seq, [&fired, n = std::string(name)] { fired.push_back(n); });
+        script += std::string("key F_Teste.edtDescricao ") + name + "\n";
+    }
+    form->showForm();
+    const auto r = runner.run(script);
+    EXPECT_TRUE(r.ok) << r.text();
+    EXPECT_EQ(fired, (std::vector<std::string>{"Ins", "Escape", "Alt+Return", "Ctrl+Del", "F3", "Return"}));
+}
+
 TEST_F(ScriptRun, MissingWindowFailsAfterItsWait) {
     const auto r = runner.run("wait F_Nenhum 0.2\n");
     EXPECT_FALSE(r.ok);
