@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,27 @@ TEST_F(ExceptionRouting, ShowAndCloseHandlersAreBoundariesToo) {
     EXPECT_TRUE(other->isVisible());
     EXPECT_EQ(handled, (std::vector<std::string>{"show failed", "close failed"}));
     delete other;
+}
+
+TEST(FormEvents, ShowThenActivateThenCloseThenDestroyOnRelease) {
+    auto* form = Application::instance().createForm<Form>();
+    std::vector<std::string> events;
+    form->OnShow = [&] { events.push_back("show"); };
+    form->OnActivate = [&] {
+        events.push_back("activate");
+        QTimer::singleShot(0, form, [form] { form->closeForm(); });
+    };
+    form->OnClose = [&](CloseAction& action) {
+        events.push_back("close");
+        action = CloseAction::Free;
+    };
+    form->OnDestroy = [&] { events.push_back("destroy"); };
+    QPointer<Form> alive(form);
+    EXPECT_EQ(form->showModal(), mrCancel);
+    test::pump();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_EQ(events, (std::vector<std::string>{"show", "activate", "close", "destroy"}));
 }
 
 TEST(FormCloseSequence, ModalResultClosesAndCloseQueryCanRefuse) {

@@ -113,7 +113,8 @@ void Form::showEvent(QShowEvent* event) {
 bool Form::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::WindowActivate:
-        if (OnActivate)
+        // The window system may report it late, after the form was closed.
+        if (OnActivate && isVisible())
             runGuarded(OnActivate);
         break;
     case QEvent::DeferredDelete:
