@@ -4,6 +4,7 @@
 // turns the query's notifications into Qt signals, and rebinding the source
 // to another query rebinds every control on it.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,7 @@ public:
     void setDataSet(QueryComponent* component);
     // A plain query, which must outlive the source or be unbound first.
     void setDataSet(dataset::Query* query);
+    void setDataSet(std::nullptr_t) { bind(nullptr, nullptr); }
 
     // The field by name on the bound, open query; null otherwise.
     dataset::Field* field(const QString& name) const;
