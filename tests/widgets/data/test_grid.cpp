@@ -95,8 +95,13 @@ TEST_F(Grid, EditingACellWritesTheFieldAndPostsAtOnceWhenAsked) {
     grid->postImmediately = true;
     int changes = 0;
     grid->column("Paletizar")->OnChange = [&] { ++changes; };
+    GridColumn* modelo = grid->column("Modelo Pallet");
+    modelo->syncListOnPick = true;
+    std::string picked;
+    modelo->OnChange = [&] { picked = modelos->fieldByName("DESCRICAO").asString(); };
     grid->setGridRow(0);
     grid->editGridCell("Paletizar", "0");
+    modelos->last();
     grid->editGridCell("Modelo Pallet", "PALLET PBR");
     grid->editGridCell("Percentual", "33.34");
     EXPECT_EQ(q.state(), dataset::DataSetState::Browse);
@@ -105,6 +110,7 @@ TEST_F(Grid, EditingACellWritesTheFieldAndPostsAtOnceWhenAsked) {
     EXPECT_EQ(q.fieldByName("ID_MODELO").asInteger(), 1);
     EXPECT_DOUBLE_EQ(q.fieldByName("PERC").asFloat(), 33.34);
     EXPECT_EQ(changes, 1);
+    EXPECT_EQ(picked, "PALLET PBR");  // the list's current record is the pick
     EXPECT_THROW(grid->editGridCell("Modelo Pallet", "PALLET NENHUM"), std::runtime_error);
     grid->editGridCell("Produto", "X");  // read-only column: refused through the handler
     EXPECT_EQ(errors.size(), 1u);

@@ -281,6 +281,11 @@ bool GridModel::writeCell(int row, const GridColumn* column, const korva::Varian
             f.setAsString(v.toString());
         else
             f.setValue(v);
+        if (column->kind == GridColumn::Kind::Lookup && column->syncListOnPick && !v.isNull()) {
+            dataset::Query* list = column->lookupSource ? column->lookupSource->dataSet() : nullptr;
+            if (list && list->active())
+                list->locate({column->lookupKeyField.toStdString()}, {v});
+        }
         if (column->OnChange)
             column->OnChange();
         if (view_.postImmediately && q->state() != dataset::DataSetState::Browse)

@@ -67,6 +67,9 @@ public:
     void setLookup(DataSource* list, const QString& keyField, const QString& displayField);
     QPointer<DataSource> lookupSource;
     QString lookupKeyField, lookupDisplayField;
+    // The list's current record moves to the item the user picked, before
+    // OnChange runs (a handler may read the pick from the list).
+    bool syncListOnPick = false;
 
     // The user changed the cell's value; the field holds it already.
     std::function<void()> OnChange;
