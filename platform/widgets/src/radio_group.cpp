@@ -7,7 +7,12 @@
 
 namespace korva::widgets {
 
-RadioGroup::RadioGroup(QWidget* parent) : QGroupBox(parent), layout_(new QGridLayout(this)) {}
+RadioGroup::RadioGroup(QWidget* parent) : QGroupBox(parent), layout_(new QGridLayout(this)) {
+    connect(this, &QObject::objectNameChanged, this, [this](const QString& name) {
+        for (int i = 0; i < buttons_.size(); ++i)
+            buttons_[i]->setObjectName(name + QLatin1Char('_') + QString::number(i));
+    });
+}
 
 void RadioGroup::setItems(const QStringList& items, int columns) {
     qDeleteAll(buttons_);

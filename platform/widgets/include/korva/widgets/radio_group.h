@@ -19,7 +19,7 @@ class RadioGroup : public QGroupBox {
 public:
     explicit RadioGroup(QWidget* parent = nullptr);
 
-    // Items are named "<group>_<index>" once the group has its name.
+    // Items are named "<group>_<index>" after the group.
     void setItems(const QStringList& items, int columns = 1);
     QStringList items() const { return items_; }
     QRadioButton* itemButton(int index) const;
