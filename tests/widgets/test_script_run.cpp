@@ -74,6 +74,8 @@ expect F_Teste.lblResultado text gravado
 select F_Teste.RGFormaPesagem 2
 expect F_Teste.RGFormaPesagem itemindex 2
 expect F_Teste.lblResultado text "modo 2"
+click F_Teste.RGFormaPesagem_0
+expect F_Teste.RGFormaPesagem itemindex 0
 check F_Teste.cbOpcao 1
 expect F_Teste.cbOpcao checked true
 key F_Teste Ctrl+S
