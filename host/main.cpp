@@ -16,15 +16,17 @@ struct HostError : std::runtime_error {
 // The rows the library reads (and consumes) in DBSync: the connection's
 // parameters under "*BDE*", then who is working on which screen.
 void writeSession(PluginLibrary& lib, korva_db* db, const HostOptions& o) {
-    const std::string language = std::to_string(o.language);
-    const std::string company = std::to_string(o.company);
     struct Row {
         const char* name;
-        const std::string& value;
+        std::string value;
     };
     const std::vector<Row> rows = {
-        {"*BDE*SERVER NAME", o.db},      {"*BDE*USER NAME", o.user},   {"*BDE*LANGUAGE", language},
-        {"*BDE*DEFAULT COMPANY", company}, {"USUARIO", o.user},        {"TELA", "F_MixCorte"},
+        {"*BDE*SERVER NAME", o.db},
+        {"*BDE*USER NAME", o.user},
+        {"*BDE*LANGUAGE", std::to_string(o.language)},
+        {"*BDE*DEFAULT COMPANY", std::to_string(o.company)},
+        {"USUARIO", o.user},
+        {"TELA", "F_MixCorte"},
     };
     int order = 0;
     for (const Row& row : rows) {

@@ -1,11 +1,11 @@
 // The entry points the host calls, and the library's start and end as the
 // dynamic loader runs them. No exception may cross into the host's C frames:
 // each export keeps the message of its failure for korva_last_error.
-#include <sqlite3.h>
-
 #include <cstring>
 #include <exception>
 #include <string>
+
+#include <QCoreApplication>
 
 #include "korva/korva_plugin.h"
 #include "korva/shell/lifecycle.h"
@@ -39,16 +39,22 @@ __attribute__((constructor)) void libraryLoaded() {
     exported([] { korva::shell::StartUp(); });
 }
 
-// Unloading. A host that skipped LibExit still must not leave windows whose
-// code is about to disappear. The ERP stand-in registered its stored objects
-// with SQLite for every later connection; that entry point is in this library
-// too and must not outlive it.
+// The library stays mapped after dlclose (linked with -z nodelete), so a
+// host that loads it again after LibExit finds it loaded and the loader does
+// not run the start-up block a second time: the first export runs it then.
+void startAgainAfterLibExit() {
+    if (!korva::shell::started())
+        korva::shell::StartUp();
+}
+
+// Process exit. A host that never called LibExit still gets the library's
+// windows closed while Qt is there to close them.
 __attribute__((destructor)) void libraryUnloaded() {
     try {
-        korva::shell::LibExit();
+        if (korva::shell::started() && QCoreApplication::instance())
+            korva::shell::LibExit();
     } catch (...) {
     }
-    sqlite3_reset_auto_extension();
 }
 
 }  // namespace
@@ -56,11 +62,17 @@ __attribute__((destructor)) void libraryUnloaded() {
 extern "C" {
 
 void DBSync(void* /*reserved1*/, korva_db* handle, void* /*reserved2*/) {
-    exported([handle] { korva::shell::DBSync(handle); });
+    exported([handle] {
+        startAgainAfterLibExit();
+        korva::shell::DBSync(handle);
+    });
 }
 
 void Ex_F_MixCorte(void* /*reserved*/, unsigned char modal) {
-    exported([modal] { korva::shell::Ex_F_MixCorte(modal != 0); });
+    exported([modal] {
+        startAgainAfterLibExit();
+        korva::shell::Ex_F_MixCorte(modal != 0);
+    });
 }
 
 void LibExit(void) {
