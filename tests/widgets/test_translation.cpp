@@ -56,6 +56,22 @@ TEST(Translation, SwitchesOpenFormsAndFormsCreatedLater) {
     delete later;
 }
 
+TEST(Translation, AFormsTableLeavesTheFormsItOwnsAlone) {
+    LanguageDispatcher dispatcher;
+    auto* browse = Application::instance().createForm<Form>();
+    auto* editor = new Form(browse);  // owned first, as a browse owns its editor
+    auto* editorButton = editor->make<ToolBar>(nullptr, "ToolBar1")->addButton("B_Novo", "&Novo");
+    auto* browseButton = browse->make<ToolBar>(nullptr, "ToolBar1")->addButton("B_Novo", "&Novo");
+    auto* table = new TranslationTable(browse);
+    table->setCaption("B_Novo", {"&Novo", "&Nuevo", "&New"});
+    table->link(dispatcher);
+    dispatcher.setActive(Language::English);
+    EXPECT_EQ(editorButton->text(), "&Novo");
+    EXPECT_EQ(browseButton->text(), "&New");
+    EXPECT_EQ(browse->component<ToolButton>("B_Novo"), browseButton);
+    delete browse;
+}
+
 TEST(Translation, LanguageNumbersOutsideTheThreeArePortuguese) {
     EXPECT_EQ(languageFromNumber(2), Language::Spanish);
     EXPECT_EQ(languageFromNumber(3), Language::English);

@@ -9,6 +9,20 @@
 
 namespace korva::widgets {
 
+QObject* findComponent(const QObject* window, const QString& name) {
+    const QObjectList& children = window->children();
+    for (QObject* c : children)
+        if (c->objectName() == name)
+            return c;
+    for (QObject* c : children) {
+        if (qobject_cast<QDialog*>(c))
+            continue;
+        if (QObject* found = findComponent(c, name))
+            return found;
+    }
+    return nullptr;
+}
+
 Form::Form(QWidget* owner) : QDialog(owner ? owner : Application::instance().mainWindow()) {
     // A form is a window of its own even though the application owns it.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "korva/widgets/controls.h"
+#include "korva/widgets/form.h"
 
 namespace korva::widgets {
 
@@ -114,7 +115,7 @@ void TranslationTable::apply(Language lang) {
     auto find = [this](const QString& name) -> QObject* {
         if (name == form_->objectName())
             return form_;
-        return form_->findChild<QObject*>(name);
+        return findComponent(form_, name);
     };
     for (const auto& [name, texts] : captions_)
         if (QObject* c = find(name))

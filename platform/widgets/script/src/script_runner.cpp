@@ -22,6 +22,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "korva/widgets/form.h"
 #include "korva/widgets/grid_access.h"
 #include "korva/widgets/message_dlg.h"
 #include "korva/widgets/radio_group.h"
@@ -54,21 +55,6 @@ QWidget* findWindow(const QString& name) {
             best = w;
     }
     return best;
-}
-
-// A component of a window, not looking into other forms that it owns.
-QObject* findComponent(QObject* root, const QString& name) {
-    const QObjectList& children = root->children();
-    for (QObject* c : children)
-        if (c->objectName() == name)
-            return c;
-    for (QObject* c : children) {
-        if (qobject_cast<QDialog*>(c))
-            continue;
-        if (QObject* found = findComponent(c, name))
-            return found;
-    }
-    return nullptr;
 }
 
 struct Target {

@@ -29,6 +29,10 @@ enum ModalResult {
 
 enum class CloseAction { None, Hide, Free };
 
+// A component of a window by object name, not looking into the other
+// windows (dialogs, forms) it owns; null when there is none.
+QObject* findComponent(const QObject* window, const QString& name);
+
 class Form : public QDialog {
     Q_OBJECT
 public:
@@ -65,7 +69,7 @@ public:
     // Named components: find one by object name, or throw naming it.
     template <typename T = QObject>
     T* component(const QString& name) const {
-        auto* c = findChild<T*>(name);
+        auto* c = qobject_cast<T*>(findComponent(this, name));
         if (!c)
             throw std::runtime_error("Componente \"" + name.toStdString() + "\" não existe em " +
                                      objectName().toStdString());
