@@ -1,3 +1,4 @@
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -142,6 +143,11 @@ TEST_F(Grid, WithoutImmediatePostTheRowIsPostedWhenTheUserLeavesIt) {
     grid->setGridRow(1);
     EXPECT_EQ(q.state(), dataset::DataSetState::Browse);
     EXPECT_EQ(grid->cellText(0, perc), "7,25");
+    grid->editGridCell("Percentual", "1");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(grid, &enter);  // Enter stores the row too
+    EXPECT_EQ(q.state(), dataset::DataSetState::Browse);
+    EXPECT_EQ(q.currentIndex(), 1);
 }
 
 TEST_F(Grid, ARefusedPostLeavesTheRowInEditSilentlyForAnAbort) {

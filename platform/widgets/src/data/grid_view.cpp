@@ -448,6 +448,20 @@ void GridView::fillViewport() {
     }
 }
 
+// Enter on a row being edited (no cell editor open) stores the row.
+void GridView::keyPressEvent(QKeyEvent* event) {
+    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                       !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    dataset::Query* q = model_->query();
+    if (enter && state() != QAbstractItemView::EditingState && q && q->active() &&
+        q->state() != dataset::DataSetState::Browse) {
+        runGuarded([q] { q->post(); });
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
 void GridView::paintEvent(QPaintEvent* event) {
     QTableView::paintEvent(event);
     if (model_->rowCount() == 0) {
