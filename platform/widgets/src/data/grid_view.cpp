@@ -199,10 +199,12 @@ void GridColumn::setLookup(DataSource* list, const QString& keyField, const QStr
         view_->model_->forgetLookups();
         view_->viewport()->update();
     };
-    connect(list, &DataSource::rebound, this, forget);
-    connect(list, &DataSource::openedOrClosed, this, forget);
-    connect(list, &DataSource::rowsChanged, this, forget);
-    connect(list, &DataSource::fieldChanged, this, forget);
+    if (list) {
+        connect(list, &DataSource::rebound, this, forget);
+        connect(list, &DataSource::openedOrClosed, this, forget);
+        connect(list, &DataSource::rowsChanged, this, forget);
+        connect(list, &DataSource::fieldChanged, this, forget);
+    }
     forget();
 }
 
