@@ -40,7 +40,13 @@ INSTANTIATE_TEST_SUITE_P(Values, ClockDifference,
                                            Difference{-10801, 0, true},
                                            // The server read its clock somewhere between the readings.
                                            Difference{10801, 1, false}, Difference{-10800, 1, false},
-                                           Difference{10802, 1, true}, Difference{-10801, 1, true}));
+                                           Difference{10802, 1, true}, Difference{-10801, 1, true}),
+                         [](const auto& info) {
+                             const Difference& d = info.param;
+                             return (d.serverSeconds < 0 ? "minus" + std::to_string(-d.serverSeconds)
+                                                         : "plus" + std::to_string(d.serverSeconds)) +
+                                    "s_" + std::to_string(d.secondsBetween) + "sBetween";
+                         });
 
 // Counts the showings of the browse screen.
 class ShowCounter : public QObject {
@@ -58,6 +64,7 @@ protected:
 };
 
 struct ClockCase {
+    const char* name;
     double offsetDays;
     bool opens;
 };
@@ -102,9 +109,12 @@ TEST_P(ClockCheck, TheModalScreenOpensOnlyWithinAnEighthOfADay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, ClockCheck,
-                         ::testing::Values(ClockCase{0.0, true}, ClockCase{0.125, true}, ClockCase{-0.125, true},
-                                           ClockCase{0.125 + 5 * kSecond, false},
-                                           ClockCase{-0.125 - 5 * kSecond, false}, ClockCase{2.0, false}));
+                         ::testing::Values(ClockCase{"same", 0.0, true}, ClockCase{"aheadByAnEighth", 0.125, true},
+                                           ClockCase{"behindByAnEighth", -0.125, true},
+                                           ClockCase{"aheadBy5sMore", 0.125 + 5 * kSecond, false},
+                                           ClockCase{"behindBy5sMore", -0.125 - 5 * kSecond, false},
+                                           ClockCase{"twoDaysAhead", 2.0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellTest, ANonModalOpeningHasNoClockCheck) {
     startSession();

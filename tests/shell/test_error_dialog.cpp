@@ -227,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(Calls, BrokenDatabase,
                          ::testing::Values(BrokenObject{"KORVA__ERRO_MENSAGEM", "ORA-00001: unique constraint violated"},
                                            BrokenObject{"KORVA_FIS__INCONSISTENCIA_PENDENTE", "ORA-20050: CTB_ONLINE"},
                                            BrokenObject{"KORVA_FIS__INCONSISTENCIA_CONTABILIZACAO",
-                                                        "ORA-20050: CTB_ONLINE"}));
+                                                        "ORA-20050: CTB_ONLINE"}),
+                         [](const auto& info) { return std::string(info.param.table); });
 
 TEST_F(ShellTest, BeforeDBSyncErrorsDoNotReachTheErrorDialog) {
     ShowCounter counter;

@@ -1,5 +1,7 @@
 // The library's life as the host drives it: start-up, DBSync, the screen's
 // openings and LibExit.
+#include <cctype>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPointer>
@@ -148,7 +150,18 @@ INSTANTIATE_TEST_SUITE_P(
                       LanguageCase{"LANGUAGE", "2.0", w::Language::Portuguese, "&Sair"},
                       LanguageCase{"LANGUAGE", "", w::Language::Portuguese, "&Sair"},
                       LanguageCase{"LANGUAGE", "7", w::Language::Portuguese, "&Sair"},
-                      LanguageCase{"LANGUAGE", nullptr, w::Language::Portuguese, "&Sair"}));
+                      LanguageCase{"LANGUAGE", nullptr, w::Language::Portuguese, "&Sair"}),
+    [](const auto& info) {
+        const LanguageCase& c = info.param;
+        std::string name = std::string(c.name) + "_";
+        if (!c.value)
+            return name + "absent";
+        if (!*c.value)
+            return name + "empty";
+        for (const char* v = c.value; *v; ++v)
+            name += std::isalnum(static_cast<unsigned char>(*v)) ? *v : '_';
+        return name;
+    });
 
 TEST_F(ShellTest, TwoNonModalOpeningsGiveTwoScreensAndTheReferenceDesignatesTheSecond) {
     startSession();
