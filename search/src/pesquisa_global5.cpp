@@ -213,6 +213,13 @@ void TF_PesquisaGlobal5::B_CancelaClick() { setModalResult(widgets::mrCancel); }
 
 void TF_PesquisaGlobal5::B_LocalizaClick() {
     dataset::Query& q = Query->query();
+    // The grid waits until the decision is made: bound during the opening,
+    // it would read a page of rows before we look at two.
+    DBGrid1->setDataSource(nullptr);
+    struct Rebind {
+        TF_PesquisaGlobal5& f;
+        ~Rebind() { f.DBGrid1->setDataSource(f.DataSource1); }
+    } rebind{*this};
     {
         widgets::WaitCursor wait;
         q.close();
