@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QStyle>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "korva/dataset/abort.h"
@@ -192,10 +191,13 @@ void TF_DetailGrid5::readOnlyPass() {
     SaveObjectsNow = false;
 }
 
-void TF_DetailGrid5::scheduleReadOnlyPass() {
-    // Activation normally runs it; where the window system never activates
-    // the window, the first turn of the modal loop does.
-    QTimer::singleShot(0, this, korva::widgets::guard([this] { FormActivate(this); }));
+void TF_DetailGrid5::showEvent(QShowEvent* event) {
+    Form::showEvent(event);
+    // Activation normally runs the pass; it runs here too, so that the
+    // window is never usable before it, whatever the window system does
+    // about activating it.
+    if (SaveObjectsNow)
+        korva::widgets::runGuarded([this] { FormActivate(this); });
 }
 
 // --- entry points ----------------------------------------------------------------
@@ -223,8 +225,6 @@ void TF_DetailGrid5::AlteraRegistro(Query& query) {
     applyInsertRight();
     SaveObjectsNow = NO_Update;
     Altera();
-    if (SaveObjectsNow)
-        scheduleReadOnlyPass();
     showModal();
     cancelPendingRecord();
 }

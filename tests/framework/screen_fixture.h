@@ -39,13 +39,31 @@ protected:
     // Clicks BUTTON of the list, running WHILE_OPEN once the editor it opens
     // is up; WHILE_OPEN must leave the editor closed.
     void withEditor(QAbstractButton* button, std::function<void()> whileOpen) {
-        whenShown([whileOpen] { korva::widgets::runGuarded(whileOpen); });
+        onceEditorIsOpen(std::move(whileOpen));
         button->click();
         pump();
     }
 
+    // Runs WHILE_OPEN once the editor is up (opened right after this call).
+    void onceEditorIsOpen(std::function<void()> whileOpen) {
+        whenShown([this, whileOpen] {
+            if (!editor().isVisible()) {
+                ADD_FAILURE() << "the editor did not open";
+                return;
+            }
+            korva::widgets::runGuarded(whileOpen);
+            if (editor().isVisible()) {  // a failed step must not hang the run
+                ADD_FAILURE() << "the editor is still open; errors: " << errors.size()
+                              << (errors.empty() ? "" : " " + errors.back());
+                editor().QDialog::done(0);
+            }
+        });
+    }
+
     // Types TEXT over what the edit shows, as the keyboard would.
     static void type(korva::widgets::DBEdit* edit, const QString& text) {
+        edit->window()->activateWindow();
+        QApplication::setActiveWindow(edit->window());
         edit->setFocus();
         edit->selectAll();
         if (text.isEmpty())

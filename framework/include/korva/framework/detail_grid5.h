@@ -110,6 +110,9 @@ public:
     const std::vector<TSavedObject>& savedObjects() const { return SavedObjects; }
     int savedObjectsCount() const { return SavedObjectsCount; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void buildToolbar();
     void buildMenus();
@@ -119,7 +122,6 @@ private:
     void readOnlyPass();
     void cancelPendingRecord();
     void applyInsertRight();
-    void scheduleReadOnlyPass();
 
     QWidget* client_;
     QString LogKorva;
