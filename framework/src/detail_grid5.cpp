@@ -212,7 +212,14 @@ void TF_DetailGrid5::NovoRegistro(Query& query) {
     readRights();
     restoreSavedObjects();
     applyInsertRight();
-    Novo();
+    try {
+        Novo();
+    } catch (...) {
+        // A new record whose defaults failed (its key, say) must not stay
+        // half-inserted in the browse's list.
+        bestEffort([this] { cancelPendingRecord(); });
+        throw;
+    }
     showModal();
     cancelPendingRecord();
 }
@@ -224,7 +231,13 @@ void TF_DetailGrid5::AlteraRegistro(Query& query) {
         OnShow = SavedObjects[0].OnShow;
     applyInsertRight();
     SaveObjectsNow = NO_Update;
-    Altera();
+    try {
+        Altera();
+    } catch (...) {
+        SaveObjectsNow = false;
+        bestEffort([this] { cancelPendingRecord(); });
+        throw;
+    }
     showModal();
     cancelPendingRecord();
 }

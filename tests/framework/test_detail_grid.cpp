@@ -102,6 +102,17 @@ TEST_F(EditorTest, DetailStepRefusedRollsTheMasterBack) {
     EXPECT_FALSE(inTransaction());
 }
 
+TEST_F(EditorTest, NewWhoseDefaultsFailLeavesTheListAsItWas) {
+    open("ADMIN");
+    list().afterInsert = [](korva::dataset::Query&) { throw std::runtime_error("Sequence KORVA.SQ_X não existe!"); };
+    browse->B_Novo->click();
+    pump();
+    EXPECT_EQ(errors, std::vector<std::string>{"Sequence KORVA.SQ_X não existe!"});
+    EXPECT_FALSE(editor().isVisible());
+    EXPECT_EQ(list().state(), DataSetState::Browse);
+    EXPECT_EQ(list().recordCount(), 3u);
+}
+
 TEST_F(EditorTest, SaveAndInsertAnotherCommitsTheFirstBeforeInserting) {
     open("ADMIN");
     int committedWhileSecondOpen = -1;
