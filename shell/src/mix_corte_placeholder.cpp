@@ -8,7 +8,6 @@
 #include "korva/dataset/query.h"
 #include "korva/shell/data_module.h"
 #include "korva/shell/shared_objects.h"
-#include "korva/widgets/controls.h"
 #include "korva/widgets/translation.h"
 
 namespace korva::shell {
@@ -74,51 +73,34 @@ QString ReadOnlyGrid::gridCellText(const QString& column) {
     return cell ? cell->text() : QString();
 }
 
-TF_MixCorteProvisorio::TF_MixCorteProvisorio(QWidget* owner) : Form(owner) {
+TF_MixCorteProvisorio::TF_MixCorteProvisorio(QWidget* owner) : TF_Single_Form5(owner) {
     setObjectName(QStringLiteral("F_MixCorte"));
     setCaption(QStringLiteral("Produto Mix"));
     resize(685, 428);
-    keyPreview = true;
 
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(clientArea());
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* panel = make<korva::widgets::Panel>(this, QStringLiteral("Panel_ToolBar"));
-    panel->setColor(Qt::white);
-    panel->setFixedHeight(37);
-    auto* panelLayout = new QVBoxLayout(panel);
-    panelLayout->setContentsMargins(0, 5, 0, 0);
-    auto* toolBar = make<korva::widgets::ToolBar>(panel, QStringLiteral("ToolBar1"));
-    toolBar->addSeparator(QStringLiteral("Panel_Separator_1"), 1);
-    B_Sair = toolBar->addButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"));
-    B_Sair->OnClick = [this] { closeForm(); };
-    toolBar->addStretch();
-    panelLayout->addWidget(toolBar);
-    layout->addWidget(panel);
-
-    cxGridPrincipla = make<ReadOnlyGrid>(this, QStringLiteral("cxGridPrincipla"));
+    cxGridPrincipla = make<ReadOnlyGrid>(clientArea(), QStringLiteral("cxGridPrincipla"));
     cxGridPrincipla->setColumns({"id_mix_corte", "DESCRICAO", "DESCRICAO_FORMA_PESAGEM"},
                                 {QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Pesagem")});
     cxGridPrincipla->setColumnWidth(0, 71);
     cxGridPrincipla->setColumnWidth(1, 486);
     cxGridPrincipla->horizontalHeader()->setStretchLastSection(true);
-    layout->addWidget(cxGridPrincipla, 1);
-
-    auto* menu = make<korva::widgets::PopupMenu>(this, QStringLiteral("PopupMenu3"));
-    menu->addItem(QStringLiteral("Sair1"), QStringLiteral("&Sair"), QKeySequence(Qt::Key_Escape),
-                  [this] { B_Sair->click(); });
-    menu->attachTo(this);
+    layout->addWidget(cxGridPrincipla);
 
     // The exit button speaks the session's language, as on the browse form.
     siLang_ = new korva::widgets::TranslationTable(this);
     siLang_->setObjectName(QStringLiteral("siLang_F_MixCorte"));
-    siLang_->setCaption(QStringLiteral("B_Sair"), {QStringLiteral("&Sair"), QStringLiteral("&Salir"), QStringLiteral("E&xit")});
-    siLang_->setCaption(QStringLiteral("Sair1"), {QStringLiteral("&Sair"), QStringLiteral("&Salir"), QStringLiteral("E&xit")});
+    const korva::widgets::Texts sair{QStringLiteral("&Sair"), QStringLiteral("&Salir"), QStringLiteral("E&xit")};
+    siLang_->setCaption(QStringLiteral("B_Sair"), sair);
+    siLang_->setCaption(QStringLiteral("Sair1"), sair);
     if (DataModule_Library)
         siLang_->link(DataModule_Library->siLangDispatcher_Main());
+}
 
-    OnShow = [this] { carregaLista(); };
+void TF_MixCorteProvisorio::FormShow(QObject* sender) {
+    TF_Single_Form5::FormShow(sender);
+    carregaLista();
 }
 
 void TF_MixCorteProvisorio::carregaLista() {

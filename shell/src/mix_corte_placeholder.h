@@ -6,11 +6,10 @@
 #include <QStringList>
 #include <QTableWidget>
 
-#include "korva/widgets/form.h"
+#include "korva/framework/single_form5.h"
 #include "korva/widgets/grid_access.h"
 
 namespace korva::widgets {
-class ToolButton;
 class TranslationTable;
 }  // namespace korva::widgets
 
@@ -37,16 +36,17 @@ private:
     QStringList fields_;
 };
 
-class TF_MixCorteProvisorio : public korva::widgets::Form {
+class TF_MixCorteProvisorio : public korva::framework::TF_Single_Form5 {
     Q_OBJECT
 public:
     explicit TF_MixCorteProvisorio(QWidget* owner = nullptr);
+
+    void FormShow(QObject* sender) override;
 
     // Reads the list again from the database.
     void carregaLista();
 
 private:
-    korva::widgets::ToolButton* B_Sair;
     ReadOnlyGrid* cxGridPrincipla;
     korva::widgets::TranslationTable* siLang_;
 };
