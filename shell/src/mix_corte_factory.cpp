@@ -1,13 +1,12 @@
 #include "korva/shell/mix_corte_factory.h"
 
+#include "korva/cutmix/mix_corte.h"
 #include "korva/widgets/application.h"
-#include "mix_corte_placeholder.h"
 
 namespace korva::shell {
 
 korva::widgets::Form* createMixCorteScreen() {
-    // Until TF_MixCorte exists: the read-only list of cut mixes.
-    return korva::widgets::Application::instance().createForm<TF_MixCorteProvisorio>();
+    return korva::widgets::Application::instance().createForm<korva::cutmix::TF_MixCorte>();
 }
 
 }  // namespace korva::shell
