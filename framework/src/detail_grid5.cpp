@@ -156,6 +156,10 @@ void TF_DetailGrid5::restoreSavedObjects() {
 void TF_DetailGrid5::readOnlyPass() {
     if (!isVisible())
         return;  // runs again at the next activation
+    // Controls still disabled by an earlier pass would otherwise be recorded
+    // disabled, and the next New would "restore" them to that.
+    if (SavedObjectsCount > 0)
+        restoreSavedObjects();
     SavedObjects.assign(1, TSavedObject{});
     SavedObjects[0].SavedObject = this;
     SavedObjects[0].OnShow = std::exchange(OnShow, nullptr);

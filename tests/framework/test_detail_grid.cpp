@@ -345,6 +345,24 @@ TEST_F(EditorTest, ReadOnlyAlterDisablesAllButExitUntilTheNextNew) {
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(EditorTest, TwoReadOnlyAltersInARowStillRestoreOnNew) {
+    open("CONSULTA");
+    Answers answers({MsgButton::No});
+    for (int i = 0; i < 2; ++i)
+        withEditor(browse->B_Altera, [&] {
+            EXPECT_FALSE(editor().B_Grava->isEnabled());
+            editor().B_Sair->click();
+        });
+    signIn("ADMIN");
+    onceEditorIsOpen([&] {
+        EXPECT_TRUE(editor().B_Grava->isEnabled());
+        EXPECT_TRUE(editor().Grava1->isEnabled());
+        EXPECT_TRUE(editor().B_Novo->isEnabled());
+        editor().B_Sair->click();
+    });
+    editor().NovoRegistro(list());
+}
+
 TEST_F(EditorTest, ConsultDisablesSavingOnlyWhileOpen) {
     open("ADMIN");
     Answers answers;
