@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QHeaderView>
 
+#include <sqlite3.h>
+
 #include "korva/dataset/errors.h"
 #include "korva/framework/title_sort.h"
 #include "korva/widgets/controls.h"
@@ -218,6 +220,20 @@ TEST_F(ScreenTest, EnterInAClassicGridWalksTheColumnsAndWraps) {
         columns.push_back(b.grdClassico->selectedColumn());
     }
     EXPECT_EQ(columns, (std::vector<int>{1, 2, 0}));
+}
+
+TEST_F(ScreenTest, RightsThatCannotBeReadLeaveNothingButExit) {
+    sqlite3* raw = nullptr;  // the rights table goes away behind the ERP's back
+    ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw, "DROP TABLE KORVA__USUARIO_DIREITO", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+    F_TesteCadastro& b = open("ADMIN");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("USUARIO_DIREITO"), std::string::npos) << errors[0];
+    EXPECT_FALSE(list().active());
+    for (auto* button : {b.B_Novo, b.B_Altera, b.B_Exclui, b.B_Print})
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+    EXPECT_TRUE(b.B_Sair->isEnabled());
 }
 
 TEST_F(ScreenTest, ShowingWithoutSessionRowsGrantsNothing) {
