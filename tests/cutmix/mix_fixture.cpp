@@ -1,0 +1,138 @@
+#include "mix_fixture.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include "korva/search/pesquisa_global5.h"
+#include "korva/cutmix/pesquisa_produto.h"
+#include "korva/widgets/application.h"
+#include "korva/widgets/controls.h"
+#include "korva/widgets/guard.h"
+
+namespace korva::cutmix::test {
+
+using korva::widgets::MsgButton;
+
+void pump(int rounds) {
+    for (int i = 0; i < rounds; ++i)
+        QApplication::processEvents();
+}
+
+Answers::Answers(std::vector<MsgButton> queue) : queue_(std::move(queue)) {
+    korva::widgets::setMessageResponder(
+        [this](const korva::widgets::MessageRequest& r) -> std::optional<MsgButton> {
+            seen.push_back(r);
+            if (next_ < queue_.size())
+                return queue_[next_++];
+            return r.kind == korva::widgets::MsgKind::Confirmation ? MsgButton::No : MsgButton::OK;
+        });
+}
+
+Answers::~Answers() { korva::widgets::setMessageResponder(nullptr); }
+
+std::vector<std::string> Answers::texts() const {
+    std::vector<std::string> out;
+    for (const auto& r : seen)
+        out.push_back(r.text.toStdString());
+    return out;
+}
+
+void MixTest::SetUp() {
+    PlantTest::SetUp();
+    korva::widgets::Application::instance().setExceptionHandler(
+        [this](const std::exception& e) { errors.emplace_back(e.what()); });
+}
+
+void MixTest::TearDown() {
+    if (browse)
+        browse->free();
+    browse = nullptr;
+    korva::widgets::Application::instance().setExceptionHandler(nullptr);
+    PlantTest::TearDown();
+}
+
+TF_MixCorte& MixTest::abre(const std::string& user) {
+    hostExec("delete korva.korva_session where name in ('USUARIO', 'TELA')");
+    hostExec("insert into korva.korva_session (name, c_value, n_value) values ('USUARIO', '" + user + "', 1)");
+    hostExec("insert into korva.korva_session (name, c_value, n_value) values ('TELA', 'F_MixCorte', 2)");
+    browse = korva::widgets::Application::instance().createForm<TF_MixCorte>();
+    browse->showForm();
+    pump();
+    return *browse;
+}
+
+void MixTest::comEditor(QAbstractButton* button, const std::function<void()>& step) {
+    QTimer::singleShot(0, [this, step] {
+        if (!editor().isVisible()) {
+            ADD_FAILURE() << "the editor did not open";
+            return;
+        }
+        korva::widgets::runGuarded(step);
+        if (editor().isVisible()) {  // a failed step must not hang the run
+            ADD_FAILURE() << "the editor is still open";
+            editor().QDialog::done(0);
+        }
+    });
+    button->click();
+    pump();
+}
+
+void MixTest::alteraMix(int id, const std::function<void()>& step) {
+    ASSERT_TRUE(lista().locate({"ID_MIX_CORTE"}, {korva::Variant(std::int64_t{id})})) << "mix " << id;
+    comEditor(browse->B_Altera, step);
+}
+
+bool MixTest::fecha() {
+    editor().B_Sair->click();
+    pump();
+    return !editor().isVisible();
+}
+
+void MixTest::respondePesquisa(std::optional<std::int64_t> sequencial) {
+    QTimer::singleShot(0, [this, sequencial] {
+        korva::search::TF_PesquisaGlobal5& dialog = F_PesquisaGlobal5();
+        if (!dialog.isVisible()) {
+            ADD_FAILURE() << "the product search did not open";
+            return;
+        }
+        korva::dataset::Query& q = dialog.Query->query();
+        ultimaPesquisa = q.sql().size() > 1 ? q.sql()[1] : std::string();
+        if (!sequencial) {
+            dialog.B_Cancela->click();
+            return;
+        }
+        for (std::size_t i = 0; q.rowExists(i); ++i)
+            if (q.row(i).values.at(0).toInt() == *sequencial) {
+                q.setRecNo(static_cast<std::int64_t>(i) + 1);
+                dialog.B_OK->click();
+                return;
+            }
+        ADD_FAILURE() << "the search does not offer product " << *sequencial;
+        dialog.B_Cancela->click();
+    });
+}
+
+std::int64_t MixTest::produtoCco(int idMix) {
+    return std::stoll(db("select min(p.sequencial_produto) from korva_ven.produto p where p.tipo_classificacao = 'CCO'"
+                         " and not exists (select 1 from korva_pcp.mix_corte_origem m where m.id_mix_corte = " +
+                         std::to_string(idMix) + " and m.sequencial_produto = p.sequencial_produto)"));
+}
+
+void MixTest::derivadosCom(int idMix, const std::vector<const char*>& percents) {
+    const std::string mix = std::to_string(idMix);
+    hostExec("delete from korva_pcp.mix_corte_derivado where id_mix_corte = " + mix);
+    std::string produto = "0";
+    int chave = 9000 + idMix * 20;
+    for (const char* p : percents) {
+        produto = db("select min(sequencial_produto) from korva_ven.produto where sequencial_produto > " + produto);
+        hostExec("insert into korva_pcp.mix_corte_derivado (id_mix_corte_derivado, id_mix_corte, sequencial_produto,"
+                 " reutiliza_etiqueta, percentual_peso_entrada, paletizar) values (" +
+                 std::to_string(++chave) + ", " + mix + ", " + produto + ", 0, " + p + ", 0)");
+    }
+}
+
+int MixTest::conta(const std::string& table, const std::string& where) {
+    return std::stoi(db("select count(*) from " + table + " where " + where));
+}
+
+}  // namespace korva::cutmix::test

@@ -1,0 +1,72 @@
+#pragma once
+// The cut-mix browse on a demo plant, signed in as a user of F_MixCorte, with
+// helpers to drive its editor and the product search through their windows.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+
+#include "korva/cutmix/mix_corte.h"
+#include "korva/cutmix/mix_corte_detalhe.h"
+#include "korva/widgets/message_dlg.h"
+#include "plant_fixture.h"
+
+namespace korva::cutmix::test {
+
+void pump(int rounds = 3);
+
+// Answers message boxes from a queue; when it runs out, confirmations get
+// No and the rest OK. Every request is kept.
+class Answers {
+public:
+    explicit Answers(std::vector<korva::widgets::MsgButton> queue = {});
+    ~Answers();
+    Answers(const Answers&) = delete;
+    Answers& operator=(const Answers&) = delete;
+    std::vector<std::string> texts() const;
+    std::vector<korva::widgets::MessageRequest> seen;
+
+private:
+    std::vector<korva::widgets::MsgButton> queue_;
+    std::size_t next_ = 0;
+};
+
+class MixTest : public PlantTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Signs USER in on F_MixCorte, creates the browse and shows it.
+    TF_MixCorte& abre(const std::string& user = "ADMIN");
+    TF_MixCorteDetalhe& editor() { return *browse->F_MixCorteDetalhe; }
+    korva::dataset::Query& lista() { return *browse->MainTable; }
+
+    // Runs STEP inside the editor that BUTTON opens; STEP should leave it
+    // closed (a test failure otherwise, and the editor is closed for it).
+    void comEditor(QAbstractButton* button, const std::function<void()>& step);
+    // Alter on mix ID.
+    void alteraMix(int id, const std::function<void()>& step);
+    // Tries to close the editor as the user would (Sair); true when it closed.
+    bool fecha();
+
+    // The next product search picks the product SEQUENCIAL (or cancels with
+    // nothing) and keeps the text it was given.
+    void respondePesquisa(std::optional<std::int64_t> sequencial);
+    std::string ultimaPesquisa;
+
+    // A CCO product that is not yet an origin product of mix ID.
+    std::int64_t produtoCco(int idMix);
+    // Replaces the derived rows of mix ID with PERCENTS (not palletised, "Imprimir").
+    void derivadosCom(int idMix, const std::vector<const char*>& percents);
+
+    int conta(const std::string& table, const std::string& where);
+    std::string db(const std::string& sql) { return hostQuery(sql); }
+
+    std::vector<std::string> errors;  // what reached the application's handler
+    TF_MixCorte* browse = nullptr;
+};
+
+}  // namespace korva::cutmix::test

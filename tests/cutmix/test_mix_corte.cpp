@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QTimer>
+
+#include "korva/dataset/query.h"
+#include "korva/widgets/controls.h"
+#include "korva/widgets/data/data_controls.h"
+#include "korva/widgets/data/grid_view.h"
+#include "korva/cutmix/mensagens.h"
+#include "mix_fixture.h"
+
+namespace korva::cutmix::test {
+namespace {
+
+using korva::widgets::MsgButton;
+
+TEST_F(MixTest, ListaComColunasEstiloESemFiltro) {
+    hostExec("update korva_pcp.mix_corte set forma_pesagem = 'X' where id_mix_corte = 4");
+    abre();
+    auto* grade = browse->cxGridPrinciplaDBTV;
+    EXPECT_EQ(grade->gridRowCount(), 8);
+    const std::vector<std::pair<const char*, const char*>> colunas = {
+        {"cxGridPrinciplaDBTVID_PRODUTO_MIX", "Código"},
+        {"cxGridPrinciplaDBTVDESCRICAO", "Descrição"},
+        {"cxGridPrinciplaFORMA_PESAGEM", "Pesagem"}};
+    for (const auto& [nome, titulo] : colunas)
+        EXPECT_EQ(grade->column(nome)->caption().toStdString(), titulo);
+    // Pesagem by mode: 1 V, 2 T, 3 B, 4 unknown code.
+    const std::vector<std::string> pesagem = {"Virtual na Saída", "Totalmente Virtual", "Balança", ""};
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(grade->cellText(row, browse->cxGridPrinciplaFORMA_PESAGEM).toStdString(), pesagem[row]) << row;
+    EXPECT_TRUE(grade->isReadOnly());
+    EXPECT_TRUE(browse->B_Filtro->isHidden());
+    EXPECT_FALSE(browse->Filtro1->isVisible());
+    const auto& s = grade->gridStyle();
+    EXPECT_EQ(s.contentEven, QColor(241, 240, 237));
+    EXPECT_EQ(s.header, QColor(222, 222, 188));
+    EXPECT_EQ(s.footer, QColor(212, 208, 200));
+    EXPECT_EQ(s.selection, QColor(10, 36, 106));
+    EXPECT_EQ(s.fontFamily, "Verdana");
+}
+
+TEST_F(MixTest, NovoTrazChaveDaSequenciaEPadroes) {
+    const std::int64_t usada = std::stoll(db("select korva_pcp.sq_mix_corte.nextval from dual"));
+    abre();
+    Answers answers;
+    comEditor(browse->B_Novo, [&] {
+        EXPECT_EQ(editor().txtCodigo->text().toStdString(), std::to_string(usada + 1));
+        EXPECT_EQ(editor().RGFormaPesagem->itemIndex(), 0);     // Balança
+        EXPECT_EQ(editor().RgLeituraEntrada->itemIndex(), 3);   // Todos
+        EXPECT_FALSE(editor().cbInserirLeituraEtiquetaIrma->isChecked());
+        EXPECT_FALSE(editor().cbInserirLeituraEtiquetaIrma->isEnabled());
+        EXPECT_TRUE(fecha());  // the defaults are changes: asked, answered No
+    });
+    EXPECT_EQ(answers.seen.size(), 1u);
+    EXPECT_EQ(conta("korva_pcp.mix_corte", "1 = 1"), 8);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(MixTest, DescricaoVaziaAvisaEGravaDepois) {
+    abre();
+    Answers answers;
+    std::string codigo;
+    comEditor(browse->B_Novo, [&] {
+        codigo = editor().txtCodigo->text().toStdString();
+        editor().B_Grava->click();
+        pump();
+        ASSERT_TRUE(editor().isVisible());
+        ASSERT_EQ(answers.texts(), std::vector<std::string>{kMsgDescricao});
+        editor().edtDescricao->setFocus();
+        editor().edtDescricao->setText("mix novo");
+        Q_EMIT editor().edtDescricao->textEdited("mix novo");
+        editor().B_Grava->click();
+    });
+    EXPECT_EQ(db("select descricao from korva_pcp.mix_corte where id_mix_corte = " + codigo), "MIX NOVO");
+    EXPECT_EQ(lista().recNo(), 1);  // re-read: the first row is current
+}
+
+struct ExcluiCase {
+    MsgButton resposta;
+    int linhasDepois;
+};
+
+class Exclui : public MixTest, public ::testing::WithParamInterface<ExcluiCase> {};
+
+TEST_P(Exclui, PerguntaETiraALinhaNaHora) {
+    abre();
+    ASSERT_TRUE(lista().locate({"ID_MIX_CORTE"}, {korva::Variant(std::int64_t{5})}));
+    const std::size_t lidas = lista().fetchedFromEngine();
+    Answers answers({GetParam().resposta});
+    browse->B_Exclui->click();
+    pump();
+    EXPECT_EQ(answers.texts(), std::vector<std::string>{"Deseja excluir registro?"});
+    EXPECT_EQ(browse->cxGridPrinciplaDBTV->gridRowCount(), GetParam().linhasDepois);
+    EXPECT_EQ(conta("korva_pcp.mix_corte", "1 = 1"), GetParam().linhasDepois);
+    EXPECT_EQ(lista().fetchedFromEngine(), lidas);  // the list was not read again
+    EXPECT_TRUE(errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Respostas, Exclui,
+                         ::testing::Values(ExcluiCase{MsgButton::Yes, 7}, ExcluiCase{MsgButton::No, 8}));
+
+TEST_F(MixTest, DuploCliqueAlteraALinhaCorrente) {
+    abre();
+    ASSERT_TRUE(lista().locate({"ID_MIX_CORTE"}, {korva::Variant(std::int64_t{3})}));
+    Answers answers;
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(editor().txtCodigo->text().toStdString(), "3");
+        EXPECT_TRUE(fecha());
+    });
+    browse->cxGridPrinciplaDBTV->activateGridRow();
+    pump();
+    EXPECT_FALSE(editor().isVisible());
+    EXPECT_TRUE(answers.seen.empty());
+}
+
+}  // namespace
+}  // namespace korva::cutmix::test
