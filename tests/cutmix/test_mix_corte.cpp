@@ -20,6 +20,10 @@ TEST_F(MixTest, ListaComColunasEstiloESemFiltro) {
     abre();
     auto* grade = browse->cxGridPrinciplaDBTV;
     EXPECT_EQ(grade->gridRowCount(), 8);
+    // Scripts drive the list by the grid's name as well as the view's.
+    auto* porNome = dynamic_cast<korva::widgets::GridAccess*>(browse->findChild<QObject*>("cxGridPrincipla"));
+    ASSERT_NE(porNome, nullptr);
+    EXPECT_EQ(porNome->gridRowCount(), 8);
     const std::vector<std::pair<const char*, const char*>> colunas = {
         {"cxGridPrinciplaDBTVID_PRODUTO_MIX", "Código"},
         {"cxGridPrinciplaDBTVDESCRICAO", "Descrição"},
@@ -113,6 +117,32 @@ TEST_F(MixTest, DuploCliqueAlteraALinhaCorrente) {
     pump();
     EXPECT_FALSE(editor().isVisible());
     EXPECT_TRUE(answers.seen.empty());
+}
+
+TEST_F(MixTest, ListaVaziaDuploCliqueNaoFazNada) {
+    hostExec("delete from korva_pcp.mix_corte");
+    abre();
+    EXPECT_FALSE(browse->B_Altera->isEnabled());
+    EXPECT_FALSE(browse->B_Print->isEnabled());
+    EXPECT_TRUE(browse->B_Novo->isEnabled());
+    browse->cxGridPrinciplaDBTV->activateGridRow();
+    pump();
+    EXPECT_FALSE(editor().isVisible());
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(MixTest, ImprimeAVisaoDaLista) {
+    abre();
+    korva::widgets::GridView* impressa = nullptr;
+    QString titulo;
+    browse->PrintListing = [&](const korva::framework::ListingGrid& g, const QString& t) {
+        impressa = g.grid;
+        titulo = t;
+    };
+    browse->B_Print->click();
+    pump();
+    EXPECT_EQ(impressa, browse->cxGridPrinciplaDBTV);
+    EXPECT_EQ(titulo.toStdString(), "Listagem Produto Mix");
 }
 
 }  // namespace

@@ -409,6 +409,40 @@ TEST_F(MixTest, CelulaRecusadaPeloBancoNaoTravaAsSeguintes) {
     EXPECT_EQ(conta("korva_pcp.mix_corte_derivado", "id_mix_corte = 1 and percentual_peso_entrada = 7"), 1);
 }
 
+// Unticking "Paletizar" clears the pallet model; with "Não Imprimir" the
+// row then cannot be stored.
+struct PaletizarCase {
+    const char* nome;
+    int etiqueta;
+    Texts mensagens;
+    bool gravada;
+};
+
+class Paletizar : public MixTest, public ::testing::WithParamInterface<PaletizarCase> {};
+
+TEST_P(Paletizar, DesmarcarLimpaOModelo) {
+    const PaletizarCase& c = GetParam();
+    hostExec("update korva_pcp.mix_corte_derivado set paletizar = 1, id_modelo_pallet = 1, reutiliza_etiqueta = " +
+             std::to_string(c.etiqueta) + " where id_mix_corte = 5");
+    abre();
+    Answers answers;
+    alteraMix(5, [&] {
+        derivadosPagina(editor());
+        editor().view_Derivados->setGridRow(0);
+        editor().view_Derivados->editGridCell("view_DerivadosPALETIZAR", "0");
+        EXPECT_TRUE(editor().Q_Derivados->fieldByName("ID_MODELO_PALLET").isNull());
+        EXPECT_EQ(answers.texts(), c.mensagens);
+        forcaFechar(editor());
+    });
+    EXPECT_EQ(conta("korva_pcp.mix_corte_derivado", "id_mix_corte = 5 and paletizar = 0 and id_modelo_pallet is null"),
+              c.gravada ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, Paletizar,
+                         ::testing::Values(PaletizarCase{"Imprimir", 0, {}, true},
+                                           PaletizarCase{"NaoImprimir", 2, Texts{kMsgM3}, false}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
 // --- read-only -----------------------------------------------------------------------------
 
 TEST_F(MixTest, SemDireitoDeAlterarSoMostraESempreFecha) {

@@ -40,16 +40,12 @@ TF_MixCorte::TF_MixCorte(QWidget* owner) : TF_EntryGrid5(owner), Default(korva::
 }
 
 void TF_MixCorte::buildGrid() {
-    cxGridPrincipla = new QWidget(clientArea());
-    cxGridPrincipla->setObjectName(QStringLiteral("cxGridPrincipla"));
+    cxGridPrincipla = make<Grade>(clientArea(), QStringLiteral("cxGridPrincipla"));
     auto* area = new QVBoxLayout(clientArea());
     area->setContentsMargins(0, 0, 0, 0);
     area->addWidget(cxGridPrincipla);
-    auto* level = new QVBoxLayout(cxGridPrincipla);
-    level->setContentsMargins(0, 0, 0, 0);
-
     cxGridPrinciplaDBTV = make<GridView>(cxGridPrincipla, QStringLiteral("cxGridPrinciplaDBTV"));
-    level->addWidget(cxGridPrinciplaDBTV);
+    cxGridPrincipla->setView(cxGridPrinciplaDBTV);
     cxGridPrinciplaDBTV->setDataSource(DS_MainTable);
     cxGridPrinciplaDBTV->setReadOnly(true);
     cxGridPrinciplaDBTV->setColumnsFillWidth(true);

@@ -243,13 +243,11 @@ void TF_MixCorteDetalhe::buildPages() {
 namespace {
 
 // A page: the grid, and on its right the strip with the two item buttons.
-QWidget* montaPagina(QWidget* page, QWidget*& grid, Panel*& strip, const QString& gridName, const QString& stripName) {
+void montaPagina(QWidget* page, Grade*& grid, Panel*& strip, const QString& gridName, const QString& stripName) {
     auto* row = new QHBoxLayout(page);
     row->setContentsMargins(0, 0, 0, 0);
-    grid = new QWidget(page);
+    grid = new Grade(page);
     grid->setObjectName(gridName);
-    auto* inner = new QVBoxLayout(grid);
-    inner->setContentsMargins(0, 0, 0, 0);
     strip = new Panel(page);
     strip->setObjectName(stripName);
     auto* buttons = new QVBoxLayout(strip);
@@ -257,7 +255,6 @@ QWidget* montaPagina(QWidget* page, QWidget*& grid, Panel*& strip, const QString
     buttons->addStretch();
     row->addWidget(grid, 1);
     row->addWidget(strip);
-    return grid;
 }
 
 ToolButton* botaoItem(Panel* strip, const QString& name, const QString& hint, QStyle::StandardPixmap glyph) {
@@ -276,7 +273,7 @@ void TF_MixCorteDetalhe::buildOrigem() {
     montaPagina(tsProdutosOrigem, grd_Origem, pnlBotoesItem, QStringLiteral("grd_Origem"),
                 QStringLiteral("pnlBotoesItem"));
     view_Origem = make<GridView>(grd_Origem, QStringLiteral("view_Origem"));
-    grd_Origem->layout()->addWidget(view_Origem);
+    grd_Origem->setView(view_Origem);
     view_Origem->setDataSource(DS_Origem);
     view_Origem->setReadOnly(true);
     view_Origem->setColumnsFillWidth(true);
@@ -300,7 +297,7 @@ void TF_MixCorteDetalhe::buildOrigem() {
 void TF_MixCorteDetalhe::buildDerivados() {
     montaPagina(tsProdutosDerivados, grd_Derivados, Panel3, QStringLiteral("grd_Derivados"), QStringLiteral("Panel3"));
     view_Derivados = make<GridView>(grd_Derivados, QStringLiteral("view_Derivados"));
-    grd_Derivados->layout()->addWidget(view_Derivados);
+    grd_Derivados->setView(view_Derivados);
     view_Derivados->setDataSource(DS_Derivados);
     view_Derivados->postImmediately = true;
     view_Derivados->setColumnsFillWidth(true);

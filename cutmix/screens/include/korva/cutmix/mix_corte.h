@@ -4,6 +4,7 @@
 // F_MixCorteDetalhe; the editor binds its master controls to DS_MainTable,
 // so every store of a mix runs this form's AfterInsert and BeforePost.
 
+#include "korva/cutmix/grade.h"
 #include "korva/framework/entry_grid5.h"
 #include "korva/widgets/data/grid_view.h"
 
@@ -16,7 +17,7 @@ class TF_MixCorte : public korva::framework::TF_EntryGrid5 {
 public:
     explicit TF_MixCorte(QWidget* owner = nullptr);
 
-    QWidget* cxGridPrincipla;  // holds the view, below the tool bar
+    Grade* cxGridPrincipla;  // holds the view, below the tool bar
     korva::widgets::GridView* cxGridPrinciplaDBTV;
     korva::widgets::GridColumn* cxGridPrinciplaDBTVID_PRODUTO_MIX;
     korva::widgets::GridColumn* cxGridPrinciplaDBTVDESCRICAO;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "korva/cutmix/grade.h"
 #include "korva/dataset/update_sql.h"
 #include "korva/dataset/variant.h"
 #include "korva/framework/detail_grid5.h"
@@ -52,11 +53,11 @@ public:
     // --- pages ---
     QTabWidget* PageControl1;
     QWidget *tsProdutosOrigem, *tsProdutosDerivados;
-    QWidget* grd_Origem;
+    Grade* grd_Origem;
     korva::widgets::GridView* view_Origem;
     korva::widgets::Panel* pnlBotoesItem;
     korva::widgets::ToolButton *btnInserirProdutoOrigem, *btnExcluirProdutoOrigem;
-    QWidget* grd_Derivados;
+    Grade* grd_Derivados;
     korva::widgets::GridView* view_Derivados;
     korva::widgets::GridColumn *view_DerivadosCODIGO_PRODUTO, *view_DerivadosDESCRICAO_PRODUTO,
         *view_DerivadosPERCENTUAL_PESO_ENTRADA, *view_DerivadosPALETIZAR, *view_DerivadosDESCRICAO_MODELO_PALLET,
