@@ -126,6 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
         MsgCase{"M2_paletizado_sem_modelo", 6,
                 "update korva_pcp.mix_corte_derivado set paletizar = 1, id_modelo_pallet = null where id_mix_corte = 6",
                 [](TF_MixCorteDetalhe& e) { e.B_Grava->click(); }, Texts{kMsgM2}, nullptr},
+        MsgCase{"M2_ao_fechar", 6,
+                "update korva_pcp.mix_corte_derivado set paletizar = 1, id_modelo_pallet = null where id_mix_corte = 6",
+                [](TF_MixCorteDetalhe& e) { e.B_Sair->click(); }, Texts{kMsgM2},
+                [](TF_MixCorteDetalhe& e, MixTest&) { EXPECT_TRUE(e.isVisible()); }},
         MsgCase{"M3_ao_gravar", 6,
                 "update korva_pcp.mix_corte_derivado set paletizar = 0, id_modelo_pallet = null, reutiliza_etiqueta = 2"
                 " where id_mix_corte = 6",
@@ -161,7 +165,19 @@ INSTANTIATE_TEST_SUITE_P(
                 }},
         MsgCase{"M7_exclui_origem", 3, nullptr, [](TF_MixCorteDetalhe& e) { e.btnExcluirProdutoOrigem->click(); },
                 Texts{kMsgM7},
-                [](TF_MixCorteDetalhe& e, MixTest&) { EXPECT_EQ(e.Q_Origem->recordCount(), 0u); }}),
+                [](TF_MixCorteDetalhe& e, MixTest&) { EXPECT_EQ(e.Q_Origem->recordCount(), 0u); }},
+        // The grids' menu deletes from the grid it is used on.
+        MsgCase{"M7_menu_da_grade_de_derivados", 3, nullptr,
+                [](TF_MixCorteDetalhe& e) {
+                    e.PageControl1->setCurrentIndex(1);
+                    e.view_Derivados->setFocus();
+                    e.Exclui1->trigger();
+                },
+                Texts{kMsgM7},
+                [](TF_MixCorteDetalhe& e, MixTest&) {
+                    EXPECT_EQ(e.Q_Derivados->recordCount(), 4u);
+                    EXPECT_EQ(e.Q_Origem->recordCount(), 1u);
+                }}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(MixTest, M6QuandoOMestreNaoGrava) {
