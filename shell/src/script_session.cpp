@@ -8,6 +8,7 @@
 
 #include "korva/dataset/query.h"
 #include "korva/widgets/application.h"
+#include "korva/widgets/form.h"
 #include "korva/widgets/script/script_runner.h"
 
 namespace korva::shell {
@@ -16,17 +17,6 @@ namespace {
 
 using korva::widgets::script::Result;
 using korva::widgets::script::ScriptRunner;
-
-struct Session {
-    QPointer<ScriptRunner> runner;
-    Result result;
-    bool finished = false;
-};
-
-Session& session() {
-    static Session s;
-    return s;
-}
 
 bool isLibraryWindow(const QWidget* w) {
     auto& app = korva::widgets::Application::instance();
@@ -54,9 +44,44 @@ void closeLibraryWindows() {
             break;
         modal->done(QDialog::Rejected);
     }
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && isLibraryWindow(w))
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!isLibraryWindow(w))
+            continue;
+        // A modal form closed while it was still being shown (its show
+        // handlers let events through) hides before its loop has started,
+        // and that loop would then wait for ever: show it and end it again.
+        auto* form = qobject_cast<korva::widgets::Form*>(w);
+        if (form && form->isModal() && !form->isVisible()) {
+            form->show();
+            form->done(QDialog::Rejected);
+        } else if (w->isVisible()) {
             w->hide();
+        }
+    }
+}
+
+// Once the script has ended, a library window that shows up afterwards
+// (the host may open the screen only after a script that failed at once) is
+// closed as soon as it is there.
+class LateWindowCloser : public QObject {
+public:
+    LateWindowCloser() {
+        auto* timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [] { closeLibraryWindows(); });
+        timer->start(20);
+    }
+};
+
+struct Session {
+    QPointer<ScriptRunner> runner;
+    QPointer<LateWindowCloser> closer;
+    Result result;
+    bool finished = false;
+};
+
+Session& session() {
+    static Session s;
+    return s;
 }
 
 std::string probe(const std::string& sql) {
@@ -92,6 +117,7 @@ void startScript(const std::string& text) {
     s.runner->onFinished = [](const Result& r) {
         session().result = r;
         session().finished = true;
+        session().closer = new LateWindowCloser;
         closeLibraryWindows();
     };
     s.runner->start(text);
@@ -110,16 +136,17 @@ bool finishScript(std::string& report) {
     if (!s.runner)
         return true;
     runUntil([&s] { return s.finished; });
-    delete s.runner.data();
-    if (!s.result.ok)
-        report = s.result.text();
-    return s.result.ok;
+    const Result result = s.result;
+    abandonScript();
+    if (!result.ok)
+        report = result.text();
+    return result.ok;
 }
 
 void abandonScript() {
     auto& s = session();
     delete s.runner.data();
-    s.runner = nullptr;
+    delete s.closer.data();
     s.finished = false;
     korva::widgets::script::setSqlProbe(nullptr);
 }

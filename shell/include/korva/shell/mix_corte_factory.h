@@ -1,8 +1,6 @@
 #pragma once
-// The one place where Ex_F_MixCorte gets its browse screen. The cut-mix work
-// replaces the body of createMixCorteScreen() (mix_corte_factory.cpp) with
-//   return korva::widgets::Application::instance().createForm<TF_MixCorte>();
-// Until then it builds the read-only list of mix_corte_placeholder.h.
+// The one place where Ex_F_MixCorte gets its browse screen, TF_MixCorte of
+// the cut-mix register.
 
 #include "korva/widgets/form.h"
 
