@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "korva/search/pesquisa_global5.h"
 #include "korva/widgets/application.h"
 
 namespace korva::shell {
@@ -11,8 +12,15 @@ namespace {
 constexpr std::array<const char*, 4> kNames = {"F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5",
                                                "F_PesquisaGlobal5Report"};
 
+// The dialogs that exist; the older ones and the multi-select dialog keep
+// their stand-ins until they are built.
 std::array<SearchDialogFactory, 4>& factories() {
-    static std::array<SearchDialogFactory, 4> table;
+    static std::array<SearchDialogFactory, 4> table = {
+        SearchDialogFactory{},
+        SearchDialogFactory{},
+        SearchDialogFactory{[]() -> korva::widgets::Form* { return korva::search::createF_PesquisaGlobal5(); }},
+        SearchDialogFactory{},
+    };
     return table;
 }
 
