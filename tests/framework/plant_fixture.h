@@ -1,4 +1,5 @@
 #pragma once
+#include "demo_plant.h"
 // A demo plant database per test, opened the way the host opens it, the
 // library's "Data_Base" attached to the host's handle, and the application's
 // error handler replaced by one that records what reaches it.
@@ -17,7 +18,7 @@ namespace korva::framework::test {
 
 class PlantTest : public ::testing::Test {
 public:
-    static constexpr const char* kRolePassword = "TESTROLEPASSWORD0123456789ABC";
+    static constexpr const char* kRolePassword = korva::testsupport::kRolePassword;
 
 protected:
     void SetUp() override;

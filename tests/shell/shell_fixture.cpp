@@ -3,34 +3,15 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "demo_plant.h"
+
 #include "korva/erp/erp.h"
 #include "korva/shell/lifecycle.h"
 #include "korva/shell/script_session.h"
 
-namespace {
-
-const std::filesystem::path& templateDatabase() {
-    static std::filesystem::path path = [] {
-        auto p = std::filesystem::temp_directory_path() / ("korva-shell-template-" + std::to_string(getpid()) + ".db");
-        std::filesystem::remove(p);
-        korva::erp::install();
-        korva::erp::createPlantDatabase(p.string(), {ShellTest::kRolePassword, true});
-        std::atexit([] { std::filesystem::remove(templateDatabase()); });
-        return p;
-    }();
-    return path;
-}
-
-}  // namespace
-
 void ShellTest::SetUp() {
-    dir = std::filesystem::temp_directory_path() /
-          ("korva-shell-" + std::to_string(getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    file = dir / "plant.db";
-    std::filesystem::copy_file(templateDatabase(), file);
+    file = korva::testsupport::freshDemoPlant("korva-shell");
+    dir = file.parent_path();
     char err[512] = "";
     handle = korva_db_open(file.c_str(), 0, err, sizeof err);
     ASSERT_NE(handle, nullptr) << err;

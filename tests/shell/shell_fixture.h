@@ -1,4 +1,5 @@
 #pragma once
+#include "demo_plant.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,7 +15,7 @@
 // load) and ended again (LibExit) after the test.
 class ShellTest : public ::testing::Test {
 public:
-    static constexpr const char* kRolePassword = "TESTROLEPASSWORD0123456789ABC";
+    static constexpr const char* kRolePassword = korva::testsupport::kRolePassword;
 
 protected:
     void SetUp() override;

@@ -2,33 +2,14 @@
 
 #include <unistd.h>
 
+#include "demo_plant.h"
+
 #include "korva/korva_plugin.h"
 #include "korva/erp/erp.h"
 
-namespace {
-
-// Demo databases take a moment to build: build one per test run and copy it.
-const std::filesystem::path& templateDatabase() {
-    static std::filesystem::path path = [] {
-        auto p = std::filesystem::temp_directory_path() / ("korva-plant-template-" + std::to_string(getpid()) + ".db");
-        std::filesystem::remove(p);
-        korva::erp::install();
-        korva::erp::createPlantDatabase(p.string(), {PlantTest::kRolePassword, true});
-        std::atexit([] { std::filesystem::remove(templateDatabase()); });
-        return p;
-    }();
-    return path;
-}
-
-}  // namespace
-
 void PlantTest::SetUp() {
-    dir = std::filesystem::temp_directory_path() /
-          ("korva-plant-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    file = dir / "plant.db";
-    std::filesystem::copy_file(templateDatabase(), file);
+    file = korva::testsupport::freshDemoPlant("korva-plant");
+    dir = file.parent_path();
     char err[512] = "";
     handle = korva_db_open(file.c_str(), 0, err, sizeof err);
     ASSERT_NE(handle, nullptr) << err;

@@ -1,4 +1,5 @@
 #pragma once
+#include "demo_plant.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +13,7 @@
 // it, with the library's named database attached to the host's handle.
 class PlantTest : public ::testing::Test {
 public:
-    static constexpr const char* kRolePassword = "TESTROLEPASSWORD0123456789ABC";
+    static constexpr const char* kRolePassword = korva::testsupport::kRolePassword;
 
 protected:
 
