@@ -154,3 +154,25 @@ TEST_F(Engine, FieldTypesFollowDeclarationsAndStoredDates) {
     EXPECT_EQ(q->fieldByName("W2").type(), FieldType::DateTime);
     EXPECT_EQ(q->fieldByName("WHEN_DONE").asString(), "28/02/2026");
 }
+
+TEST_F(Engine, ReopeningATextReusesItsStatementWithFreshValues) {
+    fillRows(5);
+    Connection& conn = *connectionOf(handle);
+    auto q = query("select name from korva.t where id = :id");
+    q->paramByName("id").setAsInteger(2);
+    q->open();
+    const auto prepared = preparedStatementCount(conn);
+    EXPECT_EQ(q->fieldByName("NAME").asString(), "ROW 0000002");
+    q->close();
+    q->paramByName("id").setAsInteger(4);
+    q->open();
+    EXPECT_EQ(q->fieldByName("NAME").asString(), "ROW 0000004");
+    EXPECT_EQ(preparedStatementCount(conn), prepared);  // translated and prepared once
+
+    // Two open queries over one text each get a statement of their own.
+    auto other = query("select name from korva.t where id = :id");
+    other->paramByName("id").setAsInteger(5);
+    other->open();
+    EXPECT_EQ(other->fieldByName("NAME").asString(), "ROW 0000005");
+    EXPECT_EQ(q->fieldByName("NAME").asString(), "ROW 0000004");
+}

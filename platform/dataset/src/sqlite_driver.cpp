@@ -106,7 +106,7 @@ class SqliteConnection;
 class SqliteCursor : public Cursor {
 public:
     SqliteCursor(std::shared_ptr<SqliteConnection> owner, sqlite3_stmt* st);
-    ~SqliteCursor() override { sqlite3_finalize(st_); }
+    ~SqliteCursor() override;
     const std::vector<ColumnInfo>& columns() const override { return columns_; }
     bool next(std::vector<Variant>& row) override;
 
@@ -123,7 +123,24 @@ private:
 class SqliteConnection : public Connection, public std::enable_shared_from_this<SqliteConnection> {
 public:
     explicit SqliteConnection(sqlite3* db) : db_(db) { setUp(); }
-    ~SqliteConnection() override { sqlite3_close_v2(db_); }
+    ~SqliteConnection() override {
+        for (auto& [text, st] : idle_) sqlite3_finalize(st);
+        sqlite3_close_v2(db_);
+    }
+
+    // A statement that ran to its end (or was abandoned) goes back to the
+    // connection: screens open the same texts again and again, and preparing
+    // costs more than reading the first rows.
+    void release(sqlite3_stmt* st) {
+        if (!st) return;
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (idle_.size() >= kIdleStatements) {
+            sqlite3_finalize(st);
+            return;
+        }
+        idle_.emplace(sqlite3_sql(st), st);
+    }
 
     std::unique_ptr<Cursor> query(const BoundStatement& statement) override {
         const Translation& t = translate(statement.sql);
@@ -131,7 +148,7 @@ public:
             throw DatasetError("The statement does not return rows; run it instead of opening it");
         sqlite3_stmt* st = prepare(t.statements[0], statement);
         if (sqlite3_column_count(st) == 0) {  // opening must never write
-            sqlite3_finalize(st);
+            release(st);
             throw DatasetError("The statement does not return rows; run it instead of opening it");
         }
         try {
@@ -286,12 +303,16 @@ private:
 
     sqlite3_stmt* prepare(const korva::sql::Statement& s, const BoundStatement& values) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, s.text.c_str(), static_cast<int>(s.text.size()), &st, nullptr) != SQLITE_OK) {
+        if (auto it = idle_.find(s.text); it != idle_.end()) {
+            st = it->second;
+            idle_.erase(it);
+        } else if (sqlite3_prepare_v2(db_, s.text.c_str(), static_cast<int>(s.text.size()), &st, nullptr) != SQLITE_OK) {
             DatabaseError e = lastError(s.text);
             sqlite3_finalize(st);
             throw e;
+        } else {
+            ++prepared_;
         }
-        ++prepared_;
         for (std::size_t i = 0; i < s.params.size(); ++i) {
             const Variant* v = nullptr;
             for (const auto& [name, value] : values.values)
@@ -300,7 +321,7 @@ private:
                     break;
                 }
             if (!v) {
-                sqlite3_finalize(st);
+                release(st);
                 throw DatabaseError("ORA-01008: not all variables bound (:" + s.params[i] + ")");
             }
             bindValue(st, static_cast<int>(i + 1), *v);
@@ -349,7 +370,7 @@ private:
             throw e;
         }
         const bool writes = !sqlite3_stmt_readonly(st);
-        sqlite3_finalize(st);
+        release(st);
         return writes ? sqlite3_changes64(db_) : 0;
     }
 
@@ -358,8 +379,12 @@ private:
     Catalogue catalogue_;
     int catalogueVersion_ = -2;
     std::unordered_map<std::string, Translation> cache_;
+    static constexpr std::size_t kIdleStatements = 64;
+    std::unordered_multimap<std::string, sqlite3_stmt*> idle_;
     std::size_t prepared_ = 0;
 };
+
+SqliteCursor::~SqliteCursor() { owner_->release(st_); }
 
 SqliteCursor::SqliteCursor(std::shared_ptr<SqliteConnection> owner, sqlite3_stmt* st) : owner_(std::move(owner)), st_(st) {
     const int n = sqlite3_column_count(st_);
@@ -419,7 +444,7 @@ bool SqliteCursor::next(std::vector<Variant>& row) {
         throw e;
     }
     if (done_) {
-        sqlite3_finalize(st_);  // release the read snapshot as soon as the last row is read
+        owner_->release(st_);  // ends the read snapshot as soon as the last row is read
         st_ = nullptr;
     }
     return true;
