@@ -15,7 +15,7 @@
 #include "korva/framework/screen_rights.h"
 #include "korva/framework/title_sort.h"
 #include "korva/framework/toolbar_strip.h"
-#include "korva/shell/helpers.h"
+#include "korva/session/helpers.h"
 #include "korva/widgets/controls.h"
 #include "korva/widgets/data/grid_view.h"
 #include "korva/widgets/guard.h"
@@ -383,7 +383,7 @@ void TF_DetailGrid5::FormClose(QObject*, korva::widgets::CloseAction& action) {
         ExecutaOnExit();
     if (!MainTable->cachedUpdates)
         return;
-    if (!MainTable->updatesPending() && !korva::shell::RegistroAlterado(MainTable))
+    if (!MainTable->updatesPending() && !korva::session::RegistroAlterado(MainTable))
         return;
     switch (MessageDlg(siLang_F_DetailGrid5->string("IDS_1"), MsgKind::Confirmation,
                        MsgButton::Yes | MsgButton::No | MsgButton::Cancel)) {

@@ -12,7 +12,7 @@
 #include "korva/framework/screen_rights.h"
 #include "korva/framework/title_sort.h"
 #include "korva/framework/toolbar_strip.h"
-#include "korva/shell/helpers.h"
+#include "korva/session/helpers.h"
 #include "korva/widgets/application.h"
 #include "korva/widgets/controls.h"
 #include "korva/widgets/data/data_source.h"
@@ -266,7 +266,7 @@ void TF_EntryGrid5::CliqueTitulo(GridColumn& column) {
 
 void TF_EntryGrid5::CliqueTituloCxGrid(GridView& pGrid, GridColumn& column) {
     const bool ascending = column.property(kSortOrder).toString() == QLatin1String("ASC");
-    const std::string direction = korva::shell::IIF(ascending, "DESC", "ASC").toString();
+    const std::string direction = korva::session::IIF(ascending, "DESC", "ASC").toString();
     // The view is this form's component of that name.
     auto* view = component<GridView>(pGrid.objectName());
     Query& q = dataSetOf(view, view->objectName());

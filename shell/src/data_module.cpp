@@ -1,12 +1,12 @@
 #include "korva/shell/data_module.h"
 
-#include "korva/shell/helpers.h"
+#include "korva/session/helpers.h"
 #include "korva/widgets/application.h"
 #include "korva/widgets/grid_texts.h"
 
 namespace korva::shell {
 
-TDataModule_Library::TDataModule_Library(QObject* owner, const DeploymentSettings& settings)
+TDataModule_Library::TDataModule_Library(QObject* owner, const session::DeploymentSettings& settings)
     : QObject(owner), database_(settings) {
     setObjectName(QStringLiteral("DataModule_Library"));
     siLangDispatcher_Main().setActive(korva::widgets::Language::Portuguese);
@@ -30,7 +30,7 @@ namespace picture {
 
 std::optional<QImage> RetornaLogotipoEmpresa() {
     try {
-        auto bytes = korva::shell::RetornaLogotipoEmpresa();
+        auto bytes = korva::session::RetornaLogotipoEmpresa();
         if (!bytes || bytes->empty())
             return std::nullopt;
         QImage image;

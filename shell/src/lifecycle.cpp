@@ -10,7 +10,7 @@
 #include "korva/dataset/database.h"
 #include "korva/shell/data_module.h"
 #include "korva/shell/error_dialog.h"
-#include "korva/shell/helpers.h"
+#include "korva/session/helpers.h"
 #include "korva/shell/mix_corte_factory.h"
 #include "korva/shell/script_session.h"
 #include "korva/shell/search_dialogs.h"
@@ -102,7 +102,7 @@ void DBSync(korva_db* handle) {
     db.close();
     db.attach(handle);
     std::string parametros;
-    SincronizaSessaoBDE(parametros);
+    session::SincronizaSessaoBDE(parametros);
     db.detach();
     db.setParams(splitLines(parametros));
     db.attach(handle);
@@ -134,7 +134,7 @@ void Ex_F_MixCorte(bool modal) {
         }
     } destroy{screen};
     const korva::DateTime localBefore = korva::DateTime::now();
-    const korva::DateTime server = DataHoraServidor();
+    const korva::DateTime server = session::DataHoraServidor();
     const korva::DateTime localAfter = korva::DateTime::now();
     if (clocksDiffer(server, localBefore, localAfter)) {
         korva::widgets::MessageDlg(QString::fromUtf8(kClockMessage), korva::widgets::MsgKind::Warning,

@@ -16,10 +16,10 @@ void PlantTest::SetUp() {
     char err[512] = "";
     handle = korva_db_open(file.c_str(), 0, err, sizeof err);
     ASSERT_NE(handle, nullptr) << err;
-    korva::shell::DeploymentSettings s;
+    korva::session::DeploymentSettings s;
     s.serverName = file.string();
     s.rolePassword = kRolePassword;
-    library = std::make_unique<korva::shell::LibraryDatabase>(s);
+    library = std::make_unique<korva::session::LibraryDatabase>(s);
     library->Database1().attach(handle);
     korva::widgets::Application::instance().setExceptionHandler(
         [this](const std::exception& e) { errors.emplace_back(e.what()); });

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "korva/dataset/database.h"
-#include "korva/shell/library_database.h"
+#include "korva/session/library_database.h"
 
 namespace korva::framework::test {
 
@@ -39,7 +39,7 @@ protected:
 
     std::filesystem::path dir, file;
     korva_db* handle = nullptr;
-    std::unique_ptr<korva::shell::LibraryDatabase> library;
+    std::unique_ptr<korva::session::LibraryDatabase> library;
 };
 
 }  // namespace korva::framework::test

@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 
 #include "korva/dataset/query.h"
-#include "korva/shell/helpers.h"
+#include "korva/session/helpers.h"
 #include "korva/widgets/data/data_controls.h"
 #include "korva/widgets/controls.h"
 #include "korva/widgets/data/grid_view.h"
@@ -40,7 +40,7 @@ F_TesteCadastro::F_TesteCadastro(QWidget* owner) : TF_EntryGrid5(owner) {
     MainTable->afterInsert = [this](korva::dataset::Query& q) {
         if (!fillDefaults)
             return;
-        q.fieldByName("ID").setValue(korva::shell::ProximoSequencial("KORVA.SQ_TESTE_CADASTRO"));
+        q.fieldByName("ID").setValue(korva::session::ProximoSequencial("KORVA.SQ_TESTE_CADASTRO"));
         q.fieldByName("VALOR").setValue(0);
     };
 

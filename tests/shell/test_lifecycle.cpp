@@ -8,7 +8,7 @@
 
 #include "korva/shell/data_module.h"
 #include "korva/shell/error_dialog.h"
-#include "korva/shell/helpers.h"
+#include "korva/session/helpers.h"
 #include "korva/shell/lifecycle.h"
 #include "korva/shell/shared_objects.h"
 #include "korva/widgets/application.h"
@@ -16,6 +16,7 @@
 #include "shell_fixture.h"
 
 using namespace korva::shell;
+using namespace korva::session;
 namespace w = korva::widgets;
 
 namespace {

@@ -2,7 +2,7 @@
 // database stand-in through the dataset layer.
 #include "korva/cutmix/statements.h"
 #include "korva/dataset/query.h"
-#include "korva/shell/helpers.h"
+#include "korva/session/helpers.h"
 #include "plant_fixture.h"
 
 using namespace korva::cutmix;
@@ -66,7 +66,7 @@ TEST_F(CutMixStatements, S2S3S4WriteTheMasterRowThroughTheCache) {
     q->fieldByName("DESCRICAO").setValue("LOMBO SUÍNO");
     q->post();
     q->append();
-    const double id = korva::shell::ProximoSequencial(kSqMixCorte);
+    const double id = korva::session::ProximoSequencial(kSqMixCorte);
     q->fieldByName("ID_MIX_CORTE").setValue(id);
     q->fieldByName("DESCRICAO").setValue("NOVO MIX");
     q->fieldByName("FORMA_PESAGEM").setValue("B");
@@ -138,7 +138,7 @@ TEST_F(CutMixStatements, DetailRowsAreWrittenOneChangeAtATime) {
     const std::string produto = hostQuery("select min(sequencial_produto) from korva_ven.produto where tipo_classificacao = 'CCO' "
                                           "and sequencial_produto not in (select sequencial_produto from korva_pcp.mix_corte_origem where id_mix_corte = 3)");
     o->append();
-    o->fieldByName("ID_MIX_CORTE_ORIGEM").setValue(korva::shell::ProximoSequencial(kSqMixCorteOrigem));
+    o->fieldByName("ID_MIX_CORTE_ORIGEM").setValue(korva::session::ProximoSequencial(kSqMixCorteOrigem));
     o->fieldByName("ID_MIX_CORTE").setValue(3);
     o->fieldByName("SEQUENCIAL_PRODUTO").setValue(Variant(produto).toInt());
     o->post();
@@ -226,10 +226,10 @@ TEST_F(CutMixStatements, ProductSearchesLeaveOutWhatTheMixAlreadyHas) {
 
 TEST_F(CutMixStatements, S17TakesEachKeyFromItsOwnSequence) {
     for (const char* seq : {kSqMixCorte, kSqMixCorteOrigem, kSqMixCorteDerivado}) {
-        double a = korva::shell::ProximoSequencial(seq);
-        EXPECT_EQ(korva::shell::ProximoSequencial(seq), a + 1) << seq;
+        double a = korva::session::ProximoSequencial(seq);
+        EXPECT_EQ(korva::session::ProximoSequencial(seq), a + 1) << seq;
     }
     // Keys above every demo key: a new row never meets an existing one.
-    EXPECT_GT(korva::shell::ProximoSequencial(kSqMixCorte),
+    EXPECT_GT(korva::session::ProximoSequencial(kSqMixCorte),
               std::stod(hostQuery("select max(id_mix_corte) from korva_pcp.mix_corte")));
 }

@@ -10,7 +10,7 @@
 #include "korva/dataset/query.h"
 #include "korva/dataset/sqlite.h"
 #include "korva/erp/erp.h"
-#include "korva/shell/deployment_settings.h"
+#include "korva/session/deployment_settings.h"
 
 namespace korva::tools {
 namespace {
@@ -131,7 +131,7 @@ int runConsole(const ConsoleOptions& o, std::istream& in, std::ostream& out, std
                 err << "korva-sql: " << o.dbPath << " already exists; --init never overwrites a database\n";
                 return 1;
             }
-            auto settings = korva::shell::DeploymentSettings::load();
+            auto settings = korva::session::DeploymentSettings::load();
             settings.ensureRolePassword();
             korva::erp::createPlantDatabase(o.dbPath, {settings.rolePassword, true});
         } else if (!std::filesystem::exists(o.dbPath)) {

@@ -10,7 +10,7 @@
 #include "korva/cutmix/statements.h"
 #include "korva/dataset/abort.h"
 #include "korva/dataset/query.h"
-#include "korva/shell/helpers.h"
+#include "korva/session/helpers.h"
 #include "korva/widgets/controls.h"
 #include "korva/widgets/message_dlg.h"
 
@@ -106,7 +106,7 @@ void TF_MixCorte::B_PrintClick(QObject* sender) {
 
 void TF_MixCorte::MainTableAfterInsert(Query& q) {
     q.fieldByName("ID_MIX_CORTE")
-        .setValue(static_cast<std::int64_t>(std::llround(korva::shell::ProximoSequencial(kSqMixCorte))));
+        .setValue(static_cast<std::int64_t>(std::llround(korva::session::ProximoSequencial(kSqMixCorte))));
     q.fieldByName("FORMA_PESAGEM").setValue("B");
     q.fieldByName("INCLUIR_ETIQUETAS_IRMAS").setValue(0);
     q.fieldByName("LEITURA_ENTRADA").setValue("A");

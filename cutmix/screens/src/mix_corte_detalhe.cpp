@@ -18,7 +18,7 @@
 #include "korva/dataset/abort.h"
 #include "korva/dataset/query.h"
 #include "korva/search/pesquisa_global5.h"
-#include "korva/shell/helpers.h"
+#include "korva/session/helpers.h"
 #include "korva/widgets/controls.h"
 #include "korva/widgets/data/data_controls.h"
 #include "korva/widgets/data/data_source.h"
@@ -519,7 +519,7 @@ void TF_MixCorteDetalhe::incluiProduto(ListaProdutos& lista) {
         Altera();
         q.insert();
         q.fieldByName(lista.campoChave)
-            .setValue(static_cast<std::int64_t>(std::llround(korva::shell::ProximoSequencial(lista.sequencia))));
+            .setValue(static_cast<std::int64_t>(std::llround(korva::session::ProximoSequencial(lista.sequencia))));
         q.fieldByName("ID_MIX_CORTE").setValue(MainTable->fieldByName("ID_MIX_CORTE").value());
         q.fieldByName("SEQUENCIAL_PRODUTO").setValue(escolhido.toInt());
         q.post();

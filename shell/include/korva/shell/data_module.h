@@ -9,7 +9,7 @@
 #include <QObject>
 
 #include "korva/dataset/database.h"
-#include "korva/shell/library_database.h"
+#include "korva/session/library_database.h"
 #include "korva/widgets/translation.h"
 
 namespace korva::shell {
@@ -18,11 +18,11 @@ class TDataModule_Library : public QObject {
     Q_OBJECT
 public:
     // Owned by `owner` (the application object); runs DataModuleCreate.
-    explicit TDataModule_Library(QObject* owner, const DeploymentSettings& settings = DeploymentSettings::load());
+    explicit TDataModule_Library(QObject* owner, const session::DeploymentSettings& settings = session::DeploymentSettings::load());
     ~TDataModule_Library() override;
 
     korva::dataset::Database& Database1() { return database_.Database1(); }
-    LibraryDatabase& libraryDatabase() { return database_; }
+    session::LibraryDatabase& libraryDatabase() { return database_; }
 
     // The application's language dispatcher; language 1 at creation.
     korva::widgets::LanguageDispatcher& siLangDispatcher_Main();
@@ -36,7 +36,7 @@ public:
 private:
     void DataModuleCreate();
 
-    LibraryDatabase database_;
+    session::LibraryDatabase database_;
     bool localizerActive_ = false;
 };
 

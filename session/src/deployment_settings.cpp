@@ -1,4 +1,4 @@
-#include "korva/shell/deployment_settings.h"
+#include "korva/session/deployment_settings.h"
 
 #include <openssl/rand.h>
 #include <fcntl.h>
@@ -11,7 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace korva::shell {
+namespace korva::session {
 namespace {
 
 std::string trim(const std::string& s) {
@@ -91,4 +91,4 @@ void DeploymentSettings::ensureRolePassword() {
     path = file.string();
 }
 
-}  // namespace korva::shell
+}  // namespace korva::session

@@ -13,7 +13,7 @@ void PlantTest::SetUp() {
     char err[512] = "";
     handle = korva_db_open(file.c_str(), 0, err, sizeof err);
     ASSERT_NE(handle, nullptr) << err;
-    library = std::make_unique<korva::shell::LibraryDatabase>(settings());
+    library = std::make_unique<korva::session::LibraryDatabase>(settings());
     library->Database1().attach(handle);
 }
 
@@ -23,8 +23,8 @@ void PlantTest::TearDown() {
     std::filesystem::remove_all(dir);
 }
 
-korva::shell::DeploymentSettings PlantTest::settings() const {
-    korva::shell::DeploymentSettings s;
+korva::session::DeploymentSettings PlantTest::settings() const {
+    korva::session::DeploymentSettings s;
     s.serverName = file.string();
     s.rolePassword = kRolePassword;
     return s;

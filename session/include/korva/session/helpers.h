@@ -8,7 +8,7 @@
 #include "korva/dataset/query.h"
 #include "korva/dataset/variant.h"
 
-namespace korva::shell {
+namespace korva::session {
 
 // The company's legal name in upper case; "<Todas>" for a code of zero or
 // less (without touching the database); "" for a code without a row.
@@ -37,4 +37,4 @@ void SincronizaSessaoBDE(std::string& parametros);
 
 korva::Variant IIF(const korva::Variant& condicao, const korva::Variant& verdadeiro, const korva::Variant& falso);
 
-}  // namespace korva::shell
+}  // namespace korva::session

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-namespace korva::shell {
+namespace korva::session {
 
 class DeploymentSettings {
 public:
@@ -30,4 +30,4 @@ public:
     std::string path;  // the settings file read (may not exist)
 };
 
-}  // namespace korva::shell
+}  // namespace korva::session

@@ -9,7 +9,7 @@
 #include "korva/dataset/sqlite.h"
 #include "korva/erp/erp.h"
 #include "korva/korva_plugin.h"
-#include "korva/shell/deployment_settings.h"
+#include "korva/session/deployment_settings.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ korva_db* korva_db_open(const char* path, int create, char* err, size_t errlen) 
         if (!path || !*path) throw std::runtime_error("No database file given");
         korva::erp::install();
         if (create && !std::filesystem::exists(path)) {
-            auto settings = korva::shell::DeploymentSettings::load();
+            auto settings = korva::session::DeploymentSettings::load();
             settings.ensureRolePassword();
             korva::erp::createPlantDatabase(path, {settings.rolePassword, true});
         }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "korva/dataset/database.h"
-#include "korva/shell/library_database.h"
+#include "korva/session/library_database.h"
 
 // A demo plant database in a temporary folder, opened the way a host opens
 // it, with the library's named database attached to the host's handle.
@@ -23,9 +23,9 @@ protected:
     // First column of the first row, through the host's handle ("" for null).
     std::string hostQuery(const std::string& oracleSql);
     void hostExec(const std::string& oracleSql);
-    korva::shell::DeploymentSettings settings() const;
+    korva::session::DeploymentSettings settings() const;
 
     std::filesystem::path dir, file;
     korva_db* handle = nullptr;
-    std::unique_ptr<korva::shell::LibraryDatabase> library;
+    std::unique_ptr<korva::session::LibraryDatabase> library;
 };

@@ -1,9 +1,9 @@
 #include "korva/dataset/errors.h"
 #include "korva/dataset/query.h"
-#include "korva/shell/helpers.h"
+#include "korva/session/helpers.h"
 #include "plant_fixture.h"
 
-using namespace korva::shell;
+using namespace korva::session;
 
 class OwnConnection : public PlantTest {
 protected:

@@ -1,9 +1,9 @@
-#include "korva/shell/library_database.h"
+#include "korva/session/library_database.h"
 
 #include "korva/dataset/errors.h"
 #include "korva/dataset/query.h"
 
-namespace korva::shell {
+namespace korva::session {
 
 using korva::dataset::Query;
 
@@ -71,4 +71,4 @@ void LibraryDatabase::SetEmpresa(double codigo_empresa) {
     q.execSQL();
 }
 
-}  // namespace korva::shell
+}  // namespace korva::session

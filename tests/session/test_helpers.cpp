@@ -3,10 +3,10 @@
 #include "korva/dataset/errors.h"
 #include "korva/dataset/sqlite.h"
 #include "korva/erp/erp.h"
-#include "korva/shell/helpers.h"
+#include "korva/session/helpers.h"
 #include "plant_fixture.h"
 
-using namespace korva::shell;
+using namespace korva::session;
 using korva::Variant;
 using korva::dataset::Query;
 

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "korva/dataset/database.h"
-#include "korva/shell/deployment_settings.h"
+#include "korva/session/deployment_settings.h"
 
-namespace korva::shell {
+namespace korva::session {
 
 class LibraryDatabase {
 public:
@@ -30,4 +30,4 @@ private:
     std::unique_ptr<korva::dataset::Database> database_;
 };
 
-}  // namespace korva::shell
+}  // namespace korva::session

@@ -1,4 +1,4 @@
-#include "korva/shell/helpers.h"
+#include "korva/session/helpers.h"
 
 #include <cctype>
 #include <climits>
@@ -11,7 +11,7 @@
 
 #include "korva/dataset/errors.h"
 
-namespace korva::shell {
+namespace korva::session {
 
 using korva::Variant;
 using korva::dataset::DataSetState;
@@ -159,4 +159,4 @@ Variant IIF(const Variant& condicao, const Variant& verdadeiro, const Variant& f
     return condicao.toBool() ? verdadeiro : falso;
 }
 
-}  // namespace korva::shell
+}  // namespace korva::session
