@@ -13,48 +13,15 @@ namespace korva::cutmix::test {
 
 using korva::widgets::MsgButton;
 
-void pump(int rounds) {
-    for (int i = 0; i < rounds; ++i)
-        QApplication::processEvents();
-}
-
-Answers::Answers(std::vector<MsgButton> queue) : queue_(std::move(queue)) {
-    korva::widgets::setMessageResponder(
-        [this](const korva::widgets::MessageRequest& r) -> std::optional<MsgButton> {
-            seen.push_back(r);
-            if (next_ < queue_.size())
-                return queue_[next_++];
-            return r.kind == korva::widgets::MsgKind::Confirmation ? MsgButton::No : MsgButton::OK;
-        });
-}
-
-Answers::~Answers() { korva::widgets::setMessageResponder(nullptr); }
-
-std::vector<std::string> Answers::texts() const {
-    std::vector<std::string> out;
-    for (const auto& r : seen)
-        out.push_back(r.text.toStdString());
-    return out;
-}
-
-void MixTest::SetUp() {
-    PlantTest::SetUp();
-    korva::widgets::Application::instance().setExceptionHandler(
-        [this](const std::exception& e) { errors.emplace_back(e.what()); });
-}
-
 void MixTest::TearDown() {
     if (browse)
         browse->free();
     browse = nullptr;
-    korva::widgets::Application::instance().setExceptionHandler(nullptr);
-    PlantTest::TearDown();
+    GuiPlantTest::TearDown();
 }
 
 TF_MixCorte& MixTest::abre(const std::string& user) {
-    hostExec("delete korva.korva_session where name in ('USUARIO', 'TELA')");
-    hostExec("insert into korva.korva_session (name, c_value, n_value) values ('USUARIO', '" + user + "', 1)");
-    hostExec("insert into korva.korva_session (name, c_value, n_value) values ('TELA', 'F_MixCorte', 2)");
+    signIn(user, "F_MixCorte");
     browse = korva::widgets::Application::instance().createForm<TF_MixCorte>();
     browse->showForm();
     pump();

@@ -12,31 +12,26 @@
 #include "korva/cutmix/mix_corte.h"
 #include "korva/cutmix/mix_corte_detalhe.h"
 #include "korva/widgets/message_dlg.h"
-#include "plant_fixture.h"
+#include "gui_plant_fixture.h"
+#include "gui_support.h"
 
 namespace korva::cutmix::test {
 
-void pump(int rounds = 3);
+using korva::testsupport::pump;
 
 // Answers message boxes from a queue; when it runs out, confirmations get
 // No and the rest OK. Every request is kept.
-class Answers {
+class Answers : public korva::testsupport::Answers {
 public:
-    explicit Answers(std::vector<korva::widgets::MsgButton> queue = {});
-    ~Answers();
-    Answers(const Answers&) = delete;
-    Answers& operator=(const Answers&) = delete;
-    std::vector<std::string> texts() const;
-    std::vector<korva::widgets::MessageRequest> seen;
-
-private:
-    std::vector<korva::widgets::MsgButton> queue_;
-    std::size_t next_ = 0;
+    explicit Answers(std::vector<korva::widgets::MsgButton> queue = {})
+        : korva::testsupport::Answers(std::move(queue), [](const korva::widgets::MessageRequest& r) {
+              return r.kind == korva::widgets::MsgKind::Confirmation ? korva::widgets::MsgButton::No
+                                                                      : korva::widgets::MsgButton::OK;
+          }) {}
 };
 
-class MixTest : public PlantTest {
+class MixTest : public GuiPlantTest {
 protected:
-    void SetUp() override;
     void TearDown() override;
 
     // Signs USER in on F_MixCorte, creates the browse and shows it.
@@ -65,7 +60,6 @@ protected:
     int conta(const std::string& table, const std::string& where);
     std::string db(const std::string& sql) { return hostQuery(sql); }
 
-    std::vector<std::string> errors;  // what reached the application's handler
     TF_MixCorte* browse = nullptr;
 };
 

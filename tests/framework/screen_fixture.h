@@ -11,7 +11,6 @@
 #include "korva/widgets/data/data_controls.h"
 #include "korva/widgets/guard.h"
 #include "korva/widgets/translation.h"
-#include "plant_fixture.h"
 #include "support.h"
 #include "teste_cadastro.h"
 

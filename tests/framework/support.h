@@ -1,71 +1,16 @@
 #pragma once
-// Driving real windows from a test: keys to the focused control, running
-// code once a modal window is up, answering message boxes.
+// The shared window helpers and the plant under the names this area uses.
 
-#include <functional>
-#include <optional>
-#include <string>
-#include <vector>
-
-#include <QApplication>
-#include <QKeyEvent>
-#include <QString>
-#include <QTimer>
-#include <QWidget>
-
-#include "korva/widgets/message_dlg.h"
+#include "gui_plant_fixture.h"
+#include "gui_support.h"
 
 namespace korva::framework::test {
 
-inline void pump(int rounds = 3) {
-    for (int i = 0; i < rounds; ++i)
-        QApplication::processEvents();
-}
-
-// A key as the keyboard sends it to the focused control (or to W).
-inline void press(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
-    QString t = text;
-    if (t.isEmpty() && key == Qt::Key_Return)
-        t = QStringLiteral("\r");
-    if (t.isEmpty() && key == Qt::Key_Escape)
-        t = QString(QChar(27));
-    QKeyEvent down(QEvent::KeyPress, key, mods, t);
-    QApplication::sendEvent(w, &down);
-}
-
-// Gives W the focus in its (active) window and sends it a key.
-inline void focusAndPress(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
-    w->window()->activateWindow();
-    QApplication::setActiveWindow(w->window());
-    w->setFocus();
-    press(w, key, mods, text);
-}
-
-// Runs STEP once the event loop of a modal window is running.
-inline void whenShown(std::function<void()> step) { QTimer::singleShot(0, std::move(step)); }
-
-// Answers message boxes from a queue of buttons (OK when it runs out) and
-// keeps every request.
-class Answers {
-public:
-    explicit Answers(std::vector<korva::widgets::MsgButton> queue = {}) : queue_(std::move(queue)) {
-        korva::widgets::setMessageResponder(
-            [this](const korva::widgets::MessageRequest& r) -> std::optional<korva::widgets::MsgButton> {
-                seen.push_back(r);
-                if (next_ < queue_.size())
-                    return queue_[next_++];
-                return korva::widgets::MsgButton::OK;
-            });
-    }
-    ~Answers() { korva::widgets::setMessageResponder(nullptr); }
-    Answers(const Answers&) = delete;
-    Answers& operator=(const Answers&) = delete;
-
-    std::vector<korva::widgets::MessageRequest> seen;
-
-private:
-    std::vector<korva::widgets::MsgButton> queue_;
-    std::size_t next_ = 0;
-};
+using korva::testsupport::Answers;
+using korva::testsupport::focusAndPress;
+using korva::testsupport::press;
+using korva::testsupport::pump;
+using korva::testsupport::whenShown;
+using PlantTest = ::GuiPlantTest;
 
 }  // namespace korva::framework::test

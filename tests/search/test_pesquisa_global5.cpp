@@ -21,7 +21,8 @@
 #include "korva/search/pesquisa_global5.h"
 #include "korva/widgets/application.h"
 #include "korva/widgets/guard.h"
-#include "plant_fixture.h"
+#include "gui_plant_fixture.h"
+#include "gui_support.h"
 
 using korva::Variant;
 using korva::search::pgSingle;
@@ -40,39 +41,23 @@ constexpr const char* kProducts[] = {
     "(90005, 'T90005', 'AÇÃO ZZ', 'CCO')",
 };
 
-void pump() {
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
-
-// A key as the keyboard sends it to W (the library's key router sees it first).
-void press(QWidget* w, int key) {
-    QString text;
-    if (key == Qt::Key_Return)
-        text = QStringLiteral("\r");
-    else if (key == Qt::Key_Escape)
-        text = QString(QChar(27));
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &down);
-}
+using korva::testsupport::press;
+using korva::testsupport::pump;
 
 enum class Case { Upper, Lower, Same };
 
-class SearchDialog : public PlantTest {
+class SearchDialog : public GuiPlantTest {
 protected:
     void SetUp() override {
-        PlantTest::SetUp();
+        GuiPlantTest::SetUp();
         for (const char* p : kProducts)
             hostExec(std::string("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, "
                                  "TIPO_CLASSIFICACAO) VALUES ") + p);
-        korva::widgets::Application::instance().setExceptionHandler(
-            [this](const std::exception& e) { errors.emplace_back(e.what()); });
         dlg = korva::search::createF_PesquisaGlobal5();
     }
     void TearDown() override {
         dlg->free();
-        korva::widgets::Application::instance().setExceptionHandler(nullptr);
-        PlantTest::TearDown();
+        GuiPlantTest::TearDown();
     }
 
     // Opens the dialog; WHILE_SHOWN runs once it is up. A dialog that
@@ -115,7 +100,6 @@ protected:
     QWidget* focused() const { return dlg->focusWidget(); }
 
     TF_PesquisaGlobal5* dlg = nullptr;
-    std::vector<std::string> errors;
     bool leftOpen = false;
 };
 

@@ -48,17 +48,6 @@ void ShellTest::startSession(const std::string& language) {
     korva::shell::DBSync(handle);
 }
 
-std::string ShellTest::hostQuery(const std::string& sql) {
-    char out[4096] = "", err[512] = "";
-    EXPECT_EQ(korva_db_query_text(handle, sql.c_str(), out, sizeof out, err, sizeof err), 0) << err;
-    return out;
-}
-
-void ShellTest::hostExec(const std::string& sql) {
-    char err[512] = "";
-    EXPECT_EQ(korva_db_exec(handle, sql.c_str(), 0, nullptr, nullptr, err, sizeof err), 0) << err;
-}
-
 void ShellTest::plantSql(const std::string& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);

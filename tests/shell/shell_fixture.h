@@ -1,5 +1,6 @@
 #pragma once
 #include "demo_plant.h"
+#include "host_access.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,8 +28,8 @@ protected:
     // The usual host session for ADMIN on F_MixCorte, then DBSync.
     void startSession(const std::string& language = "1");
 
-    std::string hostQuery(const std::string& oracleSql);
-    void hostExec(const std::string& oracleSql);
+    std::string hostQuery(const std::string& oracleSql) { return korva::testsupport::hostQuery(handle, oracleSql); }
+    void hostExec(const std::string& oracleSql) { korva::testsupport::hostExec(handle, oracleSql); }
     // Plain SQLite on the plant file, for the stand-in's own tables.
     void plantSql(const std::string& sqliteSql);
 

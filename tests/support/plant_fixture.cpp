@@ -1,11 +1,6 @@
 #include "plant_fixture.h"
 
-#include <unistd.h>
-
-#include "demo_plant.h"
-
 #include "korva/korva_plugin.h"
-#include "korva/erp/erp.h"
 
 void PlantTest::SetUp() {
     file = korva::testsupport::freshDemoPlant("korva-plant");
@@ -30,13 +25,17 @@ korva::session::DeploymentSettings PlantTest::settings() const {
     return s;
 }
 
-std::string PlantTest::hostQuery(const std::string& sql) {
-    char out[4096] = "", err[512] = "";
-    EXPECT_EQ(korva_db_query_text(handle, sql.c_str(), out, sizeof out, err, sizeof err), 0) << err;
-    return out;
+int PlantTest::rowCount(const std::string& table, const std::string& where) {
+    return std::stoi(hostQuery("select count(*) from " + table + " where " + where));
 }
 
-void PlantTest::hostExec(const std::string& sql) {
+int PlantTest::committedRowCount(const std::string& table, const std::string& where) {
     char err[512] = "";
-    EXPECT_EQ(korva_db_exec(handle, sql.c_str(), 0, nullptr, nullptr, err, sizeof err), 0) << err;
+    korva_db* other = korva_db_open(file.c_str(), 0, err, sizeof err);
+    EXPECT_NE(other, nullptr) << err;
+    if (!other)
+        return -1;
+    const std::string count = korva::testsupport::hostQuery(other, "select count(*) from " + table + " where " + where);
+    korva_db_close(other);
+    return std::atoi(count.c_str());
 }

@@ -1,29 +1,39 @@
 #pragma once
-#include "demo_plant.h"
+// A demo plant database per test, opened the way a host opens it, with the
+// library's named database "Data_Base" attached to the host's handle.
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "demo_plant.h"
+#include "host_access.h"
 #include "korva/dataset/database.h"
 #include "korva/session/library_database.h"
 
-// A demo plant database in a temporary folder, opened the way a host opens
-// it, with the library's named database attached to the host's handle.
 class PlantTest : public ::testing::Test {
 public:
     static constexpr const char* kRolePassword = korva::testsupport::kRolePassword;
 
 protected:
-
     void SetUp() override;
     void TearDown() override;
 
+    // The session's user and screen, as the host writes them.
+    void signIn(const std::string& user, const std::string& screen = "F_TesteCadastro") {
+        korva::testsupport::signIn(handle, user, screen);
+    }
     // First column of the first row, through the host's handle ("" for null).
-    std::string hostQuery(const std::string& oracleSql);
-    void hostExec(const std::string& oracleSql);
+    std::string hostQuery(const std::string& oracleSql) { return korva::testsupport::hostQuery(handle, oracleSql); }
+    void hostExec(const std::string& oracleSql) { korva::testsupport::hostExec(handle, oracleSql); }
+    int rowCount(const std::string& table, const std::string& where = "1 = 1");
+    // The same count through a connection of its own: only what is committed.
+    int committedRowCount(const std::string& table, const std::string& where = "1 = 1");
+
     korva::session::DeploymentSettings settings() const;
+    korva::dataset::Database& database() { return library->Database1(); }
 
     std::filesystem::path dir, file;
     korva_db* handle = nullptr;

@@ -1,31 +1,16 @@
 #pragma once
-#include <optional>
-#include <vector>
+// The shared window helpers under the names this area uses.
 
-#include <QApplication>
-#include <QString>
-
-#include "korva/widgets/message_dlg.h"
+#include "gui_support.h"
 
 namespace korva::widgets::test {
 
-// Lets posted events and timers run.
-inline void pump(int rounds = 3) {
-    for (int i = 0; i < rounds; ++i)
-        QApplication::processEvents();
-}
+using korva::testsupport::pump;
 
 // Answers every message box with a fixed button and keeps the texts shown.
-class Messages {
+class Messages : public korva::testsupport::Answers {
 public:
-    explicit Messages(MsgButton answer = MsgButton::OK) {
-        setMessageResponder([this, answer](const MessageRequest& r) -> std::optional<MsgButton> {
-            seen.push_back(r);
-            return answer;
-        });
-    }
-    ~Messages() { setMessageResponder(nullptr); }
-    std::vector<MessageRequest> seen;
+    explicit Messages(MsgButton answer = MsgButton::OK) : Answers({}, korva::testsupport::always(answer)) {}
 };
 
 }  // namespace korva::widgets::test

@@ -1,0 +1,90 @@
+#pragma once
+// Driving real windows from a test: letting events run, keys to a control,
+// running code once a modal window is up, answering message boxes.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include "korva/widgets/message_dlg.h"
+
+namespace korva::testsupport {
+
+// Lets posted events and timers run.
+inline void pump(int rounds = 3) {
+    for (int i = 0; i < rounds; ++i)
+        QApplication::processEvents();
+}
+
+// A key as the keyboard sends it to W (the library's key router sees it first).
+inline void press(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+    QString t = text;
+    if (t.isEmpty() && key == Qt::Key_Return)
+        t = QStringLiteral("\r");
+    if (t.isEmpty() && key == Qt::Key_Escape)
+        t = QString(QChar(27));
+    QKeyEvent down(QEvent::KeyPress, key, mods, t);
+    QApplication::sendEvent(w, &down);
+}
+
+// Gives W the focus in its (active) window and sends it a key.
+inline void focusAndPress(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+    w->window()->activateWindow();
+    QApplication::setActiveWindow(w->window());
+    w->setFocus();
+    press(w, key, mods, text);
+}
+
+// Runs STEP once the event loop of a modal window is running.
+inline void whenShown(std::function<void()> step) { QTimer::singleShot(0, std::move(step)); }
+
+// Answers message boxes from a queue of buttons; when the queue runs out,
+// FALLBACK decides (OK for every box unless told otherwise). Every request
+// is kept in `seen`.
+class Answers {
+public:
+    using Fallback = std::function<korva::widgets::MsgButton(const korva::widgets::MessageRequest&)>;
+
+    explicit Answers(std::vector<korva::widgets::MsgButton> queue = {}, Fallback fallback = {})
+        : queue_(std::move(queue)), fallback_(std::move(fallback)) {
+        korva::widgets::setMessageResponder(
+            [this](const korva::widgets::MessageRequest& r) -> std::optional<korva::widgets::MsgButton> {
+                seen.push_back(r);
+                if (next_ < queue_.size())
+                    return queue_[next_++];
+                return fallback_ ? fallback_(r) : korva::widgets::MsgButton::OK;
+            });
+    }
+    ~Answers() { korva::widgets::setMessageResponder(nullptr); }
+    Answers(const Answers&) = delete;
+    Answers& operator=(const Answers&) = delete;
+
+    std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        for (const auto& r : seen)
+            out.push_back(r.text.toStdString());
+        return out;
+    }
+
+    std::vector<korva::widgets::MessageRequest> seen;
+
+private:
+    std::vector<korva::widgets::MsgButton> queue_;
+    std::size_t next_ = 0;
+    Fallback fallback_;
+};
+
+// Answers every message box with one button.
+inline Answers::Fallback always(korva::widgets::MsgButton answer) {
+    return [answer](const korva::widgets::MessageRequest&) { return answer; };
+}
+
+}  // namespace korva::testsupport
