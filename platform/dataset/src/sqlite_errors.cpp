@@ -93,8 +93,18 @@ std::string oracleMessage(sqlite3* db, int code, const std::string& msg, const s
         case SQLITE_CANTOPEN: return "ORA-12154: could not open the database (" + msg + ")";
         case SQLITE_FULL: return "ORA-01653: the database file cannot grow: the disk is full (" + msg + ")";
         case SQLITE_NOTADB:
-        case SQLITE_CORRUPT:
-        case SQLITE_IOERR: return "ORA-03113: end-of-file on communication channel (" + msg + ")";
+        case SQLITE_CORRUPT: return "ORA-03113: end-of-file on communication channel (" + msg + ")";
+        case SQLITE_IOERR:
+            switch (code) {
+                case SQLITE_IOERR_READ:
+                case SQLITE_IOERR_SHORT_READ: return "ORA-01115: IO error reading from the database file (" + msg + ")";
+                case SQLITE_IOERR_LOCK:
+                case SQLITE_IOERR_RDLOCK:
+                case SQLITE_IOERR_SHMLOCK:
+                case SQLITE_IOERR_CHECKRESERVEDLOCK:
+                    return "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired (" + msg + ")";
+                default: return "ORA-01114: IO error writing to the database file (" + msg + ")";
+            }
         case SQLITE_READONLY: return "ORA-16000: database open for read-only access";
         default: break;
     }
