@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include "fixture.h"
 #include "korva/dataset/errors.h"
 #include "korva/dataset/sqlite.h"
@@ -258,4 +260,49 @@ TEST_F(Engine, TheTranslationCacheIsBounded) {
     }
     EXPECT_LE(translationsHeld(conn), 256u);
     EXPECT_GT(translationsHeld(conn), 0u);
+}
+
+namespace {
+
+// Refuses the engine's rollbacks, as a failing disk or a lost lock would.
+int refuseRollback(void* what, int action, const char* a1, const char*, const char*, const char*) {
+    const int refused = *static_cast<int*>(what);
+    if (action == refused && a1 && std::string(a1) == "ROLLBACK") return SQLITE_DENY;
+    return SQLITE_OK;
+}
+
+}  // namespace
+
+// A rollback that fails is reported, and what it should have undone is never
+// committed afterwards: no transaction stays open with half of the work.
+TEST_F(Engine, AFailedRollbackIsReportedAndNothingOfItIsCommittedLater) {
+    sqlite3* raw = nativeHandle(*connectionOf(handle));
+    int refused = SQLITE_SAVEPOINT;
+    sqlite3_set_authorizer(raw, refuseRollback, &refused);
+    auto block = query("BEGIN\n  INSERT INTO korva.t (id, name) VALUES (1, 'A');\n  INSERT INTO korva.t (id, name) VALUES (2, 'A');\nEND;");
+    try {
+        block->execSQL();
+        FAIL();
+    } catch (const DatabaseError& e) {
+        const std::string m = e.what();
+        EXPECT_EQ(m.substr(0, 9), "ORA-00001") << m;
+        EXPECT_NE(m.find("could not be rolled back"), std::string::npos) << m;
+    }
+    EXPECT_FALSE(db->inTransaction());
+    EXPECT_EQ(scalar("SELECT count(*) FROM KORVA__T"), "0");
+
+    refused = SQLITE_TRANSACTION;
+    db->startTransaction();
+    auto ins = query("insert into korva.t (id, name) values (3, 'HALF')");
+    ins->execSQL();
+    try {
+        db->rollback();
+        FAIL() << "the rollback failed silently";
+    } catch (const DatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("could not be rolled back"), std::string::npos) << e.what();
+    }
+    sqlite3_set_authorizer(raw, nullptr, nullptr);
+    EXPECT_THROW(db->commit(), DatabaseError);
+    EXPECT_FALSE(db->inTransaction());
+    EXPECT_EQ(scalar("SELECT count(*) FROM KORVA__T"), "0");
 }
