@@ -12,13 +12,13 @@ namespace {
 using Kind = StoredObject::Kind;
 
 constexpr std::array kObjects{
-    StoredObject{"KORVA.PKG_KORVA.GET_EMPRESA", Kind::Function, 0, guarded<getEmpresa>},
+    StoredObject{"KORVA.PKG_KORVA.GET_EMPRESA", Kind::Function, 0, guarded<getEmpresa>, "NUMBER"},
     StoredObject{"KORVA.PKG_KORVA.SET_EMPRESA", Kind::Procedure, 1, guarded<setEmpresa>},
-    StoredObject{"KORVA.PKG_KORVA.GET_NO_INSERT", Kind::Function, 0, guarded<getNoInsert>},
-    StoredObject{"KORVA.PKG_KORVA.GET_NO_UPDATE", Kind::Function, 0, guarded<getNoUpdate>},
-    StoredObject{"KORVA.PKG_KORVA.GET_NO_DELETE", Kind::Function, 0, guarded<getNoDelete>},
+    StoredObject{"KORVA.PKG_KORVA.GET_NO_INSERT", Kind::Function, 0, guarded<getNoInsert>, "NUMBER"},
+    StoredObject{"KORVA.PKG_KORVA.GET_NO_UPDATE", Kind::Function, 0, guarded<getNoUpdate>, "NUMBER"},
+    StoredObject{"KORVA.PKG_KORVA.GET_NO_DELETE", Kind::Function, 0, guarded<getNoDelete>, "NUMBER"},
     StoredObject{"KORVA.SET_NLS_PARAMETERS", Kind::Procedure, 0, guarded<setNlsParameters>},
-    StoredObject{"KORVA.PKG_ERRO.MENSAGEM_ERRO", Kind::Function, 1, guarded<mensagemErro>},
+    StoredObject{"KORVA.PKG_ERRO.MENSAGEM_ERRO", Kind::Function, 1, guarded<mensagemErro>, "VARCHAR2"},
     StoredObject{"KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA", Kind::Procedure, 0,
                  guarded<gravaInconsistencia>},
     StoredObject{"KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA", Kind::Procedure, 0,

@@ -16,6 +16,7 @@ struct StoredObject {
     Kind kind;
     int argumentCount;
     void (*callback)(sqlite3_context*, int, sqlite3_value**);
+    std::string_view returnType = {};  // a function's declared result type
 };
 
 std::span<const StoredObject> storedObjects();

@@ -90,7 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"select (a || b) || c from t", "SELECT KORVA_CONCAT((KORVA_CONCAT(A, B)), C) FROM T"},
         Case{"select a + b || c from t", "SELECT KORVA_CONCAT(A + B, C) FROM T"},
         Case{"select - -1, -(-a) from dual", "SELECT - -1, -(-A) FROM DUAL"},
-        Case{"select a * b / c, a / b * c from t", "SELECT CAST(A * B AS REAL) / C, CAST(A AS REAL) / B * C FROM T"},
+        Case{"select a * b / c, a / b * c from t", "SELECT KORVA_DIVIDE(A * B, C), KORVA_DIVIDE(A, B) * C FROM T"},
+        Case{"select 1 x from dual where 1 < 'abc' and 'x' || 'y' = 2 and 3 in ('1', 2) and 4 between 'a' and 5",
+             "SELECT 1 AS X FROM DUAL WHERE 1 < KORVA_TO_NUMBER('abc') AND KORVA_TO_NUMBER(KORVA_CONCAT('x', 'y')) = 2 "
+             "AND 3 IN (KORVA_TO_NUMBER('1'), 2) AND 4 BETWEEN KORVA_TO_NUMBER('a') AND 5"},
         Case{"select '' descricao, x from t where y = ''", "SELECT NULL AS DESCRICAO, X AS X FROM T WHERE Y = NULL"},
         Case{"select case when a = 1 then 'x' else 'y' end k from t",
              "SELECT CASE WHEN A = 1 THEN 'x' ELSE 'y' END AS K FROM T"}));
@@ -106,7 +109,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SELECT KORVA_PCP.SQ_MIX_CORTE.NEXTVAL SEQUENCIAL FROM DUAL",
              "SELECT KORVA_NEXTVAL('KORVA_PCP.SQ_MIX_CORTE') AS SEQUENCIAL FROM DUAL"},
         Case{"select korva_pcp.sq_inexistente.nextval from dual",
-             "SELECT KORVA_NEXTVAL('KORVA_PCP.SQ_INEXISTENTE') FROM DUAL"}));
+             "SELECT KORVA_NEXTVAL('KORVA_PCP.SQ_INEXISTENTE') FROM DUAL"},
+        // Hostile names stay names: the quote of a sequence name is doubled
+        // inside the literal, a procedure name is one quoted identifier.
+        Case{"select \"x')||(select korva_nextval('KORVA_PCP.SQ_MIX_CORTE'))||('\".nextval from dual",
+             "SELECT KORVA_NEXTVAL('x'')||(select korva_nextval(''KORVA_PCP.SQ_MIX_CORTE''))||(''') FROM DUAL"},
+        Case{"BEGIN KORVA.\"X(); DELETE FROM KORVA_PCP__MIX_CORTE; --\"; END;",
+             "SELECT \"KORVA__X(); DELETE FROM KORVA_PCP__MIX_CORTE; --\"()"},
+        Case{"BEGIN KORVA.\"P\"\"Q\"(1); END;", "SELECT \"KORVA__P\"\"Q\"(1)"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, SqliteText,
@@ -228,7 +238,83 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"select 1 from dual; select 2 from dual", "after the end"},
         Bad{"with x as (select 1 from dual) select * from x", "WITH"},
         Bad{"select date '2026-01-01' from dual", "DATE literal"},
-        Bad{"select a from t@link", "'@'"}));
+        Bad{"select a from t@link", "'@'"},
+        Bad{"select 1 from dual where 1 = 1 \x01", "byte 0x01"},
+        Bad{"select \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\" from dual",
+            "too long"}));
+
+// A NUL inside the text must reach the message as a visible code, and the
+// message as a whole: C strings end at the first NUL.
+TEST(Tokenizer, ANulByteIsNamedAndDoesNotCutTheMessage) {
+    const std::string text("select 'a\0b' x from dual", 24);
+    try {
+        translate(text, catalogue(), Dialect::SQLite);
+        FAIL();
+    } catch (const TranslationError& e) {
+        const std::string m = e.what();
+        EXPECT_EQ(m.find('\0'), std::string::npos);
+        EXPECT_NE(m.find("byte 0x00 at position 10"), std::string::npos) << m;
+        EXPECT_EQ(e.oracleMessage().substr(0, 34), "ORA-00900: invalid SQL statement: ");
+    }
+}
+
+// Text nested far deeper than any statement of the module must end in a
+// clear error, not in a stack overflow of the parser or of any later pass.
+TEST(Nesting, DeepTextGivesADepthErrorInsteadOfOverflowingTheStack) {
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    struct Deep {
+        const char* what;
+        std::string sql;
+    } cases[] = {
+        {"8000 brackets", "select " + repeat("(", 8000) + "1" + repeat(")", 8000) + " x from dual"},
+        {"25000 x not", "select 1 x from dual where " + repeat("not ", 25000) + "1 = 1"},
+        {"50000 x unary minus", "select " + repeat("- ", 50000) + "1 x from dual"},
+        {"8000 nested subqueries", "select " + repeat("(select ", 8000) + "1" + repeat(" from dual)", 8000) + " x from dual"},
+        {"8000 subqueries in from", "select * from " + repeat("(select * from ", 8000) + "dual" + repeat(")", 8000)},
+        {"20000 chained and", "select 1 x from dual where 1 = 1" + repeat(" and 1 = 1", 20000)},
+        {"20000 chained plus", "select 1" + repeat(" + 1", 20000) + " x from dual"},
+    };
+    for (const Deep& c : cases) {
+        try {
+            translate(c.sql, catalogue(), Dialect::SQLite);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const TranslationError& e) {
+            EXPECT_NE(std::string(e.what()).find("too deeply"), std::string::npos) << c.what << ": " << e.what();
+            EXPECT_EQ(e.oracleCode(), 900) << c.what;
+        }
+    }
+    // What the module itself nests stays far below the limit.
+    EXPECT_NO_THROW(translate("select " + repeat("(", 50) + "1" + repeat(")", 50) + " x from dual where 1 = 1" +
+                                  repeat(" and 1 = 1", 300),
+                              catalogue(), Dialect::SQLite));
+}
+
+// Catalogue that lists its tables: quoted names must match them exactly,
+// as the server's dictionary does.
+TEST(QuotedNames, KeepTheirExactCaseUnderASchema) {
+    Catalogue c = catalogue();
+    c.tables["KORVA_PCP__MIX_CORTE"] = {{"ID_MIX_CORTE", "INT"}, {"DESCRICAO", "TEXT"}};
+    c.tables["KORVA_PCP__Mixed"] = {{"ID", "INT"}};
+    for (const char* wrong : {"select 1 x from korva_pcp.\"mix_corte\"", "select 1 x from \"korva_pcp\".mix_corte",
+                              "delete korva_pcp.\"Mix_Corte\"", "update korva_pcp.\"mix_corte\" set descricao = 'x'",
+                              "select 1 x from korva_pcp.\"MIXED\""}) {
+        try {
+            translate(wrong, c, Dialect::SQLite);
+            ADD_FAILURE() << wrong;
+        } catch (const TranslationError& e) {
+            EXPECT_EQ(e.oracleCode(), 942) << wrong;
+            EXPECT_EQ(e.oracleMessage().substr(0, 10), "ORA-00942:") << e.oracleMessage();
+        }
+    }
+    EXPECT_EQ(translate("select 1 x from korva_pcp.\"MIX_CORTE\"", c, Dialect::SQLite).statements.at(0).text,
+              "SELECT 1 AS X FROM \"KORVA_PCP__MIX_CORTE\"");
+    EXPECT_EQ(translate("select id from korva_pcp.\"Mixed\"", c, Dialect::SQLite).statements.at(0).text,
+              "SELECT ID AS ID FROM \"KORVA_PCP__Mixed\"");
+}
 
 TEST(PostgreSQL, CheapRewrites) {
     EXPECT_EQ(postgres("select * from (select a from korva_pcp.mix_corte where b = :b and c = :B) where a = :a"),
@@ -259,6 +345,17 @@ TEST(TranslatorCache, ReturnsTheSameTranslationForTheSameText) {
     EXPECT_EQ(&first, &second);
     EXPECT_EQ(first.statements.at(0).text, "SELECT A AS A FROM T WHERE B = ?1");
     EXPECT_THROW(translator.translate("select rownum from dual"), TranslationError);
+}
+
+TEST(TranslatorCache, KeepsAtMostItsCapacityDroppingTheLeastRecentlyUsed) {
+    korva::sql::Translator translator(catalogue(), Dialect::SQLite, 3);
+    const auto& kept = translator.translate("select 0 x from dual");
+    for (int i = 1; i <= 50; ++i) {
+        translator.translate("select " + std::to_string(i) + " x from dual");
+        EXPECT_EQ(&translator.translate("select 0 x from dual"), &kept);  // in use: stays
+        EXPECT_LE(translator.size(), 3u);
+    }
+    EXPECT_EQ(kept.statements.at(0).text, "SELECT 0 AS X FROM DUAL");
 }
 
 TEST(EngineName, JoinsPartsWithDoubleUnderscoreOnSqliteOnly) {

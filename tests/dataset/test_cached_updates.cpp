@@ -154,3 +154,55 @@ TEST_F(CachedUpdates, ReadOnlyQueryRefusesToStore) {
     q->fieldByName("NAME").setValue("X");
     EXPECT_THROW(q->post(), DatasetError);
 }
+
+// A cached change is one record: a statement that writes no row (insert) or
+// several (modify, delete) is refused, undone and kept in the cache, inside
+// the caller's transaction or without one.
+TEST_F(CachedUpdates, AWrongRowCountIsRefusedUndoneAndKeptInTheCache) {
+    struct Case {
+        const char* name;
+        UpdateKind kind;
+        std::vector<std::string> statement;
+        const char* message;
+    } cases[] = {
+        {"insert of no row", UpdateKind::Insert, {"insert into korva.t (id, name) select :id, :name from dual where 1 = 0"},
+         "não gravou nenhuma linha"},
+        {"modify of every row", UpdateKind::Modify, {"update korva.t set amount = 99 where id >= :old_id"}, "atingiria 3 registros"},
+        {"delete of every row", UpdateKind::Delete, {"delete korva.t where id >= :old_id"}, "atingiria 3 registros"},
+    };
+    for (bool inTransaction : {false, true}) {
+        for (const Case& c : cases) {
+            const std::string label = std::string(c.name) + (inTransaction ? " in a transaction" : " on its own");
+            UpdateSQL u = tableUpdates();
+            (c.kind == UpdateKind::Insert ? u.insertSQL : c.kind == UpdateKind::Modify ? u.modifySQL : u.deleteSQL) =
+                c.statement;
+            q->updateObject = &u;
+            q->first();
+            if (c.kind == UpdateKind::Insert) {
+                q->append();
+                q->fieldByName("ID").setValue(50);
+                q->fieldByName("NAME").setValue("NEW");
+                q->post();
+            } else if (c.kind == UpdateKind::Modify) {
+                q->edit();
+                q->fieldByName("AMOUNT").setValue(7);
+                q->post();
+            } else {
+                q->remove();
+            }
+            if (inTransaction) db->startTransaction();
+            try {
+                q->applyUpdates();
+                ADD_FAILURE() << label << ": applied";
+            } catch (const DatabaseError& e) {
+                EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << label << ": " << e.what();
+            }
+            if (inTransaction) db->rollback();
+            EXPECT_FALSE(db->inTransaction()) << label;
+            EXPECT_TRUE(q->updatesPending()) << label;
+            EXPECT_EQ(scalar("SELECT count(*) || '/' || sum(amount) FROM KORVA__T"), "3/9.0") << label;
+            q->cancelUpdates();
+            q->updateObject = &updates;
+        }
+    }
+}

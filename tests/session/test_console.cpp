@@ -69,3 +69,35 @@ TEST_F(Console, InitNeverOverwritesAndArgumentsAreChecked) {
     char* argv2[] = {prog};
     EXPECT_THROW(parseArguments(1, argv2), std::invalid_argument);
 }
+
+// What a database engineer types by hand gets the server's errors: text
+// against a number, a zero divisor, a quoted name in the wrong case, nesting
+// no statement needs; each on stderr, exit 1, the console still standing.
+TEST_F(Console, RefusesWhatTheServerRefusesWithItsErrors) {
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::string sql;
+        const char* error;
+    } cases[] = {
+        {"text against a number", "select codigo_produto from korva_ven.produto where sequencial_produto < 'abc'", "ORA-01722"},
+        {"division by zero", "select 1/0 x from dual", "ORA-01476"},
+        {"quoted name in lower case", "select * from korva_pcp.\"mix_corte\"", "ORA-00942"},
+        {"8000 brackets", "select " + repeat("(", 8000) + "1" + repeat(")", 8000) + " x from dual", "ORA-00900"},
+        {"25000 x not", "select 1 x from dual where " + repeat("not ", 25000) + "1 = 1", "ORA-00900"},
+        {"50000 x unary minus", "select " + repeat("- ", 50000) + "1 x from dual", "ORA-00900"},
+        {"8000 nested subqueries", "select " + repeat("(select ", 8000) + "1" + repeat(" from dual)", 8000) + " x from dual",
+         "ORA-00900"},
+        {"unterminated literal", "select 'abc from dual", "ORA-00900"},
+    };
+    for (const auto& c : cases) {
+        ConsoleOptions o;
+        o.statements = {c.sql};
+        EXPECT_EQ(run(o), 1) << c.name;
+        EXPECT_EQ(err.str().substr(0, 9), c.error) << c.name << ": " << err.str().substr(0, 200);
+    }
+}

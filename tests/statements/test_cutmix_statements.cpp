@@ -233,3 +233,83 @@ TEST_F(CutMixStatements, S17TakesEachKeyFromItsOwnSequence) {
     EXPECT_GT(korva::session::ProximoSequencial(kSqMixCorte),
               std::stod(hostQuery("select max(id_mix_corte) from korva_pcp.mix_corte")));
 }
+
+namespace {
+
+// 'N' number, 'S' text, 'D' date, 'B' bytes: what a field may hold.
+char kindOf(korva::dataset::FieldType t) {
+    using korva::dataset::FieldType;
+    if (korva::dataset::isNumeric(t)) return 'N';
+    if (t == FieldType::DateTime) return 'D';
+    if (t == FieldType::Blob) return 'B';
+    return 'S';
+}
+
+std::string kinds(Query& q) {
+    std::string out;
+    for (std::size_t i = 0; i < q.fieldCount(); ++i) out += kindOf(q.field(i).type());
+    return out;
+}
+
+}  // namespace
+
+// Migrated rows hold nulls and have the lowest keys, so they come first: the
+// type of every column must come from the statement, never from that row.
+TEST_F(CutMixStatements, EveryStatementTypesItsColumnsTheSameWithNullsInTheFirstRow) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> sql;
+        std::vector<std::pair<const char*, Variant>> params;
+        const char* expected;
+    } cases[] = {
+        {"S1 list", (S1_ListaMixCorte()), {}, "NSSSNS"},
+        {"S5 origin", (S5_Origem()), {{"id_mix_corte", Variant(1.0)}}, "NNNSS"},
+        {"S9 derived", (S9_Derivados()), {{"id_mix_corte", Variant(1.0)}}, "NNNNSSNNNS"},
+        {"S13 pallet models", (S13_ModeloPallet()), {}, "NSSN"},
+        {"S14 label options", (S14_EtiquetaProduto()), {{"forma_pesagem", Variant("V")}}, "NS"},
+        {"S15 origin search", {S15_PesquisaOrigem(1)}, {}, "NSS"},
+        {"S16 derived search", {S16_PesquisaDerivado(1)}, {}, "NSS"},
+        {"S17 next key", {"SELECT KORVA_PCP.SQ_MIX_CORTE.NEXTVAL SEQUENCIAL FROM DUAL"}, {}, "N"},
+    };
+    auto typesOf = [&](const Case& c) {
+        Query q("data_base");
+        q.setSql(c.sql);
+        for (auto& [name, value] : c.params) q.paramByName(name).value = value;
+        q.open();
+        return kinds(q);
+    };
+    for (const auto& c : cases) EXPECT_EQ(typesOf(c), c.expected) << c.name << " with the demo's rows";
+
+    // The lowest keys now hold every null the columns allow.
+    hostExec("update korva_pcp.mix_corte set forma_pesagem = null, incluir_etiquetas_irmas = null, leitura_entrada = null "
+             "where id_mix_corte = (select min(id_mix_corte) from korva_pcp.mix_corte)");
+    hostExec("update korva_pcp.mix_corte_derivado set reutiliza_etiqueta = null, percentual_peso_entrada = null, "
+             "paletizar = null, id_modelo_pallet = null where id_mix_corte = 1");
+    for (const auto& c : cases) EXPECT_EQ(typesOf(c), c.expected) << c.name << " with nulls first";
+}
+
+// The fault as a plant user met it: mix 1 holds the migrated null entry
+// reading; choosing an entry reading for mix 2 must still be possible.
+TEST_F(CutMixStatements, AnEntryReadingCanBeChosenWhenTheFirstMixHoldsNone) {
+    hostExec("update korva_pcp.mix_corte set leitura_entrada = null where id_mix_corte = 1");
+    UpdateSQL upd;
+    upd.modifySQL = S2_AlteraMixCorte();
+    upd.insertSQL = S3_InsereMixCorte();
+    upd.deleteSQL = S4_ExcluiMixCorte();
+    auto q = open(S1_ListaMixCorte());
+    q->cachedUpdates = true;
+    q->updateObject = &upd;
+    ASSERT_EQ(q->fieldByName("ID_MIX_CORTE").asInteger(), 1);
+    EXPECT_EQ(q->fieldByName("LEITURA_ENTRADA").asString(), "0");
+    ASSERT_TRUE(q->locate({"ID_MIX_CORTE"}, {Variant(2)}));
+    q->edit();
+    q->fieldByName("LEITURA_ENTRADA").setAsString("G");
+    q->fieldByName("INCLUIR_ETIQUETAS_IRMAS").setAsString("1");
+    q->post();
+    library->Database1().startTransaction();
+    q->applyUpdates();
+    library->Database1().commit();
+    q->commitUpdates();
+    EXPECT_EQ(hostQuery("select leitura_entrada || '/' || incluir_etiquetas_irmas from korva_pcp.mix_corte where id_mix_corte = 2"),
+              "G/1");
+}

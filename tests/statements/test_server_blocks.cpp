@@ -38,3 +38,30 @@ TEST_F(ServerBlocks, TheServerExplainsItsOwnErrors) {
     }
     EXPECT_TRUE(translate("something the server never said").isNull());
 }
+
+// The server's functions and clock have types of their own, whatever value a
+// call happens to return: a null error text is still text.
+TEST_F(ServerBlocks, ServerCallsAreTypedByTheirDeclaration) {
+    using korva::dataset::FieldType;
+    struct Case {
+        const char* sql;
+        FieldType type;
+    } cases[] = {
+        {"select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual", FieldType::Float},
+        {"select korva.pkg_korva.get_NO_INSERT x from dual", FieldType::Float},
+        {"select korva.pkg_erro.mensagem_erro('nothing known') mensagem from dual", FieldType::String},
+        {"SELECT SYSDATE \"Data\" FROM DUAL", FieldType::DateTime},
+        {"select data from korva_fis.inconsistencia_contabilizacao", FieldType::DateTime},
+        {"select nvl(null, sysdate - 1) d, decode(1, 2, null, 3) t from dual", FieldType::DateTime},
+    };
+    for (const auto& c : cases) {
+        Query q("Data_Base");
+        q.setSql(c.sql);
+        q.open();
+        EXPECT_EQ(q.field(0).type(), c.type) << c.sql;
+    }
+    Query q("Data_Base");
+    q.setSql("select decode(1, 2, null, 3) t from dual");
+    q.open();
+    EXPECT_EQ(q.field(0).type(), FieldType::String);  // a null first result makes it text
+}

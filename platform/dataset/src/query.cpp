@@ -25,7 +25,11 @@ const std::vector<std::string>& parameterNamesOf(const std::string& text) {
     auto it = cache.find(text);
     if (it != cache.end()) return it->second;
     if (cache.size() > 4096) cache.clear();
-    return cache.emplace(text, korva::sql::parameterNames(text)).first->second;
+    try {
+        return cache.emplace(text, korva::sql::parameterNames(text)).first->second;
+    } catch (const korva::sql::TranslationError& e) {
+        throw DatabaseError(e.oracleMessage(), e.oracleCode());
+    }
 }
 
 bool editing(DataSetState s) { return s == DataSetState::Edit || s == DataSetState::Insert; }

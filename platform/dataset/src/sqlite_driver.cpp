@@ -73,15 +73,6 @@ FieldType typeFromDeclaration(const char* decl) {
     return FieldType::Unknown;
 }
 
-bool looksLikeStoredDate(const unsigned char* text, int bytes) {
-    // 'YYYY-MM-DD HH:MM:SS', the one form the embedded engine stores dates in.
-    if (bytes != 19) return false;
-    static const char* shape = "dddd-dd-dd dd:dd:dd";
-    for (int i = 0; i < 19; ++i)
-        if (shape[i] == 'd' ? !std::isdigit(text[i]) : text[i] != static_cast<unsigned char>(shape[i])) return false;
-    return true;
-}
-
 Variant readColumn(sqlite3_stmt* st, int i, FieldType type) {
     switch (sqlite3_column_type(st, i)) {
         case SQLITE_NULL: return Variant();
@@ -103,9 +94,36 @@ Variant readColumn(sqlite3_stmt* st, int i, FieldType type) {
 
 class SqliteConnection;
 
+// The field type of a result column, from the statement alone: the column's
+// declared type where the engine knows it (a table column, also through
+// subqueries and aliases), else the type the adapter worked out from the
+// Oracle text; a bare parameter takes its bound value's type. Never from the
+// rows: a null, a number or a date-like text in the first row must not decide
+// what every row of the column may hold.
+FieldType columnType(sqlite3_stmt* st, int i, const std::string& statementType, const BoundStatement& values) {
+    FieldType t = typeFromDeclaration(sqlite3_column_decltype(st, i));
+    if (t != FieldType::Unknown) return t;
+    if (!statementType.empty() && statementType[0] == ':') {
+        for (const auto& [name, value] : values.values) {
+            if (strcasecmp(name.c_str(), statementType.c_str() + 1) != 0) continue;
+            switch (value.kind()) {
+                case Variant::Kind::Integer:
+                case Variant::Kind::Float: return FieldType::Float;
+                case Variant::Kind::DateTime: return FieldType::DateTime;
+                case Variant::Kind::Bytes: return FieldType::Blob;
+                default: return FieldType::String;
+            }
+        }
+        return FieldType::String;
+    }
+    t = typeFromDeclaration(statementType.c_str());
+    if (t == FieldType::Integer) t = FieldType::Float;  // computed numbers are the server's NUMBER
+    return t == FieldType::Unknown ? FieldType::String : t;
+}
+
 class SqliteCursor : public Cursor {
 public:
-    SqliteCursor(std::shared_ptr<SqliteConnection> owner, sqlite3_stmt* st);
+    SqliteCursor(std::shared_ptr<SqliteConnection> owner, sqlite3_stmt* st, std::vector<ColumnInfo> columns);
     ~SqliteCursor() override;
     const std::vector<ColumnInfo>& columns() const override { return columns_; }
     bool next(std::vector<Variant>& row) override;
@@ -151,8 +169,14 @@ public:
             release(st);
             throw DatasetError("The statement does not return rows; run it instead of opening it");
         }
+        std::vector<ColumnInfo> columns(static_cast<std::size_t>(sqlite3_column_count(st)));
+        const auto& types = t.statements[0].columnTypes;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            columns[i].name = sqlite3_column_name(st, static_cast<int>(i));
+            columns[i].type = columnType(st, static_cast<int>(i), i < types.size() ? types[i] : std::string(), statement);
+        }
         try {
-            return std::make_unique<SqliteCursor>(shared_from_this(), st);
+            return std::make_unique<SqliteCursor>(shared_from_this(), st, std::move(columns));
         } catch (...) {
             afterFailure();
             throw;
@@ -167,12 +191,12 @@ public:
             return n;
         }
         // An anonymous block is atomic, as on the server.
+        const bool ownTransaction = !inTransaction();
         exec("SAVEPOINT KORVA_BLOCK");
         try {
             for (const auto& s : t.statements) run(s, statement);
-        } catch (...) {
-            exec("ROLLBACK TO KORVA_BLOCK");
-            exec("RELEASE KORVA_BLOCK");
+        } catch (const std::exception& failure) {
+            undoBlock(failure, ownTransaction);
             afterFailure();
             throw;
         }
@@ -181,13 +205,38 @@ public:
         return -1;
     }
 
-    void begin() override { exec("BEGIN IMMEDIATE"); }
+    void begin() override {
+        settleFailedRollback();
+        exec("BEGIN IMMEDIATE");
+    }
     void commit() override {
+        if (rollbackFailed_) {
+            // Part of the work may be undone already: committing the rest
+            // would store half of it.
+            settleFailedRollback();
+            throw DatabaseError("ORA-02091: transaction rolled back: an earlier rollback had failed, nothing was committed",
+                                2091);
+        }
         exec("COMMIT");
         sequences_.taken.clear();
     }
+    // A rollback that fails is reported, and the connection refuses to commit
+    // until the transaction is really gone.
     void rollback() override {
-        if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+        if (!sqlite3_get_autocommit(db_)) {
+            char* err = nullptr;
+            if (sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, &err) != SQLITE_OK) {
+                const int code = sqlite3_extended_errcode(db_);
+                std::string m = err ? err : sqlite3_errmsg(db_);
+                sqlite3_free(err);
+                if (!sqlite3_get_autocommit(db_)) rollbackFailed_ = true;
+                afterFailure();
+                throw DatabaseError("The transaction could not be rolled back: " +
+                                        sqlite_detail::oracleMessage(db_, code, m, "ROLLBACK"),
+                                    code);
+            }
+        }
+        rollbackFailed_ = false;
         afterFailure();
     }
     bool inTransaction() const override { return !sqlite3_get_autocommit(db_); }
@@ -198,6 +247,7 @@ public:
 
     sqlite3* db() const { return db_; }
     std::size_t prepared() const { return prepared_; }
+    std::size_t translations() const { return translator_.size(); }
 
     // The engine's last error in the server's form; finalize the failed
     // statement only after this, since finalizing may reset the message.
@@ -229,6 +279,30 @@ public:
     }
 
 private:
+    // Undoes a failed block; when that fails too, both are reported and no
+    // transaction the block began stays open.
+    void undoBlock(const std::exception& failure, bool ownTransaction) {
+        char* err = nullptr;
+        if (sqlite3_exec(db_, "ROLLBACK TO KORVA_BLOCK; RELEASE KORVA_BLOCK", nullptr, nullptr, &err) == SQLITE_OK) return;
+        std::string m = err ? err : sqlite3_errmsg(db_);
+        sqlite3_free(err);
+        if (ownTransaction && !sqlite3_get_autocommit(db_) &&
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK && !sqlite3_get_autocommit(db_))
+            rollbackFailed_ = true;
+        if (!ownTransaction) rollbackFailed_ = true;
+        throw DatabaseError(std::string(failure.what()) + "\nThe block's changes could not be rolled back: " + m);
+    }
+
+    // After a failed rollback: try again before anything else runs.
+    void settleFailedRollback() {
+        if (!rollbackFailed_) return;
+        if (!sqlite3_get_autocommit(db_) && sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK &&
+            !sqlite3_get_autocommit(db_))
+            throw DatabaseError("The transaction could not be rolled back: " + std::string(sqlite3_errmsg(db_)) +
+                                "; close the program and open it again");
+        rollbackFailed_ = false;
+    }
+
     void setUp() {
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, 10000);
@@ -263,42 +337,60 @@ private:
     }
 
     void loadCatalogue() {
-        catalogue_ = Catalogue{};
+        Catalogue catalogue;
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, "SELECT NAME, KIND FROM KORVA_CATALOGUE", -1, &st, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-                std::string kind = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-                if (kind == "SCHEMA")
-                    catalogue_.schemas.insert(name);
-                else if (kind == "FUNCTION")
-                    catalogue_.objects[name] = Catalogue::Kind::Function;
-                else if (kind == "PROCEDURE")
-                    catalogue_.objects[name] = Catalogue::Kind::Procedure;
-                else if (kind == "SEQUENCE")
-                    catalogue_.objects[name] = Catalogue::Kind::Sequence;
-            }
+        // RETURN_TYPE is newer than some plant files: read it when it is there.
+        if (sqlite3_prepare_v2(db_, "SELECT NAME, KIND, RETURN_TYPE FROM KORVA_CATALOGUE", -1, &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            st = nullptr;
+            sqlite3_prepare_v2(db_, "SELECT NAME, KIND, NULL FROM KORVA_CATALOGUE", -1, &st, nullptr);
+        }
+        while (st && sqlite3_step(st) == SQLITE_ROW) {
+            std::string name = text(st, 0);
+            std::string kind = text(st, 1);
+            if (kind == "SCHEMA")
+                catalogue.schemas.insert(name);
+            else if (kind == "FUNCTION")
+                catalogue.objects[name] = Catalogue::Kind::Function;
+            else if (kind == "PROCEDURE")
+                catalogue.objects[name] = Catalogue::Kind::Procedure;
+            else if (kind == "SEQUENCE")
+                catalogue.objects[name] = Catalogue::Kind::Sequence;
+            if (kind == "FUNCTION" && sqlite3_column_type(st, 2) != SQLITE_NULL) catalogue.functionTypes[name] = text(st, 2);
         }
         sqlite3_finalize(st);
+        // Tables and their declared column types: result columns are typed
+        // from them, and quoted names are checked against their exact case.
+        st = nullptr;
+        if (sqlite3_prepare_v2(db_,
+                               "SELECT m.name, c.name, c.type FROM (SELECT name FROM sqlite_schema WHERE type IN ('table','view') "
+                               "UNION ALL SELECT name FROM sqlite_temp_schema WHERE type IN ('table','view')) m, "
+                               "pragma_table_info(m.name) c ORDER BY m.name, c.cid",
+                               -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW) catalogue.tables[text(st, 0)].push_back({text(st, 1), text(st, 2)});
+        }
+        sqlite3_finalize(st);
+        translator_.setCatalogue(std::move(catalogue));
+    }
+
+    static std::string text(sqlite3_stmt* st, int i) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(st, i))) : std::string();
     }
 
     const Translation& translate(const std::string& oracle) {
-        auto it = cache_.find(oracle);
-        if (it != cache_.end()) return it->second;
         int v = schemaVersion();
         if (v != catalogueVersion_) {  // the schema changed: the catalogue may have too
             loadCatalogue();
             catalogueVersion_ = v;
-            cache_.clear();
         }
-        Translation t;
         try {
-            t = korva::sql::translate(oracle, catalogue_, korva::sql::Dialect::SQLite);
+            const Translation& t = translator_.translate(oracle);
+            if (t.statements.empty()) throw DatabaseError("ORA-00900: invalid SQL statement: the text holds no statement", 900);
+            return t;
         } catch (const korva::sql::TranslationError& e) {
-            throw DatabaseError(std::string("ORA-00900: invalid SQL statement: ") + e.what());
+            throw DatabaseError(e.oracleMessage(), e.oracleCode());
         }
-        if (t.statements.empty()) throw DatabaseError("ORA-00900: invalid SQL statement: the text holds no statement");
-        return cache_.emplace(oracle, std::move(t)).first->second;
     }
 
     sqlite3_stmt* prepare(const korva::sql::Statement& s, const BoundStatement& values) {
@@ -376,48 +468,26 @@ private:
 
     sqlite3* db_;
     SequenceState sequences_;
-    Catalogue catalogue_;
     int catalogueVersion_ = -2;
-    std::unordered_map<std::string, Translation> cache_;
+    // Bounded like the idle statements: every search word is a text of its own.
+    korva::sql::Translator translator_{Catalogue{}, korva::sql::Dialect::SQLite, kTranslations};
     static constexpr std::size_t kIdleStatements = 64;
+    static constexpr std::size_t kTranslations = 256;
     std::unordered_multimap<std::string, sqlite3_stmt*> idle_;
     std::size_t prepared_ = 0;
+    bool rollbackFailed_ = false;
 };
 
 SqliteCursor::~SqliteCursor() { owner_->release(st_); }
 
-SqliteCursor::SqliteCursor(std::shared_ptr<SqliteConnection> owner, sqlite3_stmt* st) : owner_(std::move(owner)), st_(st) {
-    const int n = sqlite3_column_count(st_);
-    columns_.resize(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        columns_[i].name = sqlite3_column_name(st_, i);
-        columns_[i].type = typeFromDeclaration(sqlite3_column_decltype(st_, i));
-    }
-    // Expressions carry no declared type: the first row tells what they hold.
+SqliteCursor::SqliteCursor(std::shared_ptr<SqliteConnection> owner, sqlite3_stmt* st, std::vector<ColumnInfo> columns)
+    : owner_(std::move(owner)), st_(st), columns_(std::move(columns)) {
     if (!step()) {
         DatabaseError e = owner_->lastError("");
         sqlite3_finalize(st_);
         st_ = nullptr;
         owner_->afterFailure();
         throw e;
-    }
-    for (int i = 0; i < n; ++i) {
-        if (columns_[i].type != FieldType::Unknown) continue;
-        if (!haveRow_) {
-            columns_[i].type = FieldType::String;
-            continue;
-        }
-        switch (sqlite3_column_type(st_, i)) {
-            case SQLITE_INTEGER: columns_[i].type = FieldType::Float; break;  // the server's NUMBER
-            case SQLITE_FLOAT: columns_[i].type = FieldType::Float; break;
-            case SQLITE_BLOB: columns_[i].type = FieldType::Blob; break;
-            case SQLITE_TEXT:
-                columns_[i].type = looksLikeStoredDate(sqlite3_column_text(st_, i), sqlite3_column_bytes(st_, i))
-                                       ? FieldType::DateTime
-                                       : FieldType::String;
-                break;
-            default: columns_[i].type = FieldType::String;
-        }
     }
 }
 
@@ -467,6 +537,11 @@ std::shared_ptr<Connection> openSqlite(const std::string& path, bool create) {
 sqlite3* nativeHandle(Connection& connection) {
     auto* c = dynamic_cast<SqliteConnection*>(&connection);
     return c ? c->db() : nullptr;
+}
+
+std::size_t translationsHeld(Connection& connection) {
+    auto* c = dynamic_cast<SqliteConnection*>(&connection);
+    return c ? c->translations() : 0;
 }
 
 std::size_t preparedStatementCount(Connection& connection) {

@@ -82,17 +82,35 @@ std::string oracleMessage(sqlite3* db, int code, const std::string& msg, const s
         case SQLITE_CONSTRAINT_FOREIGNKEY:
             return firstWord(sql) == "DELETE" ? "ORA-02292: integrity constraint violated - child record found"
                                               : "ORA-02291: integrity constraint violated - parent key not found";
+        default: break;
+    }
+    // The rest by their primary code: the engine reports a failed write as
+    // SQLITE_IOERR_WRITE, a failed sync as SQLITE_IOERR_FSYNC, and so on.
+    switch (code & 0xff) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-        case SQLITE_BUSY_SNAPSHOT:
             return "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired";
         case SQLITE_CANTOPEN: return "ORA-12154: could not open the database (" + msg + ")";
+        case SQLITE_FULL: return "ORA-01653: the database file cannot grow: the disk is full (" + msg + ")";
         case SQLITE_NOTADB:
-        case SQLITE_CORRUPT:
-        case SQLITE_IOERR: return "ORA-03113: end-of-file on communication channel (" + msg + ")";
+        case SQLITE_CORRUPT: return "ORA-03113: end-of-file on communication channel (" + msg + ")";
+        case SQLITE_IOERR:
+            switch (code) {
+                case SQLITE_IOERR_READ:
+                case SQLITE_IOERR_SHORT_READ: return "ORA-01115: IO error reading from the database file (" + msg + ")";
+                case SQLITE_IOERR_LOCK:
+                case SQLITE_IOERR_RDLOCK:
+                case SQLITE_IOERR_SHMLOCK:
+                case SQLITE_IOERR_CHECKRESERVEDLOCK:
+                    return "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired (" + msg + ")";
+                default: return "ORA-01114: IO error writing to the database file (" + msg + ")";
+            }
         case SQLITE_READONLY: return "ORA-16000: database open for read-only access";
         default: break;
     }
+    if (msg.find("too large (maximum depth") != std::string::npos || msg.find("parser stack overflow") != std::string::npos)
+        return "ORA-00900: invalid SQL statement: the statement nests brackets, operators or subqueries too deeply (" +
+               msg + ")";
     if (startsWith(msg, "no such table: ")) return "ORA-00942: table or view does not exist (" + oracleName(afterColon(msg)) + ")";
     if (startsWith(msg, "no such column: ") || startsWith(msg, "no such function: "))
         return "ORA-00904: \"" + oracleName(afterColon(msg)) + "\": invalid identifier";

@@ -59,11 +59,36 @@ void UpdateSQL::apply(UpdateKind kind, Query& query, const Record& record) const
         st.values.emplace_back(name, i < record.values.size() ? record.values[i] : Variant());
         st.values.emplace_back("OLD_" + name, i < record.values.size() ? record.oldValue(i) : Variant());
     }
-    const std::int64_t changed = query.database().connection().execute(st);
+    // One cached change is one row. Outside the caller's transaction the
+    // statement runs in one of its own, so a wrong count can still be undone.
+    Database& db = query.database();
+    const bool own = !db.inTransaction();
+    if (own) db.startTransaction();
+    std::int64_t changed = 0;
+    try {
+        changed = db.connection().execute(st);
+        checkRowCount(kind, changed);
+    } catch (...) {
+        if (own) db.rollback();  // a failed rollback is reported instead
+        throw;
+    }
+    if (own) db.commit();
+}
+
+void UpdateSQL::checkRowCount(UpdateKind kind, std::int64_t changed) {
+    if (changed < 0) return;  // a block: the engine does not say
     // A modify or delete that finds no row means someone else changed or
     // removed the record since it was read: writing on would lose their work.
     if (changed == 0 && kind != UpdateKind::Insert)
         throw DatabaseError("Falha na atualização: o registro foi alterado ou excluído por outro usuário.");
+    if (changed == 0)
+        throw DatabaseError("Falha na gravação: o registro novo não foi incluído (a instrução de inclusão não gravou nenhuma linha).");
+    // More than one row: the statement's condition does not pick out the one
+    // record, and the change would reach records the user never saw.
+    if (changed > 1)
+        throw DatabaseError("Falha na atualização: a instrução de " +
+                            std::string(kind == UpdateKind::Insert ? "inclusão" : kind == UpdateKind::Modify ? "alteração" : "exclusão") +
+                            " atingiria " + std::to_string(changed) + " registros em vez de um; nada foi gravado.");
 }
 
 }  // namespace korva::dataset

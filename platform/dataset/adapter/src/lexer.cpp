@@ -20,6 +20,17 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
     throw TranslationError(what + " at position " + std::to_string(offset + 1));
 }
 
+// A character for a message: control bytes (a NUL above all, which would end
+// the message early) are written as their code.
+std::string describeChar(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f || u >= 0x80) {
+        static const char* digits = "0123456789ABCDEF";
+        return std::string("byte 0x") + digits[u >> 4] + digits[u & 15];
+    }
+    return std::string("'") + c + "'";
+}
+
 }  // namespace
 
 bool Token::isWord(std::string_view upperKeyword) const {
@@ -40,6 +51,9 @@ std::vector<Token> tokenize(std::string_view sql) {
     auto push = [&](TokenType type, std::string text, std::size_t at) {
         tokens.push_back(Token{type, std::move(text), at});
     };
+    // The engine reads its text up to the first NUL: nothing may hide behind one.
+    if (const std::size_t nul = sql.find('\0'); nul != std::string_view::npos)
+        fail("Unexpected character byte 0x00", nul);
     while (i < n) {
         const char c = sql[i];
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
@@ -129,7 +143,7 @@ std::vector<Token> tokenize(std::string_view sql) {
             if (matched) continue;
             static constexpr std::string_view one = "=<>()+-*/,.;";
             if (one.find(c) == std::string_view::npos)
-                fail(std::string("Unexpected character '") + c + "'", i);
+                fail("Unexpected character " + describeChar(c), i);
             push(TokenType::Symbol, std::string(1, c), i);
             ++i;
         }

@@ -4,6 +4,9 @@
 #include "outer_join.h"
 #include "parser.h"
 #include "printer.h"
+#include "result_types.h"
+
+#include <cstdio>
 
 namespace korva::sql {
 
@@ -13,7 +16,9 @@ Translation translate(std::string_view oracleSql, const Catalogue& catalogue, Di
     out.block = script.block;
     for (detail::Stmt& stmt : script.statements) {
         detail::rewriteOuterJoins(stmt);
-        out.statements.push_back(detail::printStatement(stmt, catalogue, dialect));
+        Statement printed = detail::printStatement(stmt, catalogue, dialect);
+        printed.columnTypes = detail::resultTypes(stmt, catalogue);
+        out.statements.push_back(std::move(printed));
     }
     return out;
 }
@@ -43,13 +48,36 @@ std::string engineName(std::string_view qualifiedUpperName, Dialect dialect) {
     return out;
 }
 
-Translator::Translator(Catalogue catalogue, Dialect dialect) : catalogue_(std::move(catalogue)), dialect_(dialect) {}
+std::string TranslationError::oracleMessage() const {
+    char code[16];
+    std::snprintf(code, sizeof code, "ORA-%05d: ", oracleCode_);
+    if (oracleCode_ == 900) return std::string(code) + "invalid SQL statement: " + what();
+    return std::string(code) + what();
+}
+
+Translator::Translator(Catalogue catalogue, Dialect dialect, std::size_t capacity)
+    : catalogue_(std::move(catalogue)), dialect_(dialect), capacity_(capacity ? capacity : 1) {}
+
+void Translator::setCatalogue(Catalogue catalogue) {
+    catalogue_ = std::move(catalogue);
+    cache_.clear();
+    ages_.clear();
+}
 
 const Translation& Translator::translate(std::string_view oracleSql) {
     auto it = cache_.find(oracleSql);
-    if (it == cache_.end())
-        it = cache_.emplace(std::string(oracleSql), sql::translate(oracleSql, catalogue_, dialect_)).first;
-    return it->second;
+    if (it != cache_.end()) {
+        ages_.splice(ages_.begin(), ages_, it->second.age);
+        return it->second.translation;
+    }
+    Translation t = sql::translate(oracleSql, catalogue_, dialect_);
+    while (cache_.size() >= capacity_) {
+        cache_.erase(ages_.back());
+        ages_.pop_back();
+    }
+    ages_.push_front(std::string(oracleSql));
+    it = cache_.emplace(ages_.front(), Entry{std::move(t), ages_.begin()}).first;
+    return it->second.translation;
 }
 
 }  // namespace korva::sql

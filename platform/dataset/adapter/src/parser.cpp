@@ -35,6 +35,10 @@ const std::set<std::string, std::less<>>& reservedWords() {
     return words;
 }
 
+// Operators chained at one level (a AND b AND c ...) deepen the tree too;
+// the engine refuses expression trees deeper than this.
+constexpr int kMaxDepth = 1000;
+
 class Parser {
 public:
     explicit Parser(std::string_view sql) : tokens_(tokenize(sql)) {}
@@ -74,6 +78,37 @@ public:
 private:
     std::vector<Token> tokens_;
     std::size_t pos_ = 0;
+    int nesting_ = 0;  // brackets, NOT, signs and subqueries open around the current token
+    int depth_ = 0;    // the same plus operators chained on the way
+
+    [[noreturn]] void tooDeep() const {
+        fail("The statement nests brackets, operators or subqueries too deeply (at most " +
+             std::to_string(kMaxNesting) + " levels)");
+    }
+
+    // Parsing recurses once per level: a limit keeps hostile text from
+    // exhausting the stack, here and in every pass over the tree.
+    class Nest {
+    public:
+        explicit Nest(Parser& p, bool recursion = true) : p_(p), depth_(p.depth_), recursion_(recursion) {
+            if (recursion_ && ++p_.nesting_ > kMaxNesting) p_.tooDeep();
+            chain();
+        }
+        ~Nest() {
+            if (recursion_) --p_.nesting_;
+            p_.depth_ = depth_;
+        }
+        Nest(const Nest&) = delete;
+        Nest& operator=(const Nest&) = delete;
+        void chain() {
+            if (++p_.depth_ > kMaxDepth) p_.tooDeep();
+        }
+
+    private:
+        Parser& p_;
+        int depth_;
+        bool recursion_;
+    };
 
     const Token& at(std::size_t ahead = 0) const {
         const std::size_t i = pos_ + ahead;
@@ -271,6 +306,7 @@ private:
     // ---- queries ----------------------------------------------------------
 
     QueryPtr query() {
+        Nest nest(*this);
         auto q = std::make_unique<Query>();
         q->cores.push_back(selectCore());
         for (;;) {
@@ -431,22 +467,34 @@ private:
         return e;
     }
 
-    ExprPtr expression() { return orExpr(); }
+    ExprPtr expression() {
+        Nest nest(*this);
+        return orExpr();
+    }
 
     ExprPtr orExpr() {
+        Nest level(*this, false);
         ExprPtr left = andExpr();
-        while (acceptWord("OR")) left = binary("OR", std::move(left), andExpr());
+        while (acceptWord("OR")) {
+            level.chain();
+            left = binary("OR", std::move(left), andExpr());
+        }
         return left;
     }
 
     ExprPtr andExpr() {
+        Nest level(*this, false);
         ExprPtr left = notExpr();
-        while (acceptWord("AND")) left = binary("AND", std::move(left), notExpr());
+        while (acceptWord("AND")) {
+            level.chain();
+            left = binary("AND", std::move(left), notExpr());
+        }
         return left;
     }
 
     ExprPtr notExpr() {
         if (acceptWord("NOT")) {
+            Nest nest(*this);
             auto e = make(Expr::Kind::Unary);
             e->text = "NOT";
             e->args.push_back(notExpr());
@@ -524,9 +572,11 @@ private:
     }
 
     ExprPtr additive() {
+        Nest level(*this, false);
         ExprPtr left = multiplicative();
         for (;;) {
             if (at().isSymbol("+") || at().isSymbol("-") || at().isSymbol("||")) {
+                level.chain();
                 std::string op = at().text;
                 advance();
                 left = binary(std::move(op), std::move(left), multiplicative());
@@ -537,9 +587,11 @@ private:
     }
 
     ExprPtr multiplicative() {
+        Nest level(*this, false);
         ExprPtr left = unary();
         for (;;) {
             if (at().isSymbol("*") || at().isSymbol("/")) {
+                level.chain();
                 std::string op = at().text;
                 advance();
                 left = binary(std::move(op), std::move(left), unary());
@@ -553,6 +605,7 @@ private:
 
     ExprPtr unary() {
         if (at().isSymbol("-") || at().isSymbol("+")) {
+            Nest nest(*this);
             auto e = make(Expr::Kind::Unary);
             e->text = at().text;
             advance();

@@ -8,6 +8,7 @@
 
 #include "builtin_functions.h"
 #include "lexer.h"
+#include "result_types.h"
 
 namespace korva::sql::detail {
 namespace {
@@ -16,7 +17,36 @@ namespace {
     throw TranslationError("Unsupported Oracle construct: " + construct);
 }
 
-std::string quoteIdent(const std::string& text) {
+// The server's longest name, in bytes.
+constexpr std::size_t kMaxNameBytes = 128;
+
+// Checks a name before it is written into engine text in any form.
+void checkName(std::string_view text) {
+    if (text.empty()) throw TranslationError("Empty name");
+    if (text.size() > kMaxNameBytes)
+        throw TranslationError("identifier is too long: " + std::string(text.substr(0, 30)) + "...", 972);
+    for (char c : text)
+        if (c == '\0' || c == '\n' || c == '\r') throw TranslationError("Name with a control character");
+}
+
+bool plainWord(std::string_view text) {
+    if (text.empty() || (text[0] >= '0' && text[0] <= '9')) return false;
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || u >= 0x80))
+            return false;
+    }
+    return true;
+}
+
+// The one routine through which a name reaches the engine's text: checked,
+// and in double quotes (inner quotes doubled) unless it is a plain word that
+// is no keyword of the engine.
+std::string engineIdent(std::string_view text, bool quoted, bool sqlite) {
+    checkName(text);
+    bool quote = quoted || !plainWord(text);
+    if (!quote && sqlite && sqlite3_keyword_check(text.data(), static_cast<int>(text.size())) != 0) quote = true;
+    if (!quote) return std::string(text);
     std::string out = "\"";
     for (char c : text) {
         if (c == '"') out += '"';
@@ -26,9 +56,30 @@ std::string quoteIdent(const std::string& text) {
     return out;
 }
 
+// A name handed to an engine function as text (the sequence of NEXTVAL):
+// checked like any name and written as a string literal.
+std::string nameLiteral(std::string_view text) {
+    checkName(text);
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'') out += '\'';
+        out += c;
+    }
+    out += '\'';
+    return out;
+}
+
+const char* const kComparisons[] = {"=", "<>", "<", ">", "<=", ">="};
+
+bool isComparison(const std::string& op) {
+    for (const char* c : kComparisons)
+        if (op == c) return true;
+    return false;
+}
+
 class Printer : public ExprWriter {
 public:
-    Printer(const Catalogue& catalogue, Dialect dialect) : catalogue_(catalogue), dialect_(dialect) {}
+    Printer(const Catalogue& catalogue, Dialect dialect) : catalogue_(catalogue), dialect_(dialect), types_(catalogue) {}
 
     Statement statement(const Stmt& s) {
         Statement out;
@@ -65,15 +116,25 @@ private:
     std::vector<std::string> params_;
     int subqueryAliases_ = 0;
     std::vector<std::vector<ScopeTable>> scopes_;
+    TypeScope types_;  // the same scopes, for the types of names
 
     bool sqlite() const { return dialect_ == Dialect::SQLite; }
 
-    std::string ident(const Ident& id) const {
-        if (id.quoted) return quoteIdent(id.text);
-        if (id.text.find_first_of("$#") != std::string::npos) return quoteIdent(id.text);
-        if (sqlite() && sqlite3_keyword_check(id.text.data(), static_cast<int>(id.text.size())) != 0)
-            return quoteIdent(id.text);
-        return id.text;
+    std::string ident(const Ident& id) const { return engineIdent(id.text, id.quoted, sqlite()); }
+
+    // A schema object's engine name: one name on SQLite, dotted parts elsewhere.
+    std::string objectName(const Name& name) const {
+        if (sqlite()) {
+            std::string joined;
+            for (const Ident& part : name) {
+                checkName(part.text);
+                joined += (joined.empty() ? "" : "__") + engineName(part.text, dialect_);
+            }
+            return engineIdent(joined, false, true);
+        }
+        std::string out;
+        for (const Ident& part : name) out += (out.empty() ? "" : ".") + ident(Ident{upperAscii(part.text), false});
+        return out;
     }
 
     bool isSchema(const Ident& id) const { return catalogue_.schemas.count(id.text) > 0; }
@@ -88,8 +149,13 @@ private:
     std::string tableName(const Name& name) const {
         if (name.size() == 2 && !name[0].quoted && !name[1].quoted && name[0].text == "SYS" && name[1].text == "DUAL")
             return "DUAL";
+        checkQuotedTable(name);
         if (name.size() == 2 && isSchema(name[0])) {
-            if (sqlite()) return ident(Ident{engineName(joinName(name), dialect_), name[0].quoted || name[1].quoted});
+            if (sqlite()) {
+                std::string stored = name[0].text + "__" + name[1].text;
+                if (!name[0].quoted && !name[1].quoted) stored = engineName(joinName(name), dialect_);
+                return ident(Ident{stored, name[0].quoted || name[1].quoted});
+            }
             return ident(name[0]) + "." + ident(name[1]);
         }
         if (name.size() > 2) unsupported("table name " + joinName(name));
@@ -99,6 +165,20 @@ private:
             out += ident(part);
         }
         return out;
+    }
+
+    // A quoted name keeps its case on the server: "mix_corte" is not MIX_CORTE.
+    // The engine compares names without regard to case, so the catalogue
+    // decides.
+    void checkQuotedTable(const Name& name) const {
+        if (!sqlite() || catalogue_.tables.empty()) return;
+        bool quoted = false;
+        for (const Ident& part : name) quoted = quoted || part.quoted;
+        if (!quoted || types_.tableColumns(name)) return;
+        std::string shown;
+        for (const Ident& part : name)
+            shown += (shown.empty() ? "" : ".") + (part.quoted ? "\"" + part.text + "\"" : part.text);
+        throw TranslationError("table or view does not exist (" + shown + ")", 942);
     }
 
     // A column qualifier as written in Oracle: an alias, a table name, or on
@@ -153,6 +233,7 @@ private:
 
     std::string update(const Stmt& s) {
         scopes_.push_back({ScopeTable{&s.table, &s.alias}});
+        types_.pushTable(s.table, s.alias);
         std::string out = "UPDATE " + tableName(s.table);
         if (s.alias) out += " AS " + ident(*s.alias);
         out += " SET ";
@@ -168,15 +249,18 @@ private:
         }
         if (s.where) out += " WHERE " + expr(*s.where);
         scopes_.pop_back();
+        types_.pop();
         return out;
     }
 
     std::string remove(const Stmt& s) {
         scopes_.push_back({ScopeTable{&s.table, &s.alias}});
+        types_.pushTable(s.table, s.alias);
         std::string out = "DELETE FROM " + tableName(s.table);
         if (s.alias) out += " AS " + ident(*s.alias);
         if (s.where) out += " WHERE " + expr(*s.where);
         scopes_.pop_back();
+        types_.pop();
         return out;
     }
 
@@ -187,7 +271,7 @@ private:
             unsupported((*kind == Catalogue::Kind::Function ? "function " : "sequence ") + name +
                         " called as a procedure");
         if (!kind && !(s.table.size() >= 2 && isSchema(s.table[0]))) unsupported("unknown procedure " + name);
-        return "SELECT " + engineName(name, dialect_) + "(" + list(s.values) + ")";
+        return "SELECT " + objectName(s.table) + "(" + list(s.values) + ")";
     }
 
     // ---- queries ----------------------------------------------------------
@@ -232,6 +316,7 @@ private:
         std::vector<ScopeTable> scope;
         for (const TableRef& ref : c.from) scope.push_back(ScopeTable{ref.subquery ? nullptr : &ref.table, &ref.alias});
         scopes_.push_back(std::move(scope));
+        types_.push(c.from);
 
         std::string out = c.distinct ? "SELECT DISTINCT " : "SELECT ";
         for (std::size_t i = 0; i < c.items.size(); ++i) {
@@ -285,6 +370,7 @@ private:
         if (c.having) out += " HAVING " + expr(*c.having);
         if (order) out += orderBy(*order);
         scopes_.pop_back();
+        types_.pop();
         return out;
     }
 
@@ -359,10 +445,18 @@ private:
             case Expr::Kind::Binary:
                 if (e.text == "||") return writeConcat(e, dialect_, *this);
                 if (e.text == "/") {
-                    // Oracle divides numbers exactly; the engines would cut
-                    // an integer quotient (1/2 = 0).
-                    return sequence({"CAST(", e.args[0].get(), sqlite() ? " AS REAL) / " : " AS NUMERIC) / ",
-                                     e.args[1].get()});
+                    // Oracle divides numbers exactly (the engines would cut
+                    // an integer quotient: 1/2 = 0) and refuses a zero divisor
+                    // (SQLite would give NULL).
+                    if (sqlite()) return sequence({"KORVA_DIVIDE(", e.args[0].get(), ", ", e.args[1].get(), ")"});
+                    return sequence({"CAST(", e.args[0].get(), " AS NUMERIC) / ", e.args[1].get()});
+                }
+                if (isComparison(e.text)) {
+                    const bool leftText = textAgainstNumber(*e.args[0], *e.args[1]);
+                    const bool rightText = !leftText && textAgainstNumber(*e.args[1], *e.args[0]);
+                    std::string out = leftText ? toNumber(*e.args[0]) : expr(*e.args[0]);
+                    out += " " + e.text + " ";
+                    return out + (rightText ? toNumber(*e.args[1]) : expr(*e.args[1]));
                 }
                 return sequence({e.args[0].get(), " " + e.text + " ", e.args[1].get()});
             case Expr::Kind::Paren:
@@ -372,16 +466,32 @@ private:
             case Expr::Kind::Exists:
                 return "EXISTS (" + query(*e.query) + ")";
             case Expr::Kind::InList: {
-                std::string out = expr(*e.args[0]) + (e.negated ? " NOT IN (" : " IN (");
-                return out + list(e.args, 1) + ")";
+                bool subjectText = false;
+                for (std::size_t i = 1; i < e.args.size() && !subjectText; ++i)
+                    subjectText = textAgainstNumber(*e.args[0], *e.args[i]);
+                std::string out = (subjectText ? toNumber(*e.args[0]) : expr(*e.args[0])) +
+                                  (e.negated ? " NOT IN (" : " IN (");
+                for (std::size_t i = 1; i < e.args.size(); ++i) {
+                    if (i > 1) out += ", ";
+                    out += textAgainstNumber(*e.args[i], *e.args[0]) ? toNumber(*e.args[i]) : expr(*e.args[i]);
+                }
+                return out + ")";
             }
             case Expr::Kind::InQuery: {
                 std::string out = expr(*e.args[0]) + (e.negated ? " NOT IN (" : " IN (");
                 return out + query(*e.query) + ")";
             }
-            case Expr::Kind::Between:
-                return sequence({e.args[0].get(), e.negated ? " NOT BETWEEN " : " BETWEEN ", e.args[1].get(), " AND ",
-                                 e.args[2].get()});
+            case Expr::Kind::Between: {
+                auto side = [&](const Expr& x) {
+                    const bool text = textAgainstNumber(x, *e.args[0]) ||
+                                      (&x == e.args[0].get() &&
+                                       (textAgainstNumber(x, *e.args[1]) || textAgainstNumber(x, *e.args[2])));
+                    return text ? toNumber(x) : expr(x);
+                };
+                std::string out = side(*e.args[0]) + (e.negated ? " NOT BETWEEN " : " BETWEEN ");
+                out += side(*e.args[1]);
+                return out + " AND " + side(*e.args[2]);
+            }
             case Expr::Kind::IsNull:
                 return expr(*e.args[0]) + (e.negated ? " IS NOT NULL" : " IS NULL");
             case Expr::Kind::Like: {
@@ -407,10 +517,10 @@ private:
         if (n.size() >= 2 && !last.quoted && (last.text == "NEXTVAL" || last.text == "CURRVAL")) {
             if (last.text == "CURRVAL") unsupported("CURRVAL of sequence " + joinName(Name(n.begin(), n.end() - 1)));
             const std::string sequence = joinName(Name(n.begin(), n.end() - 1));
-            return (sqlite() ? "KORVA_NEXTVAL('" : "NEXTVAL('") + sequence + "')";
+            return (sqlite() ? "KORVA_NEXTVAL(" : "NEXTVAL(") + nameLiteral(sequence) + ")";
         }
         if (const auto kind = catalogueKind(n)) {
-            if (*kind == Catalogue::Kind::Function) return engineName(full, dialect_) + "()";
+            if (*kind == Catalogue::Kind::Function) return objectName(n) + "()";
             unsupported((*kind == Catalogue::Kind::Procedure ? "procedure " : "sequence ") + full +
                         " used as a value");
         }
@@ -440,10 +550,21 @@ private:
                 unsupported((*kind == Catalogue::Kind::Procedure ? "procedure " : "sequence ") + full +
                             " used as a function");
             if (e.star || e.distinct) unsupported("* or DISTINCT in call of " + full);
-            return engineName(full, dialect_) + "(" + list(e.args) + ")";
+            return objectName(e.name) + "(" + list(e.args) + ")";
         }
         return writeBuiltin(e, dialect_, *this);
     }
+
+    // Oracle compares text with a number by turning the text into a number,
+    // and refuses text that is none (ORA-01722); the engine would order every
+    // number before any text instead. A column stays as it is: its stored
+    // values are compared as the engine stores them, and its index still serves.
+    bool textAgainstNumber(const Expr& text, const Expr& number) {
+        if (!sqlite() || text.kind == Expr::Kind::Column) return false;
+        return classOf(types_.typeOf(text)) == TypeClass::Text && classOf(types_.typeOf(number)) == TypeClass::Number;
+    }
+
+    std::string toNumber(const Expr& e) { return "KORVA_TO_NUMBER(" + expr(e) + ")"; }
 
 };
 

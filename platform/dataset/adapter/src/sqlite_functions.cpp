@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <stdexcept>
 #include <string>
@@ -151,6 +152,93 @@ void sysdateFn(sqlite3_context* ctx, int, sqlite3_value**) {
     resultText(ctx, detail::formatDateTime(localNow(clockOffsetDays(sqlite3_context_db_handle(ctx)))));
 }
 
+// Oracle's implicit conversion of text to a number: blanks around, a sign,
+// digits with at most one point, an exponent. Anything else is ORA-01722.
+bool parseNumber(std::string_view t, sqlite3_int64& whole, double& real, bool& isWhole) {
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    std::size_t digits = 0;
+    bool point = false, exponent = false;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c >= '0' && c <= '9') {
+            ++digits;
+        } else if (c == '.' && !point && !exponent) {
+            point = true;
+        } else if ((c == 'e' || c == 'E') && digits && !exponent) {
+            exponent = true;
+            if (i + 1 < t.size() && (t[i + 1] == '+' || t[i + 1] == '-')) ++i;
+            if (i + 1 >= t.size()) return false;
+        } else {
+            return false;
+        }
+    }
+    if (!digits) return false;
+    const std::string text(t);
+    real = std::strtod(text.c_str(), nullptr);
+    isWhole = !point && !exponent && digits <= 18;
+    if (isWhole) whole = std::strtoll(text.c_str(), nullptr, 10);
+    return std::isfinite(real);
+}
+
+// The value as a number; false (and the error set) when it is text that is none.
+bool numberArg(sqlite3_context* ctx, sqlite3_value* v, double& out, sqlite3_int64* whole = nullptr) {
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER:
+            out = static_cast<double>(sqlite3_value_int64(v));
+            if (whole) *whole = sqlite3_value_int64(v);
+            return true;
+        case SQLITE_FLOAT: out = sqlite3_value_double(v); return true;
+        default: {
+            sqlite3_int64 w = 0;
+            bool isWhole = false;
+            if (!parseNumber(textOf(v), w, out, isWhole)) {
+                sqlite3_result_error(ctx, "ORA-01722: invalid number", -1);
+                return false;
+            }
+            if (whole && isWhole) *whole = w;
+            return true;
+        }
+    }
+}
+
+void toNumberFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL: sqlite3_result_null(ctx); return;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT: sqlite3_result_value(ctx, v); return;
+        default: break;
+    }
+    sqlite3_int64 whole = 0;
+    double real = 0;
+    bool isWhole = false;
+    if (!parseNumber(textOf(v), whole, real, isWhole)) {
+        sqlite3_result_error(ctx, "ORA-01722: invalid number", -1);
+        return;
+    }
+    if (isWhole)
+        sqlite3_result_int64(ctx, whole);
+    else
+        sqlite3_result_double(ctx, real);
+}
+
+void divideFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    double a = 0, b = 0;
+    if (!numberArg(ctx, argv[0], a) || !numberArg(ctx, argv[1], b)) return;
+    if (b == 0) {
+        sqlite3_result_error(ctx, "ORA-01476: divisor is equal to zero", -1);
+        return;
+    }
+    sqlite3_result_double(ctx, a / b);
+}
+
 void add(sqlite3* db, const char* name, int args, bool deterministic,
          void (*fn)(sqlite3_context*, int, sqlite3_value**)) {
     const int flags = SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0);
@@ -172,6 +260,8 @@ void registerOracleFunctions(sqlite3* db) {
     add(db, "KORVA_CONCAT", -1, true, concatFn);
     add(db, "KORVA_TO_DATE", 2, true, toDateFn);
     add(db, "KORVA_SYSDATE", 0, false, sysdateFn);
+    add(db, "KORVA_TO_NUMBER", 1, true, toNumberFn);
+    add(db, "KORVA_DIVIDE", 2, true, divideFn);
 }
 
 }  // namespace korva::sql

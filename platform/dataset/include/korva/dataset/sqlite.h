@@ -22,4 +22,7 @@ sqlite3* nativeHandle(Connection& connection);
 // text was translated and prepared once.
 std::size_t preparedStatementCount(Connection& connection);
 
+// How many translated texts the connection keeps (bounded).
+std::size_t translationsHeld(Connection& connection);
+
 }  // namespace korva::dataset

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,13 @@ public:
     std::vector<std::string> deleteSQL;
 
     const std::vector<std::string>& sql(UpdateKind kind) const;
+    // Writes one record. The statement must touch exactly one row; any other
+    // count is refused and undone (in the caller's transaction, or in one of
+    // its own when there is none).
     void apply(UpdateKind kind, Query& query, const Record& record) const;
+
+    // Throws DatabaseError unless one row changed (-1, not known, passes).
+    static void checkRowCount(UpdateKind kind, std::int64_t changed);
 };
 
 }  // namespace korva::dataset

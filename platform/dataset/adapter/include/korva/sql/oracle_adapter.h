@@ -6,6 +6,7 @@
 // It works on tokens, never on raw text, so string literals and comments are
 // carried through untouched.
 
+#include <list>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -21,19 +22,41 @@ enum class Dialect { SQLite, PostgreSQL };
 // procedures (standalone or inside packages) and sequences. Names are upper
 // case, fully qualified: "KORVA", "KORVA.PKG_KORVA.GET_EMPRESA",
 // "KORVA.SET_NLS_PARAMETERS", "KORVA_PCP.SQ_MIX_CORTE".
+//
+// tables: the engine's tables by their stored names ("KORVA_PCP__MIX_CORTE" on
+// SQLite), each with its columns and declared types in table order. Result
+// columns take their types from them; a quoted name that matches a table only
+// without regard to case is refused as the server refuses it. Empty: names are
+// not checked and only expressions are typed.
+// functionTypes: the declared result type of stored functions ("NUMBER",
+// "VARCHAR2"), by the fully qualified name.
 struct Catalogue {
     enum class Kind { Function, Procedure, Sequence };
+    struct Column {
+        std::string name;
+        std::string type;
+    };
     std::set<std::string> schemas;
     std::map<std::string, Kind> objects;
+    std::map<std::string, std::vector<Column>> tables;
+    std::map<std::string, std::string> functionTypes;
 };
 
 // One engine statement. Placeholders are numbered ?1..?n on SQLite and
 // $1..$n on PostgreSQL; params[i] is the upper-case Oracle name bound to
 // placeholder i+1 (":1" gives "1", ":old_id" gives "OLD_ID"). A name used twice
 // in the Oracle text keeps one number.
+//
+// columnTypes: for a query, the type of each result column as the statement
+// fixes it, by Oracle's rules (NVL takes its first argument's type, DECODE its
+// first result's, || gives text, arithmetic a number), written as a declared
+// type ("VARCHAR2", "NUMBER", "DATE", or a table column's declaration). A
+// column that is one bare parameter is ":NAME": its bound value decides. ""
+// when the statement does not say (a NULL alone).
 struct Statement {
     std::string text;
     std::vector<std::string> params;
+    std::vector<std::string> columnTypes;
 };
 
 struct Translation {
@@ -41,11 +64,24 @@ struct Translation {
     bool block = false;                 // BEGIN ... END; run all under one savepoint
 };
 
-// Raised for SQL the adapter does not understand; the message names the construct.
+// Raised for SQL the adapter does not understand or refuses; the message names
+// the construct. oracleCode is the server's error number for the same fault
+// (900 "invalid SQL statement" unless a more precise one applies, as 942 for a
+// table that does not exist).
 class TranslationError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit TranslationError(const std::string& message, int oracleCode = 900)
+        : std::runtime_error(message), oracleCode_(oracleCode) {}
+    int oracleCode() const { return oracleCode_; }
+    // "ORA-00900: invalid SQL statement: <message>", in the server's form.
+    std::string oracleMessage() const;
+
+private:
+    int oracleCode_;
 };
+
+// Deepest nesting of brackets, operators and subqueries a statement may have.
+inline constexpr int kMaxNesting = 200;
 
 Translation translate(std::string_view oracleSql, const Catalogue& catalogue, Dialect dialect);
 
@@ -60,23 +96,34 @@ std::vector<std::string> parameterNames(std::string_view oracleSql);
 // KORVA.PKG_KORVA.GET_EMPRESA -> KORVA__PKG_KORVA__GET_EMPRESA.
 std::string engineName(std::string_view qualifiedUpperName, Dialect dialect);
 
-// translate() for one catalogue and dialect, remembering every text it has
+// translate() for one catalogue and dialect, remembering the texts it has
 // translated: the module prepares the same few statements over and over.
-// Failed translations are not remembered; each call raises again. Not
-// thread-safe: one per connection.
+// At most `capacity` texts are kept (the least recently used goes first):
+// every search word makes a text of its own. Failed translations are not
+// remembered; each call raises again. Not thread-safe: one per connection.
 class Translator {
 public:
-    Translator(Catalogue catalogue, Dialect dialect);
+    static constexpr std::size_t kDefaultCapacity = 256;
+    Translator(Catalogue catalogue, Dialect dialect, std::size_t capacity = kDefaultCapacity);
 
     const Translation& translate(std::string_view oracleSql);
 
     const Catalogue& catalogue() const { return catalogue_; }
+    void setCatalogue(Catalogue catalogue);  // forgets every translation
     Dialect dialect() const { return dialect_; }
+    std::size_t size() const { return cache_.size(); }
+    std::size_t capacity() const { return capacity_; }
 
 private:
+    struct Entry {
+        Translation translation;
+        std::list<std::string>::iterator age;
+    };
     Catalogue catalogue_;
     Dialect dialect_;
-    std::map<std::string, Translation, std::less<>> cache_;
+    std::size_t capacity_;
+    std::map<std::string, Entry, std::less<>> cache_;
+    std::list<std::string> ages_;  // most recently used first
 };
 
 }  // namespace korva::sql

@@ -17,6 +17,10 @@ namespace korva::sql {
 //   KORVA_SYSDATE()           local time in whole seconds as 'YYYY-MM-DD HH:MM:SS',
 //                             moved by KORVA_SERVER_SETTINGS.VALUE days for
 //                             NAME = 'CLOCK_OFFSET_DAYS' when that row exists
+//   KORVA_TO_NUMBER(x)        Oracle's text-to-number conversion; text that is
+//                             no number raises "ORA-01722: invalid number"
+//   KORVA_DIVIDE(a, b)        a / b exactly; a zero divisor raises
+//                             "ORA-01476: divisor is equal to zero"
 // KORVA_NEXTVAL is not among them: sequences belong to the driver.
 // Throws std::runtime_error when SQLite refuses a registration.
 void registerOracleFunctions(sqlite3* db);

@@ -1,0 +1,1 @@
+select decode(a,null,'n',1,sysdate-1), nvl2(a,1,2), substr(d,1,3)||rpad(' ',2), to_date('28/02/2026','DD/MM/YYYY'), 1/2 from korva_pcp.mix_corte a, korva_pcp.modelo_pallet m where m.id_modelo_pallet(+) = a.id_mix_corte and a.x between '1' and 2

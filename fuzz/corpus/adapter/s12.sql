@@ -1,0 +1,2 @@
+delete korva_pcp.mix_corte_derivado
+ where id_mix_corte_derivado = :old_id_mix_corte_derivado
