@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "korva/sql/oracle_adapter.h"
+#include "case_name.h"
 
 using korva::sql::Catalogue;
 using korva::sql::Dialect;
@@ -64,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"select i.*, 1 um from t i", "SELECT I.*, 1 AS UM FROM T I"},
         Case{"select * from korva_fis.empresa", "SELECT * FROM KORVA_FIS__EMPRESA"},
         Case{"select 1 from sys.dual", "SELECT 1 FROM DUAL"},
-        Case{"select rowid, p.x from t p", "SELECT ROWID AS ROWID, P.X AS X FROM T P"}));
+        Case{"select rowid, p.x from t p", "SELECT ROWID AS ROWID, P.X AS X FROM T P"}),
+    korva::testsupport::namedBy(&Case::oracle));
 
 INSTANTIATE_TEST_SUITE_P(
     Functions, SqliteText,
@@ -93,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"select a * b / c, a / b * c from t", "SELECT CAST(A * B AS REAL) / C, CAST(A AS REAL) / B * C FROM T"},
         Case{"select '' descricao, x from t where y = ''", "SELECT NULL AS DESCRICAO, X AS X FROM T WHERE Y = NULL"},
         Case{"select case when a = 1 then 'x' else 'y' end k from t",
-             "SELECT CASE WHEN A = 1 THEN 'x' ELSE 'y' END AS K FROM T"}));
+             "SELECT CASE WHEN A = 1 THEN 'x' ELSE 'y' END AS K FROM T"}),
+    korva::testsupport::namedBy(&Case::oracle));
 
 INSTANTIATE_TEST_SUITE_P(
     Catalogue, SqliteText,
@@ -106,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SELECT KORVA_PCP.SQ_MIX_CORTE.NEXTVAL SEQUENCIAL FROM DUAL",
              "SELECT KORVA_NEXTVAL('KORVA_PCP.SQ_MIX_CORTE') AS SEQUENCIAL FROM DUAL"},
         Case{"select korva_pcp.sq_inexistente.nextval from dual",
-             "SELECT KORVA_NEXTVAL('KORVA_PCP.SQ_INEXISTENTE') FROM DUAL"}));
+             "SELECT KORVA_NEXTVAL('KORVA_PCP.SQ_INEXISTENTE') FROM DUAL"}),
+    korva::testsupport::namedBy(&Case::oracle));
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, SqliteText,
@@ -128,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"select 1 x from dual union select 2 from dual order by 1",
              "SELECT 1 AS X FROM DUAL UNION SELECT 2 FROM DUAL ORDER BY 1 NULLS LAST"},
         Case{"select a from (select a from t order by a desc) /* Clausula WHERE */ where a > 1",
-             "SELECT A AS A FROM (SELECT A AS A FROM T ORDER BY A DESC NULLS FIRST) WHERE A > 1"}));
+             "SELECT A AS A FROM (SELECT A AS A FROM T ORDER BY A DESC NULLS FIRST) WHERE A > 1"}),
+    korva::testsupport::namedBy(&Case::oracle));
 
 INSTANTIATE_TEST_SUITE_P(
     OuterJoin, SqliteText,
@@ -145,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
              "SELECT A.X AS X FROM A LEFT JOIN (SELECT ID AS ID FROM B) S ON S.ID = A.ID WHERE (A.K = 1 OR A.K = 2)"},
         Case{"select a.x from a, c where (c.id(+) = a.id)", "SELECT A.X AS X FROM A LEFT JOIN C ON C.ID = A.ID"},
         Case{"select a.x from a, korva_pcp.modelo_pallet where modelo_pallet.id(+) = a.id",
-             "SELECT A.X AS X FROM A LEFT JOIN KORVA_PCP__MODELO_PALLET ON KORVA_PCP__MODELO_PALLET.ID = A.ID"}));
+             "SELECT A.X AS X FROM A LEFT JOIN KORVA_PCP__MODELO_PALLET ON KORVA_PCP__MODELO_PALLET.ID = A.ID"}),
+    korva::testsupport::namedBy(&Case::oracle));
 
 TEST(LiteralsAndComments, PassThroughUntouched) {
     const std::string literal = "'it''s -- not /* a comment */ :x nor ação'";
@@ -228,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"select 1 from dual; select 2 from dual", "after the end"},
         Bad{"with x as (select 1 from dual) select * from x", "WITH"},
         Bad{"select date '2026-01-01' from dual", "DATE literal"},
-        Bad{"select a from t@link", "'@'"}));
+        Bad{"select a from t@link", "'@'"}),
+    korva::testsupport::namedBy(&Bad::oracle));
 
 TEST(PostgreSQL, CheapRewrites) {
     EXPECT_EQ(postgres("select * from (select a from korva_pcp.mix_corte where b = :b and c = :B) where a = :a"),
