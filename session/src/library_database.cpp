@@ -1,5 +1,7 @@
 #include "korva/session/library_database.h"
 
+#include <openssl/crypto.h>
+
 #include "korva/dataset/errors.h"
 #include "korva/dataset/query.h"
 
@@ -33,14 +35,15 @@ std::vector<std::string> LibraryDatabase::designTimeParams(const DeploymentSetti
     };
 }
 
-LibraryDatabase::LibraryDatabase(const DeploymentSettings& settings)
-    : rolePassword_(settings.rolePassword), database_(std::make_unique<korva::dataset::Database>("Data_Base")) {
+LibraryDatabase::LibraryDatabase(const DeploymentSettings& settings, RolePasswordSource rolePassword)
+    : rolePassword_(std::move(rolePassword)), database_(std::make_unique<korva::dataset::Database>("Data_Base")) {
     database_->setParams(designTimeParams(settings));
     database_->afterConnect = [this](korva::dataset::Database& db) { Database1AfterConnect(db); };
 }
 
 void LibraryDatabase::Database1AfterConnect(korva::dataset::Database& db) {
-    if (rolePassword_.empty())
+    std::string rolePassword = rolePassword_ ? rolePassword_() : std::string();
+    if (rolePassword.empty())
         throw korva::dataset::DatasetError(
             "The password of the database role KORVA_USER is not configured: set ROLE PASSWORD in the deployment "
             "settings (" + DeploymentSettings::defaultPath() + ") or KORVA_ROLE_PASSWORD");
@@ -48,8 +51,12 @@ void LibraryDatabase::Database1AfterConnect(korva::dataset::Database& db) {
     // The password travels as a bound value: it never becomes part of a
     // statement text, a cache key or an error message.
     q.setSql("BEGIN SYS.DBMS_SESSION.SET_ROLE(:role_spec); END;");
-    q.paramByName("role_spec").setAsString("KORVA_USER IDENTIFIED BY " + rolePassword_);
+    std::string spec = "KORVA_USER IDENTIFIED BY " + rolePassword;
+    OPENSSL_cleanse(rolePassword.data(), rolePassword.size());
+    q.paramByName("role_spec").setAsString(spec);
+    OPENSSL_cleanse(spec.data(), spec.size());
     q.execSQL();
+    q.paramByName("role_spec").clear();
     q.setSql("BEGIN KORVA.SET_NLS_PARAMETERS; END;");
     q.execSQL();
     double empresa = 1;

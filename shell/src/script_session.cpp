@@ -29,6 +29,15 @@ bool isLibraryWindow(const QWidget* w) {
     return false;
 }
 
+// The library's windows still shown, by name, for a script that has ended.
+std::string openLibraryWindows() {
+    std::string names;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && isLibraryWindow(w))
+            names += (names.empty() ? "" : ", ") + w->objectName().toStdString();
+    return names;
+}
+
 bool libraryWindowOpen() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && isLibraryWindow(w))
@@ -36,8 +45,9 @@ bool libraryWindowOpen() {
     return false;
 }
 
-// A script owns the session it drives: what it leaves open is closed, the
-// modal windows innermost first, without asking them anything.
+// A script owns the session it drives: what it leaves open (after a failure,
+// or when it said leave-open) is closed, the modal windows innermost first,
+// without asking them anything.
 void closeLibraryWindows() {
     while (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
         if (!isLibraryWindow(modal))
@@ -114,6 +124,7 @@ void startScript(const std::string& text) {
     s.finished = false;
     s.result = {};
     s.runner = new ScriptRunner;
+    s.runner->openWindows = openLibraryWindows;
     s.runner->onFinished = [](const Result& r) {
         session().result = r;
         session().finished = true;

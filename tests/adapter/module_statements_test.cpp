@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "engine_fixture.h"
+#include "case_name.h"
 
 namespace korva::sql::testing {
 namespace {
@@ -305,7 +306,12 @@ INSTANTIATE_TEST_SUITE_P(Modes, LabelOptions,
                          ::testing::Values(LabelCase{std::string("B"), {"1", "0"}},
                                            LabelCase{std::string("V"), {"1", "0", "2"}},
                                            LabelCase{std::string("T"), {"1", "0", "2"}},
-                                           LabelCase{std::string(""), {"1", "0"}}));
+                                           LabelCase{std::string(""), {"1", "0"}}),
+    [](const ::testing::TestParamInfo<LabelCase>& info) {
+        const auto* text = std::get_if<std::string>(&info.param.formaPesagem);
+        const std::string mode = text ? *text : "";
+        return mode.empty() ? std::string("Empty") : "Mode" + mode;
+    });
 
 TEST_F(ModuleStatements, S15OffersCcoProductsNotYetOrigin) {
     EXPECT_EQ(column(run(productSearch(S15Prefix, 1)), 0), Strings{"12"});
@@ -349,7 +355,10 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"WHERE \"Sequencial\" = '12'", "", {"12"}},
         SearchCase{"WHERE \"Sequencial\" > '9'", "", {"10", "11", "12", "13", "15"}},  // compared as numbers
         SearchCase{"", "ORDER BY \"Código\"", {"10", "11", "12", "13", "9", "15"}},
-        SearchCase{"", "ORDER BY \"Descrição\"", {"13", "11", "10", "15", "9", "12"}}));
+        SearchCase{"", "ORDER BY \"Descrição\"", {"13", "11", "10", "15", "9", "12"}}),
+    [](const ::testing::TestParamInfo<SearchCase>& info) {
+        return korva::testsupport::caseName(std::string(info.param.condition) + " " + info.param.order, info.index);
+    });
 
 TEST_F(ModuleStatements, SearchDialogHidesNothingOfRowid) {
     const Result r = run(searchDialog("SELECT ROWID, P.DESCRICAO FROM KORVA_VEN.PRODUTO P", "", ""));
@@ -467,7 +476,8 @@ INSTANTIATE_TEST_SUITE_P(
                       row({"1"})},
         SemanticsCase{"select 'it''s -- not /* a comment */ :x nem ação' from dual",
                       row({"it's -- not /* a comment */ :x nem ação"})},
-        SemanticsCase{"select /* comentário */ 1 -- fim\n from dual", row({"1"})}));
+        SemanticsCase{"select /* comentário */ 1 -- fim\n from dual", row({"1"})}),
+    korva::testsupport::namedBy(&SemanticsCase::oracle));
 
 TEST_F(ModuleStatements, UnknownDoubleQuotedNameIsAnErrorNotAString) {
     EXPECT_THROW(run("select \"Nao Existe\" from dual"), std::runtime_error);

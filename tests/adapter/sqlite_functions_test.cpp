@@ -9,6 +9,7 @@
 #include <string>
 
 #include "korva/sql/sqlite_functions.h"
+#include "case_name.h"
 
 namespace {
 
@@ -58,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
     Case, Values,
     ::testing::Values(Call{"UPPER('ação ñandu é')", "AÇÃO ÑANDU É"}, Call{"LOWER('AÇÃO É')", "ação é"},
                       Call{"UPPER(NULL)", std::nullopt}, Call{"UPPER(12)", "12"},
-                      Call{"UPPER(CAST(x'61ff62' AS TEXT)) = CAST(x'41ff42' AS TEXT)", "1"}));
+                      Call{"UPPER(CAST(x'61ff62' AS TEXT)) = CAST(x'41ff42' AS TEXT)", "1"}),
+    korva::testsupport::namedBy(&Call::sql));
 
 INSTANTIATE_TEST_SUITE_P(
     Pad, Values,
@@ -66,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Call{"LPAD('ação', 6, 'ab')", "abação"}, Call{"LPAD('abcdef', 2)", "ab"},
                       Call{"RPAD('x', 0)", std::nullopt}, Call{"RPAD(NULL, 3)", std::nullopt},
                       Call{"RPAD('x', 3, NULL)", std::nullopt}, Call{"LENGTH(RPAD(' ', 40))", "40"},
-                      Call{"LENGTH(LPAD('x', 1e12))", "4000"}));
+                      Call{"LENGTH(LPAD('x', 1e12))", "4000"}),
+    korva::testsupport::namedBy(&Call::sql));
 
 INSTANTIATE_TEST_SUITE_P(
     Substr, Values,
@@ -74,12 +77,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Call{"KORVA_SUBSTR('Descrição', 0, 2)", "De"}, Call{"KORVA_SUBSTR('Descrição', 7)", "ção"},
                       Call{"KORVA_SUBSTR('Descrição', -3, 2)", "çã"}, Call{"KORVA_SUBSTR('abc', -4)", std::nullopt},
                       Call{"KORVA_SUBSTR('abc', 4)", std::nullopt}, Call{"KORVA_SUBSTR('abc', 1, 0)", std::nullopt},
-                      Call{"KORVA_SUBSTR('abc', 2.9, 1.9)", "b"}, Call{"KORVA_SUBSTR('abc', -1e300, 1)", std::nullopt}, Call{"KORVA_SUBSTR(NULL, 1)", std::nullopt}));
+                      Call{"KORVA_SUBSTR('abc', 2.9, 1.9)", "b"}, Call{"KORVA_SUBSTR('abc', -1e300, 1)", std::nullopt}, Call{"KORVA_SUBSTR(NULL, 1)", std::nullopt}),
+    korva::testsupport::namedBy(&Call::sql));
 
 INSTANTIATE_TEST_SUITE_P(
     Concat, Values,
     ::testing::Values(Call{"KORVA_CONCAT('a', NULL, 'b')", "ab"}, Call{"KORVA_CONCAT(NULL, NULL)", std::nullopt},
-                      Call{"KORVA_CONCAT('', '')", std::nullopt}, Call{"KORVA_CONCAT('n', 2.0, -0.25, 10)", "n2-.2510"}));
+                      Call{"KORVA_CONCAT('', '')", std::nullopt}, Call{"KORVA_CONCAT('n', 2.0, -0.25, 10)", "n2-.2510"}),
+    korva::testsupport::namedBy(&Call::sql));
 
 INSTANTIATE_TEST_SUITE_P(
     ToDate, Values,
@@ -90,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Call{"KORVA_TO_DATE('1/2/2024 7:05:09', 'DD/MM/YYYY HH24:MI:SS')", "2024-02-01 07:05:09"},
                       Call{"KORVA_TO_DATE('29/02/2024 23:59:59', 'DD/MM/YYYY HH24:MI:SS')", "2024-02-29 23:59:59"},
                       Call{"KORVA_TO_DATE('29/02/2024', 'DD/MM/YYYY HH24:MI:SS')", "2024-02-29 00:00:00"},
-                      Call{"KORVA_TO_DATE(NULL, 'DD/MM/YYYY')", std::nullopt}));
+                      Call{"KORVA_TO_DATE(NULL, 'DD/MM/YYYY')", std::nullopt}),
+    korva::testsupport::namedBy(&Call::sql));
 
 struct Refused {
     const char* sql;
@@ -118,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{"KORVA_TO_DATE('01/01/2026 24:00:00', 'DD/MM/YYYY HH24:MI:SS')", "ORA-01850"},
                       Refused{"KORVA_TO_DATE('01/01', 'DD/MM/YYYY')", "ORA-01840"},
                       Refused{"KORVA_TO_DATE('01/01/2026 x', 'DD/MM/YYYY')", "ORA-01830"},
-                      Refused{"KORVA_TO_DATE('01/01/2026', 'DD/MON/YYYY')", "ORA-01821"}));
+                      Refused{"KORVA_TO_DATE('01/01/2026', 'DD/MON/YYYY')", "ORA-01821"}),
+    korva::testsupport::namedBy(&Refused::sql));
 
 std::time_t parseLocal(const std::string& text) {
     std::tm t{};

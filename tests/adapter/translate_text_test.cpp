@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "korva/sql/oracle_adapter.h"
+#include "case_name.h"
 
 using korva::sql::Catalogue;
 using korva::sql::Dialect;
@@ -64,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"select i.*, 1 um from t i", "SELECT I.*, 1 AS UM FROM T I"},
         Case{"select * from korva_fis.empresa", "SELECT * FROM KORVA_FIS__EMPRESA"},
         Case{"select 1 from sys.dual", "SELECT 1 FROM DUAL"},
-        Case{"select rowid, p.x from t p", "SELECT ROWID AS ROWID, P.X AS X FROM T P"}));
+        Case{"select rowid, p.x from t p", "SELECT ROWID AS ROWID, P.X AS X FROM T P"}),
+    korva::testsupport::namedBy(&Case::oracle));
 
 INSTANTIATE_TEST_SUITE_P(
     Functions, SqliteText,
@@ -96,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
              "AND 3 IN (KORVA_TO_NUMBER('1'), 2) AND 4 BETWEEN KORVA_TO_NUMBER('a') AND 5"},
         Case{"select '' descricao, x from t where y = ''", "SELECT NULL AS DESCRICAO, X AS X FROM T WHERE Y = NULL"},
         Case{"select case when a = 1 then 'x' else 'y' end k from t",
-             "SELECT CASE WHEN A = 1 THEN 'x' ELSE 'y' END AS K FROM T"}));
+             "SELECT CASE WHEN A = 1 THEN 'x' ELSE 'y' END AS K FROM T"}),
+    korva::testsupport::namedBy(&Case::oracle));
 
 INSTANTIATE_TEST_SUITE_P(
     Catalogue, SqliteText,
@@ -116,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
              "SELECT KORVA_NEXTVAL('x'')||(select korva_nextval(''KORVA_PCP.SQ_MIX_CORTE''))||(''') FROM DUAL"},
         Case{"BEGIN KORVA.\"X(); DELETE FROM KORVA_PCP__MIX_CORTE; --\"; END;",
              "SELECT \"KORVA__X(); DELETE FROM KORVA_PCP__MIX_CORTE; --\"()"},
-        Case{"BEGIN KORVA.\"P\"\"Q\"(1); END;", "SELECT \"KORVA__P\"\"Q\"(1)"}));
+        Case{"BEGIN KORVA.\"P\"\"Q\"(1); END;", "SELECT \"KORVA__P\"\"Q\"(1)"}),
+    korva::testsupport::namedBy(&Case::oracle));
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, SqliteText,
@@ -138,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"select 1 x from dual union select 2 from dual order by 1",
              "SELECT 1 AS X FROM DUAL UNION SELECT 2 FROM DUAL ORDER BY 1 NULLS LAST"},
         Case{"select a from (select a from t order by a desc) /* Clausula WHERE */ where a > 1",
-             "SELECT A AS A FROM (SELECT A AS A FROM T ORDER BY A DESC NULLS FIRST) WHERE A > 1"}));
+             "SELECT A AS A FROM (SELECT A AS A FROM T ORDER BY A DESC NULLS FIRST) WHERE A > 1"}),
+    korva::testsupport::namedBy(&Case::oracle));
 
 INSTANTIATE_TEST_SUITE_P(
     OuterJoin, SqliteText,
@@ -155,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
              "SELECT A.X AS X FROM A LEFT JOIN (SELECT ID AS ID FROM B) S ON S.ID = A.ID WHERE (A.K = 1 OR A.K = 2)"},
         Case{"select a.x from a, c where (c.id(+) = a.id)", "SELECT A.X AS X FROM A LEFT JOIN C ON C.ID = A.ID"},
         Case{"select a.x from a, korva_pcp.modelo_pallet where modelo_pallet.id(+) = a.id",
-             "SELECT A.X AS X FROM A LEFT JOIN KORVA_PCP__MODELO_PALLET ON KORVA_PCP__MODELO_PALLET.ID = A.ID"}));
+             "SELECT A.X AS X FROM A LEFT JOIN KORVA_PCP__MODELO_PALLET ON KORVA_PCP__MODELO_PALLET.ID = A.ID"}),
+    korva::testsupport::namedBy(&Case::oracle));
 
 TEST(LiteralsAndComments, PassThroughUntouched) {
     const std::string literal = "'it''s -- not /* a comment */ :x nor ação'";
@@ -241,7 +247,8 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"select a from t@link", "'@'"},
         Bad{"select 1 from dual where 1 = 1 \x01", "byte 0x01"},
         Bad{"select \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\" from dual",
-            "too long"}));
+            "too long"}),
+    korva::testsupport::namedBy(&Bad::oracle));
 
 // A NUL inside the text must reach the message as a visible code, and the
 // message as a whole: C strings end at the first NUL.

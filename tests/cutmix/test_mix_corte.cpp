@@ -9,6 +9,7 @@
 #include "korva/widgets/data/grid_view.h"
 #include "korva/cutmix/mensagens.h"
 #include "mix_fixture.h"
+#include "case_name.h"
 
 namespace korva::cutmix::test {
 namespace {
@@ -103,7 +104,10 @@ TEST_P(Exclui, PerguntaETiraALinhaNaHora) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Respostas, Exclui,
-                         ::testing::Values(ExcluiCase{MsgButton::Yes, 7}, ExcluiCase{MsgButton::No, 8}));
+                         ::testing::Values(ExcluiCase{MsgButton::Yes, 7}, ExcluiCase{MsgButton::No, 8}),
+    [](const ::testing::TestParamInfo<ExcluiCase>& info) {
+        return std::string(info.param.resposta == MsgButton::Yes ? "Sim" : "Nao");
+    });
 
 TEST_F(MixTest, DuploCliqueAlteraALinhaCorrente) {
     abre();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "korva/cutmix/regras.h"
+#include "case_name.h"
 
 namespace korva::cutmix::test {
 namespace {
@@ -29,7 +30,13 @@ INSTANTIATE_TEST_SUITE_P(Casos, Soma,
                                            SomaCase{{0.76, 31.23, 17.75, 34.58, 2.38, 13.30}, true},
                                            SomaCase{{0.1, 0.2, 99.7}, true}, SomaCase{{50, 49.99}, false},
                                            SomaCase{{}, false}, SomaCase{{100.004}, true},
-                                           SomaCase{{100.006}, false}));
+                                           SomaCase{{100.006}, false}),
+    [](const ::testing::TestParamInfo<SomaCase>& info) {
+        std::string name = info.param.fechaCem ? "Fecha" : "NaoFecha";
+        for (double p : info.param.percentuais)
+            name += "_" + std::to_string(static_cast<long long>(p * 1000 + 0.5));
+        return name;
+    });
 
 TEST(Centesimos, NuloContaZero) { EXPECT_EQ(centesimos(korva::Variant()), 0); }
 

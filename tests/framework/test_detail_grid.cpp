@@ -5,6 +5,7 @@
 #include "korva/dataset/errors.h"
 #include "korva/widgets/controls.h"
 #include "korva/widgets/data/grid_view.h"
+#include "case_name.h"
 #include "screen_fixture.h"
 
 namespace korva::framework::test {
@@ -435,7 +436,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EditorCaptionCase{korva::widgets::Language::Spanish, "&Nuevo", "&Salir", "&Añade", "&Borra",
                                         "Desea borrar el registro?", "Desea gravar el registro?"},
                       EditorCaptionCase{korva::widgets::Language::English, "&New", "E&xit", "&Adds", "&Delete",
-                                        "Do you delete record?", "Do you save record?"}));
+                                        "Do you delete record?", "Do you save record?"}),
+    [](const ::testing::TestParamInfo<EditorCaptionCase>& info) { return korva::testsupport::caseName(info.param.sair); });
 
 }  // namespace
 }  // namespace korva::framework::test

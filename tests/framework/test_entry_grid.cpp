@@ -8,6 +8,7 @@
 #include "korva/widgets/controls.h"
 #include "korva/widgets/data/grid_view.h"
 #include "screen_fixture.h"
+#include "case_name.h"
 
 namespace korva::framework::test {
 namespace {
@@ -45,7 +46,10 @@ INSTANTIATE_TEST_SUITE_P(Users, BrowseRights,
                                            RightsCase{"CONSULTA", false, false, true, false, true},
                                            RightsCase{"DESCONHECIDO", false, false, true, false, true},
                                            RightsCase{"ADMIN", true, true, false, false, false},
-                                           RightsCase{"CONSULTA", true, false, false, false, false}));
+                                           RightsCase{"CONSULTA", true, false, false, false, false}),
+    [](const ::testing::TestParamInfo<RightsCase>& info) {
+        return std::string(info.param.user) + (info.param.emptyList ? "_EmptyList" : "");
+    });
 
 TEST_F(ScreenTest, HiddenButtonKeepsItsState) {
     signIn("ADMIN");
@@ -126,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
     Languages, BrowseCaptions,
     ::testing::Values(CaptionCase{Language::Portuguese, "&Novo", "&Altera", "&Localiza", "&Sair", "Listagem"},
                       CaptionCase{Language::Spanish, "&Nuevo", "&Edita", "En&contra", "&Salir", "Listado"},
-                      CaptionCase{Language::English, "&New", "&Edit", "&Find", "E&xit", "Report"}));
+                      CaptionCase{Language::English, "&New", "&Edit", "&Find", "E&xit", "Report"}),
+    [](const ::testing::TestParamInfo<CaptionCase>& info) { return korva::testsupport::caseName(info.param.sair); });
 
 TEST_F(ScreenTest, PrintHandsTheFirstGridSetToTheListing) {
     F_TesteCadastro& b = open("ADMIN");

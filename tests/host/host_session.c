@@ -131,7 +131,8 @@ int main(int argc, char** argv) {
     writeScript(script,
                 "wait F_MixCorte\n"
                 "expect F_MixCorte.B_Sair caption &Sair\n"
-                "key F_MixCorte.cxGridPrincipla escape\n");
+                "key F_MixCorte.cxGridPrincipla Alt+F4\n"
+                "expect-closed F_MixCorte\n");
     session(argv[1], database, script, 0, "1");
 
     remove(script);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "korva/search/predicado.h"
+#include "case_name.h"
 
 using namespace korva::search;
 
@@ -43,7 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
         PredicateCase{"<=", "29/02/2024 7:05", LiteralKind::Date,
                       "<= TO_DATE('29/02/2024 07:05:00', 'DD/MM/YYYY HH24:MI:SS')"},
         PredicateCase{"=", "30/02/2024", LiteralKind::Date, "= '30/02/2024'"},
-        PredicateCase{"=", "05/03/2024') OR 1=1 --", LiteralKind::Date, "= '05/03/2024'') OR 1=1 --'"}));
+        PredicateCase{"=", "05/03/2024') OR 1=1 --", LiteralKind::Date, "= '05/03/2024'') OR 1=1 --'"}),
+    [](const ::testing::TestParamInfo<PredicateCase>& info) {
+        return korva::testsupport::caseName(std::string(info.param.operador) + " " + info.param.valor, info.index);
+    });
 
 TEST(Predicate, RefusesAnOperatorOutsideTheList) {
     EXPECT_THROW(Predicado("= 1 OR 1 =", "x"), std::invalid_argument);

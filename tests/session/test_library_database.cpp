@@ -12,8 +12,7 @@ protected:
     void useOwnConnection(const std::string& defaultCompany, const std::string& rolePassword = kRolePassword) {
         library.reset();
         auto s = settings();
-        s.rolePassword = rolePassword;
-        library = std::make_unique<LibraryDatabase>(s);
+        library = std::make_unique<LibraryDatabase>(s, [rolePassword] { return rolePassword; });
         auto params = library->Database1().params();
         for (auto& p : params)
             if (p.rfind("DEFAULT COMPANY=", 0) == 0) p = "DEFAULT COMPANY=" + defaultCompany;

@@ -195,9 +195,21 @@ expect F_MixCorte.cxGridPrincipla cell:Pesagem "Virtual na Saída"
 row F_MixCorte.cxGridPrincipla 2
 expect F_MixCorte.cxGridPrincipla cell:id_mix_corte 3
 expect F_MixCorte.cxGridPrincipla cell:Pesagem "Balança"
-key F_MixCorte.cxGridPrincipla escape
+key F_MixCorte.cxGridPrincipla Alt+F4
+expect-closed F_MixCorte
 )",
                                      [] { korva::shell::Ex_F_MixCorte(true); });
     EXPECT_EQ(result, "ok");
+    EXPECT_TRUE(F_MixCorte.isNull());
+}
+
+TEST_F(ShellTest, AScriptThatEndsWithTheListStillOpenFailsUnlessItSaysSo) {
+    startSession();
+    // Escape does nothing on the list: the script ends with it open.
+    const std::string open = drive("wait F_MixCorte\nkey F_MixCorte.cxGridPrincipla escape\n",
+                                   [] { korva::shell::Ex_F_MixCorte(true); });
+    EXPECT_NE(open.find("line 2: (end of script): windows still open: F_MixCorte"), std::string::npos) << open;
+    EXPECT_TRUE(F_MixCorte.isNull());  // closed for the host all the same
+    EXPECT_EQ(drive("wait F_MixCorte\nleave-open\n", [] { korva::shell::Ex_F_MixCorte(true); }), "ok");
     EXPECT_TRUE(F_MixCorte.isNull());
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "korva/widgets/number_format.h"
+#include "case_name.h"
 
 namespace korva::widgets {
 namespace {
@@ -28,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(Table, FormatFloat,
                                            FormatCase{"Total:,0", 12345, "Total:12.345"},
                                            FormatCase{"0.00;(0.00);zero", 0, "zero"},
                                            FormatCase{"0.00;(0.00)", -1.5, "(1,50)"},
-                                           FormatCase{"", 33.33, "33,33"}));
+                                           FormatCase{"", 33.33, "33,33"}),
+    korva::testsupport::namedBy(&FormatCase::text));
 
 struct ParseCase {
     const char* text;
@@ -43,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseNumber,
                          ::testing::Values(ParseCase{"33.34", 33.34}, ParseCase{"33,34", 33.34},
                                            ParseCase{"1.234,5", 1234.5}, ParseCase{"1,234.5", 1234.5},
                                            ParseCase{" 100 ", 100.0}, ParseCase{"", std::nullopt},
-                                           ParseCase{"abc", std::nullopt}));
+                                           ParseCase{"abc", std::nullopt}),
+    korva::testsupport::namedBy(&ParseCase::text));
 
 }  // namespace
 }  // namespace korva::widgets

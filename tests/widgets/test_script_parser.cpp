@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "korva/widgets/script/script_parser.h"
+#include "case_name.h"
 
 namespace korva::widgets::script {
 namespace {
@@ -23,7 +24,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{R"(x "a\\b" "l1\nl2" "\r\t")", {"x", "a\\b", "l1\nl2", "\r\t"}},
         SplitCase{R"(x "")", {"x", ""}},
         SplitCase{R"(x pre"mid dle"post)", {"x", "premid dlepost"}},
-        SplitCase{R"(x a\b)", {"x", "a\\b"}}));
+        SplitCase{R"(x a\b)", {"x", "a\\b"}}),
+    korva::testsupport::namedBy(&SplitCase::line));
 
 TEST(SplitWordsErrors, OpenQuoteAndUnknownEscapeAreRefused) {
     EXPECT_THROW(splitWords(R"(x "abc)"), std::invalid_argument);
@@ -62,7 +64,10 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseScriptErrors,
                                            BadScript{"\n\nclick\n", 3},
                                            BadScript{"cell F.g COL\n", 1},
                                            BadScript{"wait F 1 2\n", 1},
-                                           BadScript{"click \"F.B\n", 1}));
+                                           BadScript{"click \"F.B\n", 1},
+                                           BadScript{"wait F\nexpect F.x colour red\n", 2},
+                                           BadScript{"leave-open now\n", 1}),
+    [](const ::testing::TestParamInfo<BadScript>& info) { return "Line" + std::to_string(info.param.line) + "_" + std::to_string(info.index); });
 
 }  // namespace
 }  // namespace korva::widgets::script

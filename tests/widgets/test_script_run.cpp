@@ -141,6 +141,27 @@ TEST_F(ScriptRun, KeysAreNamedAsUsersWriteThem) {
     EXPECT_EQ(fired, (std::vector<std::string>{"Ins", "Escape", "Alt+Return", "Ctrl+Del", "F3", "Return"}));
 }
 
+TEST_F(ScriptRun, AWindowStillOpenAtTheEndFailsUnlessTheScriptSaysSo) {
+    runner.openWindows = [this] { return form->isVisible() ? std::string("F_Teste") : std::string(); };
+    form->showForm();
+    auto r = runner.run("wait F_Teste 5\nexpect F_Teste modal false\n");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.text(), "line 2: (end of script): windows still open: F_Teste (a script that means to leave them "
+                        "open says leave-open)");
+    r = runner.run("wait F_Teste 5\nleave-open\n");
+    EXPECT_TRUE(r.ok) << r.text();
+    r = runner.run("click F_Teste.B_Sair\nexpect-closed F_Teste\n");
+    EXPECT_TRUE(r.ok) << r.text();
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(ScriptRun, ExpectClosedWaitsForTheWindowToGo) {
+    form->showForm();
+    const auto r = runner.run("expect-closed F_Teste\n");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.found, "window F_Teste still shown");
+}
+
 TEST_F(ScriptRun, MissingWindowFailsAfterItsWait) {
     const auto r = runner.run("wait F_Nenhum 0.2\n");
     EXPECT_FALSE(r.ok);

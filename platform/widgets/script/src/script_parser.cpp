@@ -1,23 +1,10 @@
 #include "korva/widgets/script/script_parser.h"
 
-#include <algorithm>
 #include <sstream>
 
 namespace korva::widgets::script {
 
 namespace {
-
-struct Arity {
-    const char* name;
-    std::size_t min, max;
-};
-
-constexpr Arity kCommands[] = {
-    {"wait", 1, 2},  {"click", 1, 1},           {"dblclick", 1, 1},        {"key", 2, 2},
-    {"type", 2, 2},  {"select", 2, 2},          {"check", 2, 2},           {"row", 2, 2},
-    {"cell", 3, 3},  {"expect", 3, 3},          {"expect-message", 1, 1},  {"answer", 1, 1},
-    {"expect-clipboard", 1, 1}, {"expect-sql", 2, 2}, {"screenshot", 2, 2}, {"sleep", 1, 1},
-};
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -94,14 +81,16 @@ std::vector<Command> parseScript(const std::string& text) {
         c.source = line.substr(start);
         c.name = words.front();
         c.args.assign(words.begin() + 1, words.end());
-        const auto* arity = std::find_if(std::begin(kCommands), std::end(kCommands),
-                                         [&](const Arity& a) { return c.name == a.name; });
-        if (arity == std::end(kCommands))
+        const CommandInfo* info = findCommand(c.name);
+        if (!info)
             throw ScriptError(number, "unknown command \"" + c.name + "\"");
-        if (c.args.size() < arity->min || c.args.size() > arity->max)
-            throw ScriptError(number, c.name + " takes " + std::to_string(arity->min) +
-                                          (arity->max > arity->min ? " or " + std::to_string(arity->max) : "") +
+        if (c.args.size() < info->minArgs || c.args.size() > info->maxArgs)
+            throw ScriptError(number, c.name + " takes " + std::to_string(info->minArgs) +
+                                          (info->maxArgs > info->minArgs ? " or " + std::to_string(info->maxArgs) : "") +
                                           " argument(s), got " + std::to_string(c.args.size()));
+        if (info->op == Op::Expect && !findProperty(c.args[1]))
+            throw ScriptError(number, "unknown property \"" + c.args[1] + "\"");
+        c.op = info->op;
         commands.push_back(std::move(c));
     }
     return commands;

@@ -228,6 +228,8 @@ void ScriptRunner::start(const std::string& scriptText) {
 void ScriptRunner::start(std::vector<Command> commands) {
     commands_ = std::move(commands);
     pc_ = 0;
+    leaveOpen_ = false;
+    endingSince_.reset();
     startedIndex_ = static_cast<std::size_t>(-1);
     depth_ = 0;
     running_ = true;
@@ -287,6 +289,23 @@ void ScriptRunner::stop(Result result) {
     schedule();  // the next steps unwind what is still open, then report
 }
 
+// The last command has run: what it closed may still be closing, so the
+// windows left open get the same settle time as any command.
+void ScriptRunner::finishOrWaitForWindows() {
+    const std::string open = leaveOpen_ || !openWindows ? std::string() : openWindows();
+    if (open.empty()) {
+        stop(Result{});
+        return;
+    }
+    if (!endingSince_)
+        endingSince_ = Clock::now();
+    if (Clock::now() - *endingSince_ <= settleTime)
+        return;
+    const int line = commands_.empty() ? 0 : commands_.back().line;
+    stop(Result{false, line, "(end of script)",
+                "windows still open: " + open + " (a script that means to leave them open says leave-open)"});
+}
+
 void ScriptRunner::tick() {
     if (!running_)
         return;
@@ -306,7 +325,7 @@ void ScriptRunner::tick() {
         return;
     }
     if (pc_ >= commands_.size()) {
-        stop(Result{});
+        finishOrWaitForWindows();
         return;
     }
     const std::size_t my = pc_;
@@ -327,7 +346,7 @@ void ScriptRunner::tick() {
     if (stopping_)
         return;
     auto limit = settleTime;
-    if (c.name == "wait")
+    if (c.op == Op::Wait)
         limit = std::chrono::milliseconds(c.args.size() > 1 ? static_cast<long>(std::stod(c.args[1]) * 1000) : 10000);
     switch (o.status) {
     case Status::Done:
@@ -350,11 +369,13 @@ ScriptRunner::Outcome ScriptRunner::execute(const Command& c) {
     auto retry = [](std::string found) { return Outcome{Status::Retry, std::move(found)}; };
     auto fail = [](std::string found) { return Outcome{Status::Fail, std::move(found)}; };
 
-    if (c.name == "sleep") {
+    // Commands that name no component.
+    switch (c.op) {
+    case Op::Sleep: {
         const auto ms = std::chrono::milliseconds(std::stol(a[0]));
         return Clock::now() - startedAt_ >= ms ? done : retry("");
     }
-    if (c.name == "wait") {
+    case Op::Wait: {
         QWidget* w = findWindow(q(a[0]));
         if (!w || !w->isVisible())
             return retry("window " + a[0] + " not shown");
@@ -362,11 +383,16 @@ ScriptRunner::Outcome ScriptRunner::execute(const Command& c) {
             return retry("window " + a[0] + " shown but not active");
         return done;
     }
-    if (c.name == "expect-message" || c.name == "answer") {
+    case Op::ExpectClosed: {
+        QWidget* w = findWindow(q(a[0]));
+        return w && w->isVisible() ? retry("window " + a[0] + " still shown") : done;
+    }
+    case Op::ExpectMessage:
+    case Op::Answer: {
         QMessageBox* box = visibleMessage();
         if (!box)
             return retry("no message box shown");
-        if (c.name == "expect-message")
+        if (c.op == Op::ExpectMessage)
             return s(box->text()) == a[0] ? done : retry("message \"" + s(box->text()) + "\"");
         const auto button = buttonFromName(q(a[0]));
         if (!button)
@@ -377,15 +403,21 @@ ScriptRunner::Outcome ScriptRunner::execute(const Command& c) {
         b->click();
         return done;
     }
-    if (c.name == "expect-clipboard") {
+    case Op::ExpectClipboard: {
         const std::string clip = s(clipboardText());
         return clip == a[0] ? done : retry("clipboard \"" + clip + "\"");
     }
-    if (c.name == "expect-sql") {
+    case Op::ExpectSql: {
         if (!sqlProbe())
             return fail("no database connection installed for scripts");
         const std::string v = sqlProbe()(a[0]);
         return v == a[1] ? done : retry("\"" + v + "\"");
+    }
+    case Op::LeaveOpen:
+        leaveOpen_ = true;
+        return done;
+    default:
+        break;
     }
 
     const Target t = resolve(a[0]);
@@ -394,7 +426,8 @@ ScriptRunner::Outcome ScriptRunner::execute(const Command& c) {
     QObject* o = t.object;
     auto* w = qobject_cast<QWidget*>(o);
 
-    if (c.name == "click") {
+    switch (c.op) {
+    case Op::Click: {
         if (auto* b = qobject_cast<QAbstractButton*>(o)) {
             clickFocus(b);
             b->click();  // does nothing while disabled
@@ -407,7 +440,7 @@ ScriptRunner::Outcome ScriptRunner::execute(const Command& c) {
         }
         return fail(std::string("cannot click a ") + o->metaObject()->className());
     }
-    if (c.name == "dblclick") {
+    case Op::DblClick: {
         if (auto* g = gridOf(o)) {
             clickFocus(w);
             g->activateGridRow();
@@ -415,21 +448,24 @@ ScriptRunner::Outcome ScriptRunner::execute(const Command& c) {
         }
         return fail("not a grid");
     }
-    if (c.name == "key" || c.name == "type") {
+    case Op::Key: {
         if (!w)
             return fail("not a control");
         QWidget* dest = focusOn(w);
-        if (c.name == "key") {
-            const QKeySequence seq = QKeySequence::fromString(normaliseKeys(q(a[1])), QKeySequence::PortableText);
-            if (seq.isEmpty() || seq[0].key() == Qt::Key_unknown)
-                return fail("unknown keys " + a[1]);
-            for (int i = 0; i < seq.count(); ++i) {
-                const QKeyCombination kc = seq[i];
-                sendKey(dest, kc.key(), kc.keyboardModifiers(), textFor(kc.key(), kc.keyboardModifiers()));
-                dest = QApplication::focusWidget() ? QApplication::focusWidget() : dest;
-            }
-            return done;
+        const QKeySequence seq = QKeySequence::fromString(normaliseKeys(q(a[1])), QKeySequence::PortableText);
+        if (seq.isEmpty() || seq[0].key() == Qt::Key_unknown)
+            return fail("unknown keys " + a[1]);
+        for (int i = 0; i < seq.count(); ++i) {
+            const QKeyCombination kc = seq[i];
+            sendKey(dest, kc.key(), kc.keyboardModifiers(), textFor(kc.key(), kc.keyboardModifiers()));
+            dest = QApplication::focusWidget() ? QApplication::focusWidget() : dest;
         }
+        return done;
+    }
+    case Op::Type: {
+        if (!w)
+            return fail("not a control");
+        QWidget* dest = focusOn(w);
         if (auto* e = qobject_cast<QLineEdit*>(dest))
             e->selectAll();
         else if (auto* e = qobject_cast<QTextEdit*>(dest))
@@ -450,7 +486,7 @@ ScriptRunner::Outcome ScriptRunner::execute(const Command& c) {
         }
         return done;
     }
-    if (c.name == "select") {
+    case Op::Select: {
         bool isNumber = false;
         const int index = q(a[1]).toInt(&isNumber);
         if (auto* rg = qobject_cast<RadioGroup*>(o)) {
@@ -480,7 +516,7 @@ ScriptRunner::Outcome ScriptRunner::execute(const Command& c) {
         }
         return fail(std::string("cannot select on a ") + o->metaObject()->className());
     }
-    if (c.name == "check") {
+    case Op::Check: {
         auto* b = qobject_cast<QAbstractButton*>(o);
         const auto want = parseBool(a[1]);
         if (!b || !b->isCheckable() || !want)
@@ -490,7 +526,7 @@ ScriptRunner::Outcome ScriptRunner::execute(const Command& c) {
             b->click();
         return done;
     }
-    if (c.name == "row") {
+    case Op::Row: {
         auto* g = gridOf(o);
         if (!g)
             return fail("not a grid");
@@ -498,7 +534,7 @@ ScriptRunner::Outcome ScriptRunner::execute(const Command& c) {
         g->setGridRow(std::stoi(a[1]));
         return done;
     }
-    if (c.name == "cell") {
+    case Op::Cell: {
         auto* g = gridOf(o);
         if (!g)
             return fail("not a grid");
@@ -506,52 +542,78 @@ ScriptRunner::Outcome ScriptRunner::execute(const Command& c) {
         g->editGridCell(q(a[1]), q(a[2]));
         return done;
     }
-    if (c.name == "screenshot") {
+    case Op::Screenshot:
         if (!w)
             return fail("not a window");
         return w->grab().save(q(a[1]), "PNG") ? done : fail("could not write " + a[1]);
-    }
-    if (c.name == "expect") {
+    case Op::Expect: {
         const std::string& prop = a[1];
+        const PropertyInfo* info = findProperty(prop);
+        if (!info)
+            return fail("unknown property " + prop);
         std::string actual;
-        if (prop == "text") {
+        switch (info->property) {
+        case Property::Text:
             actual = s(textOf(o));
-        } else if (prop == "caption") {
+            break;
+        case Property::Caption:
             actual = s(componentCaption(o));
-        } else if (prop == "title") {
+            break;
+        case Property::Title:
             actual = s(w ? w->window()->windowTitle() : componentCaption(o));
-        } else if (prop == "enabled") {
+            break;
+        case Property::Enabled:
             actual = boolText(w ? w->isEnabled() : o->property("enabled").toBool());
-        } else if (prop == "visible") {
+            break;
+        case Property::Visible:
             actual = boolText(w ? w->isVisible() : o->property("visible").toBool());
-        } else if (prop == "checked") {
+            break;
+        case Property::Checked:
             if (auto* b = qobject_cast<QAbstractButton*>(o))
                 actual = boolText(b->isChecked());
             else
                 actual = boolText(o->property("checked").toBool());
-        } else if (prop == "itemindex") {
+            break;
+        case Property::ItemIndex:
             if (auto* cb = qobject_cast<QComboBox*>(o))
                 actual = std::to_string(cb->currentIndex());
             else if (auto* tab = qobject_cast<QTabWidget*>(o))
                 actual = std::to_string(tab->currentIndex());
             else
                 actual = std::to_string(o->property("itemIndex").toInt());
-        } else if (prop == "rowcount") {
+            break;
+        case Property::RowCount: {
             auto* g = gridOf(o);
             if (!g)
                 return fail("not a grid");
             actual = std::to_string(g->gridRowCount());
-        } else if (prop == "focused") {
+            break;
+        }
+        case Property::Focused:
             actual = boolText(w && (w->hasFocus() || w->window()->focusWidget() == w));
-        } else if (prop.rfind("cell:", 0) == 0) {
+            break;
+        case Property::Modal:
+            actual = boolText(w && w->window()->isModal());
+            break;
+        case Property::Cell: {
             auto* g = gridOf(o);
             if (!g)
                 return fail("not a grid");
-            actual = s(g->gridCellText(q(prop.substr(5))));
-        } else {
-            return fail("unknown property " + prop);
+            actual = s(g->gridCellText(q(prop.substr(info->name.size()))));
+            break;
+        }
         }
         return actual == a[2] ? done : retry(prop + " is \"" + actual + "\"");
+    }
+    case Op::Wait:
+    case Op::Sleep:
+    case Op::ExpectClosed:
+    case Op::ExpectMessage:
+    case Op::Answer:
+    case Op::ExpectClipboard:
+    case Op::ExpectSql:
+    case Op::LeaveOpen:
+        break;  // handled above
     }
     return fail("unknown command");
 }

@@ -2,7 +2,9 @@
 // The library's one connection, the named database "Data_Base", with its
 // design-time parameters and the steps that run when it connects by itself.
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "korva/dataset/database.h"
 #include "korva/session/deployment_settings.h"
@@ -11,7 +13,15 @@ namespace korva::session {
 
 class LibraryDatabase {
 public:
-    explicit LibraryDatabase(const DeploymentSettings& settings = DeploymentSettings::load());
+    // The role password, asked for each time the database connects by itself
+    // and forgotten once the role is enabled.
+    using RolePasswordSource = std::function<std::string()>;
+
+    // The settings give the design-time parameters; their passwords are not
+    // kept (the default reads none: a host that hands over its connection
+    // never needs them).
+    explicit LibraryDatabase(const DeploymentSettings& settings = DeploymentSettings::load(DeploymentSettings::Secrets::Leave),
+                             RolePasswordSource rolePassword = &DeploymentSettings::readRolePassword);
 
     korva::dataset::Database& Database1() { return *database_; }
 
@@ -26,7 +36,7 @@ public:
     static std::vector<std::string> designTimeParams(const DeploymentSettings& settings);
 
 private:
-    std::string rolePassword_;
+    RolePasswordSource rolePassword_;
     std::unique_ptr<korva::dataset::Database> database_;
 };
 

@@ -9,8 +9,10 @@
 namespace korva::shell {
 
 // Starts the script (its text); it runs as soon as an event loop runs. A
-// script already running is abandoned. When the script ends, the windows
-// that it leaves open are closed, so that the host gets control back.
+// script already running is abandoned. A script states how it ends: a library
+// window still shown after its last command fails it, unless it said
+// leave-open. Whatever is left open is then closed, so that the host gets
+// control back.
 void startScript(const std::string& text);
 
 // Runs the library's windows until every one is closed and the script, if

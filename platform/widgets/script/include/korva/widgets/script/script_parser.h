@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "korva/widgets/script/commands.h"
+
 namespace korva::widgets::script {
 
 struct Command {
     int line = 0;               // 1-based line of the script
     std::string source;         // the line as written, for reports
+    Op op = Op::Sleep;          // what the command table says the name is
     std::string name;           // "click", "expect", ...
     std::vector<std::string> args;
 };
@@ -30,8 +33,9 @@ private:
 // or an unknown escape.
 std::vector<std::string> splitWords(const std::string& line);
 
-// Parses a whole script and checks every command's name and argument count;
-// throws ScriptError naming the line of the first fault.
+// Parses a whole script and checks every command's name and argument count
+// (and expect's property) against the command table; throws ScriptError
+// naming the line of the first fault.
 std::vector<Command> parseScript(const std::string& text);
 
 }  // namespace korva::widgets::script

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,11 @@ public:
 
     std::function<void(const Result&)> onFinished;
 
+    // The windows still open, by name ("" when none), asked once the last
+    // command has run. While it names any, the run waits for them to close
+    // and then fails, unless the script said leave-open. Unset: not checked.
+    std::function<std::string()> openWindows;
+
 private:
     enum class Status { Done, Retry, Fail };
     struct Outcome {
@@ -64,6 +70,7 @@ private:
     void schedule();
     void stop(Result result);
     Outcome execute(const Command& c);
+    void finishOrWaitForWindows();
 
     bool scheduled_ = false;
     std::vector<Command> commands_;
@@ -73,6 +80,8 @@ private:
     int depth_ = 0;       // commands still inside a nested loop they opened
     bool running_ = false;
     bool stopping_ = false;
+    bool leaveOpen_ = false;
+    std::optional<std::chrono::steady_clock::time_point> endingSince_;
     Result result_;
 };
 
