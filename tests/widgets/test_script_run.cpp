@@ -162,6 +162,28 @@ TEST_F(ScriptRun, ExpectClosedWaitsForTheWindowToGo) {
     EXPECT_EQ(r.found, "window F_Teste still shown");
 }
 
+TEST_F(ScriptRun, CommandsMadeInCodeDoWhatTheirNameSays) {
+    script::Command closed;
+    closed.line = 1;
+    closed.name = "expect-closed";
+    closed.args = {"F_Nenhum"};
+    runner.start({closed});
+    while (runner.running())
+        test::pump(1);
+    EXPECT_TRUE(runner.result().ok) << runner.result().text();
+
+    script::Command unknown;
+    unknown.line = 1;
+    unknown.name = "press";
+    runner.start({unknown});
+    while (runner.running())
+        test::pump(1);
+    EXPECT_EQ(runner.result().text(), "line 1: press: unknown command \"press\"");
+
+    // A script that does not parse reports its own fault on a runner that ran before.
+    EXPECT_EQ(runner.run("click\n").text(), "line 1: (parse): line 1: click takes 1 argument(s), got 0");
+}
+
 TEST_F(ScriptRun, MissingWindowFailsAfterItsWait) {
     const auto r = runner.run("wait F_Nenhum 0.2\n");
     EXPECT_FALSE(r.ok);

@@ -220,12 +220,22 @@ void ScriptRunner::start(const std::string& scriptText) {
     try {
         start(parseScript(scriptText));
     } catch (const ScriptError& e) {
-        running_ = true;
-        stop(Result{false, e.line(), "(parse)", e.what()});
+        failAtStart(Result{false, e.line(), "(parse)", e.what()});
     }
 }
 
 void ScriptRunner::start(std::vector<Command> commands) {
+    // What a command does follows its name in the table, however the
+    // command was made.
+    for (Command& c : commands) {
+        const CommandInfo* info = findCommand(c.name);
+        if (!info || c.args.size() < info->minArgs || c.args.size() > info->maxArgs) {
+            failAtStart(Result{false, c.line, c.source.empty() ? c.name : c.source,
+                               info ? "wrong number of arguments" : "unknown command \"" + c.name + "\""});
+            return;
+        }
+        c.op = info->op;
+    }
     commands_ = std::move(commands);
     pc_ = 0;
     leaveOpen_ = false;
@@ -241,8 +251,7 @@ void ScriptRunner::start(std::vector<Command> commands) {
 void ScriptRunner::startFile(const std::string& path) {
     QFile file(q(path));
     if (!file.open(QIODevice::ReadOnly)) {
-        running_ = true;
-        stop(Result{false, 0, "(script)", "cannot read " + path});
+        failAtStart(Result{false, 0, "(script)", "cannot read " + path});
         return;
     }
     start(file.readAll().toStdString());
@@ -279,6 +288,17 @@ Result ScriptRunner::run(const std::string& scriptText) {
         loop.exec();
     onFinished = previous;
     return result_;
+}
+
+// A run that ends before its first command, whatever an earlier run on this
+// runner left behind.
+void ScriptRunner::failAtStart(Result result) {
+    commands_.clear();
+    pc_ = 0;
+    depth_ = 0;
+    stopping_ = false;
+    running_ = true;
+    stop(std::move(result));
 }
 
 void ScriptRunner::stop(Result result) {

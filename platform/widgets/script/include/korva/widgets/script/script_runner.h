@@ -69,6 +69,7 @@ private:
     void tick();
     void schedule();
     void stop(Result result);
+    void failAtStart(Result result);
     Outcome execute(const Command& c);
     void finishOrWaitForWindows();
 
