@@ -132,19 +132,19 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* owner) : Form(owner) {
     QWidget* row = DBCtrlGrid1->panel();
     DBComboBox3 = make<widgets::DBComboBox>(row, QStringLiteral("DBComboBox3"));
     DBComboBox3->addItems({QStringLiteral("E"), QStringLiteral("OU")});
-    DBComboBox3->setGeometry(4, 3, 48, 22);
+    DBComboBox3->setGeometry(2, 3, 48, 22);
     DBComboBox1 = make<widgets::DBComboBox>(row, QStringLiteral("DBComboBox1"));
-    DBComboBox1->setGeometry(54, 3, 192, 22);
+    DBComboBox1->setGeometry(52, 3, 192, 22);
     DBComboBox2 = make<widgets::DBComboBox>(row, QStringLiteral("DBComboBox2"));
     for (const char* op : kOperadoresFiltro)
         DBComboBox2->addItem(QString::fromUtf8(op));
-    DBComboBox2->setGeometry(248, 3, 105, 22);
+    DBComboBox2->setGeometry(246, 3, 105, 22);
     DBEdit1 = make<widgets::DBEdit>(row, QStringLiteral("DBEdit1"));
     DBEdit1->setMaxLength(static_cast<int>(kValorWidth));
-    DBEdit1->setGeometry(355, 3, 114, 22);
+    DBEdit1->setGeometry(353, 3, 114, 22);
     DBEdit2 = make<widgets::DBEdit>(row, QStringLiteral("DBEdit2"));
     DBEdit2->setMaxLength(static_cast<int>(kValorWidth));
-    DBEdit2->setGeometry(471, 3, 114, 22);
+    DBEdit2->setGeometry(469, 3, 112, 22);
     DBEdit2->setCursor(Qt::ForbiddenCursor);
     for (QWidget* e : std::initializer_list<QWidget*>{DBComboBox3, DBComboBox1, DBComboBox2, DBEdit1, DBEdit2}) {
         paintNavy(e);

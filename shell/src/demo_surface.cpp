@@ -6,6 +6,7 @@
 
 #include "korva/dataset/query.h"
 #include "korva/search/pesquisa_global5.h"
+#include "korva/search/pesquisa_global5_report.h"
 #include "korva/shell/shared_objects.h"
 #include "korva/widgets/application.h"
 #include "korva/widgets/data/grid_view.h"
@@ -65,7 +66,8 @@ TF_Produtos::TF_Produtos(QWidget* owner) : TF_EntryGrid5(owner) {
 }
 
 const std::vector<std::string>& demoNames() {
-    static const std::vector<std::string> names = {"F_Produtos", "F_PesquisaGlobal5"};
+    static const std::vector<std::string> names = {"F_Produtos",        "F_PesquisaGlobal",        "F_PesquisaGlobal2",
+                                                   "F_PesquisaGlobal5", "F_PesquisaGlobal5Report", "F_PesquisaGlobal5Report-multi"};
     return names;
 }
 
@@ -85,6 +87,27 @@ std::vector<std::string> openDemo(const std::string& name) {
         if (!dialog)
             throw std::runtime_error("F_PesquisaGlobal5 is not available");
         return {valueLine(dialog->Open(kProductsSelect, 1, 3, 3, korva::search::pgWordSearch))};
+    }
+    if (name == "F_PesquisaGlobal5Report" || name == "F_PesquisaGlobal5Report-multi") {
+        auto* dialog = qobject_cast<korva::search::TF_PesquisaGlobal5Report*>(F_PesquisaGlobal5Report);
+        if (!dialog)
+            throw std::runtime_error("F_PesquisaGlobal5Report is not available");
+        const bool multi = name.ends_with("-multi");
+        auto& p = dialog->parametrosPesquisa;
+        p.Sql = multi ? std::string("SELECT 0 SEL, P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO, P.ATIVO "
+                                    "FROM KORVA_VEN.PRODUTO P")
+                      : std::string("SELECT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO, P.ATIVO "
+                                    "FROM KORVA_VEN.PRODUTO P");
+        p.ResultField = 1;
+        p.DefaultField = 3;
+        p.utilizaMultiplasSelecao = multi;
+        const auto list = dialog->Open();
+        if (!list)
+            return {"list=none"};
+        std::vector<std::string> lines = {"list=" + std::to_string(list->size())};
+        for (const std::string& item : *list)
+            lines.push_back("item=" + item);
+        return lines;
     }
     throw std::invalid_argument("unknown screen " + name);
 }
