@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "korva/dataset/abort.h"
@@ -330,7 +331,12 @@ void TF_PesquisaGlobal5Report::FormShow() {
         chkInativos->setChecked(false);
         chkAtivos->setChecked(true);
     }
-    B_LocalizaClick();
+    // The first locate runs as soon as the window's loop does: when it finds
+    // one row it confirms it, and a window can close only once its loop runs.
+    QTimer::singleShot(0, this, widgets::guard([this] {
+                           if (isVisible())
+                               B_LocalizaClick();
+                       }));
 }
 
 void TF_PesquisaGlobal5Report::FormCloseQuery(bool& canClose) {
