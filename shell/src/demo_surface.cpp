@@ -5,6 +5,8 @@
 #include <QVBoxLayout>
 
 #include "korva/dataset/query.h"
+#include "korva/search/pesquisa_global.h"
+#include "korva/search/pesquisa_global2.h"
 #include "korva/search/pesquisa_global5.h"
 #include "korva/search/pesquisa_global5_report.h"
 #include "korva/shell/shared_objects.h"
@@ -87,6 +89,22 @@ std::vector<std::string> openDemo(const std::string& name) {
         if (!dialog)
             throw std::runtime_error("F_PesquisaGlobal5 is not available");
         return {valueLine(dialog->Open(kProductsSelect, 1, 3, 3, korva::search::pgWordSearch))};
+    }
+    if (name == "F_PesquisaGlobal2") {
+        auto* dialog = qobject_cast<korva::search::TF_PesquisaGlobal2*>(F_PesquisaGlobal2);
+        if (!dialog)
+            throw std::runtime_error("F_PesquisaGlobal2 is not available");
+        return {valueLine(dialog->Open(kProductsSelect, 1, 3, 1, korva::search::pgWordSearch))};
+    }
+    if (name == "F_PesquisaGlobal") {
+        auto* dialog = qobject_cast<korva::search::TF_PesquisaGlobal*>(F_PesquisaGlobal);
+        if (!dialog)
+            throw std::runtime_error("F_PesquisaGlobal is not available");
+        // The typed word, bound, against the description.
+        dialog->Query->query().setSql(std::string(kProductsSelect) + " WHERE UPPER(P.DESCRICAO) LIKE :WordSearch");
+        dialog->ResultField = 1;
+        dialog->WordSearch = true;
+        return {valueLine(dialog->Open())};
     }
     if (name == "F_PesquisaGlobal5Report" || name == "F_PesquisaGlobal5Report-multi") {
         auto* dialog = qobject_cast<korva::search::TF_PesquisaGlobal5Report*>(F_PesquisaGlobal5Report);

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "korva/search/pesquisa_global.h"
+#include "korva/search/pesquisa_global2.h"
 #include "korva/search/pesquisa_global5.h"
 #include "korva/search/pesquisa_global5_report.h"
 #include "korva/widgets/application.h"
@@ -16,8 +18,8 @@ constexpr std::array<const char*, 4> kNames = {"F_PesquisaGlobal", "F_PesquisaGl
 // The dialogs that exist; a slot left empty keeps its stand-in.
 std::array<SearchDialogFactory, 4>& factories() {
     static std::array<SearchDialogFactory, 4> table = {
-        SearchDialogFactory{},
-        SearchDialogFactory{},
+        SearchDialogFactory{[]() -> korva::widgets::Form* { return korva::search::createF_PesquisaGlobal(); }},
+        SearchDialogFactory{[]() -> korva::widgets::Form* { return korva::search::createF_PesquisaGlobal2(); }},
         SearchDialogFactory{[]() -> korva::widgets::Form* { return korva::search::createF_PesquisaGlobal5(); }},
         SearchDialogFactory{
             []() -> korva::widgets::Form* { return korva::search::createF_PesquisaGlobal5Report(); }},
