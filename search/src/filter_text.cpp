@@ -10,7 +10,7 @@ namespace korva::search {
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isBlankChar(char c) { return c == ' ' || c == '\t'; }
+bool isBlankChar(char c) { return c == ' '; }
 
 // Length of the literal at POS of TEXT (a number or a quoted text), 0 when
 // none starts there.

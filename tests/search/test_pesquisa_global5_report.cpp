@@ -157,6 +157,15 @@ TEST_F(MultiSelect, ActiveAndInactiveStrip) {
     open(kMulti, true, [&] {
         dlg->chkInativos->click();  // both: no condition
         EXPECT_EQ(rows(), 7u);
+        // Inactive rows in red, the others black (product 23 is the fourth row).
+        dlg->cxGrid1DBTableView1->setGridRow(0);
+        auto textColour = [&](int row) {
+            QColor background = Qt::white, text = Qt::black;
+            dlg->cxGrid1DBTableView1->OnCellColors(row, *dlg->cxGrid1DBTableView1->columns()[1], background, text);
+            return text;
+        };
+        EXPECT_EQ(textColour(3), QColor(Qt::red));
+        EXPECT_EQ(textColour(2), QColor(Qt::black));
         dlg->chkAtivos->click();  // only the inactive
         EXPECT_EQ(rows(), 1u);
         dlg->chkInativos->click();  // neither: the message, the list as it was
