@@ -39,6 +39,14 @@ HostOptions parseHostOptions(const std::vector<std::string>& args) {
             o.modal = false;
         } else if (a == "--script") {
             o.script = value();
+        } else if (a == "--open") {
+            const std::string& name = value();
+            bool known = false;
+            for (const char* n : kDemoNames)
+                known = known || name == n;
+            if (!known)
+                throw std::invalid_argument("--open does not know \"" + name + "\"");
+            o.open = name;
         } else {
             throw std::invalid_argument("unknown option " + a);
         }

@@ -26,7 +26,7 @@ void writeSession(PluginLibrary& lib, korva_db* db, const HostOptions& o) {
         {"*BDE*LANGUAGE", std::to_string(o.language)},
         {"*BDE*DEFAULT COMPANY", std::to_string(o.company)},
         {"USUARIO", o.user},
-        {"TELA", "F_MixCorte"},
+        {"TELA", o.open && *o.open == "F_Produtos" ? "F_Produtos" : "F_MixCorte"},
     };
     int order = 0;
     for (const Row& row : rows) {
@@ -61,10 +61,19 @@ int runSession(const HostOptions& o) {
         checkExport(lib, "DBSync");
         if (o.script && lib.scriptStart(o.script->c_str(), err, sizeof err) != 0)
             throw HostError(err);
-        lib.exMixCorte(nullptr, o.modal ? 1 : 0);
-        checkExport(lib, "Ex_F_MixCorte");
-        if (!o.modal)
-            lib.runWindows();
+        if (o.open) {
+            auto print = [](const char* text, void*) {
+                std::printf("%s\n", text);
+                std::fflush(stdout);
+            };
+            if (lib.demoOpen(o.open->c_str(), print, nullptr, err, sizeof err) != 0)
+                throw HostError(*o.open + ": " + err);
+        } else {
+            lib.exMixCorte(nullptr, o.modal ? 1 : 0);
+            checkExport(lib, "Ex_F_MixCorte");
+            if (!o.modal)
+                lib.runWindows();
+        }
         char report[4096] = "";
         if (lib.scriptFinish(report, sizeof report) != 0) {
             std::fprintf(stderr, "script %s: %s\n", o.script ? o.script->c_str() : "", report);

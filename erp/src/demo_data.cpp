@@ -88,7 +88,7 @@ void loadRights(sqlite3* db) {
     Statement insert(db,
                      "INSERT INTO KORVA__USUARIO_DIREITO (USUARIO, TELA, NO_INSERT, NO_UPDATE, NO_DELETE)"
                      " VALUES (?1, ?2, ?3, ?4, ?5)");
-    for (const char* screen : {"F_MixCorte", "F_TesteCadastro"})
+    for (const char* screen : {"F_MixCorte", "F_TesteCadastro", "F_Produtos"})
         for (const auto& r : rights)
             insert.bind(1, r.user).bind(2, screen).bind(3, r.noInsert).bind(4, r.noUpdate).bind(5, r.noDelete).run();
 }

@@ -74,6 +74,21 @@ KORVA_EXPORT void korva_run_windows(void);
  * (what was found instead) in report. Call before LibExit. */
 KORVA_EXPORT int korva_script_finish(char* report, size_t reportlen);
 
+/* Demonstration facility, outside the module's entry points: opens, over
+ * the demo plant's products, a framework screen or dialog that the cut-mix
+ * register never opens, so that a person or an acceptance script can use
+ * it. Call it after DBSync, in place of Ex_F_MixCorte. name is one of
+ * "F_Produtos" (a list screen with Filter and Print; the session's screen
+ * name should be F_Produtos for its rights), "F_PesquisaGlobal",
+ * "F_PesquisaGlobal2", "F_PesquisaGlobal5", "F_PesquisaGlobal5Report" and
+ * "F_PesquisaGlobal5Report-multi". It returns when the window closes, after
+ * calling line once for each line of what the window gave back: "value=TEXT"
+ * (nothing after "=" for no value) for a single-value dialog; "list=none",
+ * or "list=N" followed by N lines "item=TEXT", for the multi-select one;
+ * nothing for the list screen. Returns 0, or -1 with the reason in err. */
+typedef void (*korva_demo_line)(const char* text, void* context);
+KORVA_EXPORT int korva_demo_open(const char* name, korva_demo_line line, void* context, char* err, size_t errlen);
+
 #ifdef __cplusplus
 }
 #endif

@@ -8,6 +8,7 @@
 #include <QApplication>
 
 #include "korva/dataset/database.h"
+#include "korva/search/filtro_global2.h"
 #include "korva/shell/data_module.h"
 #include "korva/shell/error_dialog.h"
 #include "korva/session/helpers.h"
@@ -86,6 +87,8 @@ void StartUp() {
     F_Erro = app().createForm<TF_Erro>();
     DataModule_Library = new TDataModule_Library(app().mainWindow());
     g_shortDateFormat = "dd/mm/yyyy";
+    // Every list screen's Filter button opens the filter builder.
+    korva::search::installFilterBuilder();
     g_started = true;
 }
 

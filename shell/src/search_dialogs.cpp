@@ -2,7 +2,10 @@
 
 #include <array>
 
+#include "korva/search/pesquisa_global.h"
+#include "korva/search/pesquisa_global2.h"
 #include "korva/search/pesquisa_global5.h"
+#include "korva/search/pesquisa_global5_report.h"
 #include "korva/widgets/application.h"
 
 namespace korva::shell {
@@ -12,14 +15,14 @@ namespace {
 constexpr std::array<const char*, 4> kNames = {"F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5",
                                                "F_PesquisaGlobal5Report"};
 
-// The dialogs that exist; the older ones and the multi-select dialog keep
-// their stand-ins until they are built.
+// The dialogs that exist; a slot left empty keeps its stand-in.
 std::array<SearchDialogFactory, 4>& factories() {
     static std::array<SearchDialogFactory, 4> table = {
-        SearchDialogFactory{},
-        SearchDialogFactory{},
+        SearchDialogFactory{[]() -> korva::widgets::Form* { return korva::search::createF_PesquisaGlobal(); }},
+        SearchDialogFactory{[]() -> korva::widgets::Form* { return korva::search::createF_PesquisaGlobal2(); }},
         SearchDialogFactory{[]() -> korva::widgets::Form* { return korva::search::createF_PesquisaGlobal5(); }},
-        SearchDialogFactory{},
+        SearchDialogFactory{
+            []() -> korva::widgets::Form* { return korva::search::createF_PesquisaGlobal5Report(); }},
     };
     return table;
 }

@@ -1,0 +1,107 @@
+#pragma once
+// The multi-select search dialog (F_PesquisaGlobal5Report): a picker over a
+// caller's SELECT that returns the texts of one or several rows. In
+// multi-select mode the first column, SEL, is a tick the user sets on any
+// number of rows; an active/inactive column restricts the list and draws the
+// inactive rows in red. The caller fills parametrosPesquisa and calls Open;
+// the parameters go back to their reset values after every use.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "korva/dataset/update_sql.h"
+#include "korva/dataset/variant.h"
+#include "korva/search/locate_text.h"
+#include "korva/search/pesquisa_global5.h"
+#include "korva/widgets/controls.h"
+#include "korva/widgets/data/data_source.h"
+#include "korva/widgets/data/grid_view.h"
+#include "korva/widgets/form.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+
+namespace korva::search {
+
+struct TParametrosPesquisa {
+    std::string Sql;
+    int ResultField = 1;
+    int DefaultField = 2;
+    int DefaultOperator = 3;
+    std::string nomeCampoAtivo;
+    pgStyle Style = pgWordSearch;
+    bool utilizaMultiplasSelecao = false;
+};
+
+class TF_PesquisaGlobal5Report : public widgets::Form {
+    Q_OBJECT
+public:
+    explicit TF_PesquisaGlobal5Report(QWidget* owner = nullptr);
+
+    TParametrosPesquisa parametrosPesquisa;
+
+    // Shows the rows of parametrosPesquisa.Sql modally. The texts of the
+    // chosen rows' result column (a null value gives ""), or nothing when the
+    // user cancelled or the SELECT could not be shown.
+    std::optional<std::vector<std::string>> Open();
+
+    // Handlers.
+    void FormCreate();
+    void FormShow();
+    void FormCloseQuery(bool& canClose);
+    void B_OKClick();
+    void B_CancelaClick();
+    void B_LocalizaClick();
+    void Pesquisar1Click();
+    void OK1Click();
+    void Cancela1Click();
+    void Localizar1Click();
+    void Word_SearchChange();
+    void chkAtivosClick();
+    void chkInativosClick();
+    void cxGrid1DBTableView1DblClick();
+    void b_SelecionarTodosClick();
+    void b_DesmarcarTodosClick();
+    void b_InverterSelecaoClick();
+
+    // Components.
+    widgets::Panel* Panel_ToolBar;
+    widgets::ToolBar* ToolBar1;
+    widgets::ToolButton *B_OK, *B_Cancela, *B_Localiza, *B_Tabela;
+    widgets::Panel* Panel1;
+    QComboBox* ComboBox1;
+    QComboBox* ComboBox2;
+    QLineEdit* Word_Search;
+    QRadioButton *RadioMaiuscula, *RadioMinuscula, *RadioIdentico;
+    widgets::Panel* pnlAtivo;
+    QCheckBox* chkAtivos;
+    QCheckBox* chkInativos;
+    widgets::GridView* cxGrid1DBTableView1;
+    widgets::GridColumn* grdColunSelecionado;
+    widgets::GridColumn* grdAtivo;
+    widgets::Panel* pnlMultiplasSelecao;
+    widgets::ToolButton *b_SelecionarTodos, *b_DesmarcarTodos, *b_InverterSelecao;
+    widgets::QueryComponent* Query;
+    dataset::UpdateSQL UPD_Query;
+    widgets::DataSource* DataSource1;
+    widgets::PopupMenu* PopupMenu1;
+    widgets::PopupMenu* PopupMenu2;
+    int Tag = 0;
+
+private:
+    void LimpaParametros();
+    std::vector<std::string> MontaSQLBase() const;
+    void setAllSel(int mode);  // 1 tick, 0 untick, -1 invert
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    std::vector<std::pair<std::string, LiteralKind>> fieldKinds_;
+    std::string activeField_;  // the query's own name of the active column
+};
+
+TF_PesquisaGlobal5Report* createF_PesquisaGlobal5Report();
+
+}  // namespace korva::search

@@ -1,0 +1,187 @@
+#include "korva/search/pesquisa_global.h"
+
+#include <stdexcept>
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "grid_columns.h"
+#include "korva/dataset/query.h"
+#include "korva/search/ordena_grid.h"
+#include "korva/search/predicado.h"
+#include "korva/widgets/application.h"
+#include "korva/widgets/guard.h"
+
+namespace korva::search {
+
+TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner) : Form(owner) {
+    setObjectName(QStringLiteral("F_PesquisaGlobal"));
+    setCaption(QStringLiteral("Pesquisa "));
+    resize(426, 336);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    Panel_ToolBar = make<widgets::Panel>(nullptr, QStringLiteral("Panel_ToolBar"));
+    Panel_ToolBar->setColor(Qt::white);
+    Panel_ToolBar->setFixedHeight(37);
+    auto* strip = new QVBoxLayout(Panel_ToolBar);
+    strip->setContentsMargins(0, 5, 0, 2);
+    ToolBar1 = make<widgets::ToolBar>(Panel_ToolBar, QStringLiteral("ToolBar1"));
+    strip->addWidget(ToolBar1);
+    B_OK = ToolBar1->addButton(QStringLiteral("B_OK"), QStringLiteral("&OK"));
+    B_Cancela = ToolBar1->addButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
+    ToolBar1->addStretch();
+    B_OK->setFixedWidth(76);
+    B_Cancela->setFixedWidth(76);
+    B_OK->OnClick = [this] { B_OKClick(); };
+    B_Cancela->OnClick = [this] { B_CancelaClick(); };
+
+    Panel1 = make<widgets::Panel>(nullptr, QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(62);
+    auto* rows = new QVBoxLayout(Panel1);
+    rows->setContentsMargins(6, 2, 6, 2);
+    auto* modes = new QHBoxLayout;
+    Label1 = make<QLabel>(Panel1, QStringLiteral("Label1"), QStringLiteral("Modo de Pesquisa:"));
+    RadioButton1 = make<QRadioButton>(Panel1, QStringLiteral("RadioButton1"), QStringLiteral("Conteúdo"));
+    RadioButton1->setToolTip(QStringLiteral("Considera o conteúdo do campo para executar a pesquisa"));
+    RadioButton2 = make<QRadioButton>(Panel1, QStringLiteral("RadioButton2"), QStringLiteral("Iniciado por"));
+    RadioButton2->setToolTip(QStringLiteral("Considera o início do campo para executar a pesquisa"));
+    RadioButton3 = make<QRadioButton>(Panel1, QStringLiteral("RadioButton3"), QStringLiteral("Finalizado por"));
+    RadioButton3->setToolTip(QStringLiteral("Considera o final do campo para executar a pesquisa"));
+    RadioButton1->setChecked(true);
+    modes->addWidget(Label1);
+    modes->addWidget(RadioButton1);
+    modes->addWidget(RadioButton2);
+    modes->addWidget(RadioButton3);
+    modes->addStretch();
+    auto* word = new QHBoxLayout;
+    Word_Search = make<QLineEdit>(Panel1, QStringLiteral("Word_Search"));
+    Word_Search->setFixedWidth(311);
+    B_Pesquisa = make<widgets::Button>(Panel1, QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"));
+    B_Pesquisa->OnClick = [this] { B_PesquisaClick(); };
+    word->addWidget(Word_Search);
+    word->addWidget(B_Pesquisa);
+    word->addStretch();
+    rows->addLayout(modes);
+    rows->addLayout(word);
+
+    DBGrid1 = make<widgets::ClassicGrid>(nullptr, QStringLiteral("DBGrid1"));
+    DBGrid1->setReadOnly(true);
+    DBGrid1->setTabKeyNavigation(true);
+    DBGrid1->OnDblClick = [this] { DBGrid1DblClick(); };
+    DBGrid1->OnTitleClick = [this](widgets::GridColumn& c) { DBGrid1TitleClick(c); };
+    Query = make<widgets::QueryComponent>(nullptr, QStringLiteral("Query"));
+    DataSource1 = make<widgets::DataSource>(nullptr, QStringLiteral("DataSource1"));
+    DataSource1->setDataSet(Query);
+    DBGrid1->setDataSource(DataSource1);
+    Query->query().afterOpen = [this](dataset::Query&) { showColumns(); };
+
+    layout->addWidget(Panel_ToolBar);
+    layout->addWidget(Panel1);
+    layout->addWidget(DBGrid1, 1);
+
+    // The grid's menu only: in the word panel Esc and F3 do nothing.
+    PopupMenu1 = make<widgets::PopupMenu>(nullptr, QStringLiteral("PopupMenu1"));
+    PopupMenu1->addItem(QStringLiteral("Pesquisar1"), QStringLiteral("&Pesquisar"), QKeySequence(Qt::Key_F3),
+                        [this] { Pesquisar1Click(); });
+    PopupMenu1->addSeparatorItem(QStringLiteral("N1"));
+    PopupMenu1->addItem(QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return),
+                        [this] { OK1Click(); });
+    PopupMenu1->addItem(QStringLiteral("Cancela1"), QStringLiteral("Cancela"), QKeySequence(Qt::Key_Escape),
+                        [this] { Cancela1Click(); });
+    PopupMenu1->attachTo(DBGrid1);
+    PopupMenu2 = make<widgets::PopupMenu>(nullptr, QStringLiteral("PopupMenu2"));
+    PopupMenu2->addItem(QStringLiteral("Pesquisar2"), QStringLiteral("&Localizar"), QKeySequence(Qt::Key_Return),
+                        [this] { Pesquisar2Click(); });
+    PopupMenu2->attachTo(Panel1);
+
+    OnShow = [this] { FormShow(); };
+    setTabOrder({Word_Search, B_Pesquisa, RadioButton1, RadioButton2, RadioButton3, DBGrid1});
+}
+
+std::string TF_PesquisaGlobal::Pattern(const QString& word) const {
+    const std::string w = trimBlanks(upperAscii(word.toStdString()));
+    if (RadioButton2->isChecked())
+        return w + "%";
+    if (RadioButton3->isChecked())
+        return "%" + w;
+    return "%" + w + "%";
+}
+
+korva::Variant TF_PesquisaGlobal::Open() {
+    dataset::Query& q = Query->query();
+    korva::Variant result;
+    if (showModal() == widgets::mrOk) {
+        if (!q.active()) {
+            Results.clear();
+        } else {
+            const bool row = q.currentIndex() >= 0 && !q.isEmpty();
+            if (row && ResultField >= 1 && static_cast<std::size_t>(ResultField) <= q.fieldCount())
+                result = q.field(static_cast<std::size_t>(ResultField - 1)).value();
+            Results.assign(q.fieldCount(), korva::Variant());
+            if (row)
+                for (std::size_t i = 0; i < q.fieldCount(); ++i)
+                    Results[i] = q.field(i).value();
+        }
+    }
+    q.close();
+    return result;
+}
+
+korva::Variant TF_PesquisaGlobal::GetResults(int index) const {
+    if (index < 1 || static_cast<std::size_t>(index) > Results.size())
+        throw std::out_of_range("A pesquisa não tem o resultado " + std::to_string(index) + ": " +
+                                (Results.empty() ? std::string("nenhuma linha foi confirmada.")
+                                                 : "as colunas vão de 1 a " + std::to_string(Results.size()) + "."));
+    return Results[static_cast<std::size_t>(index - 1)];
+}
+
+void TF_PesquisaGlobal::FormShow() {
+    PopupMenu1->item(QStringLiteral("Pesquisar1"))->setEnabled(WordSearch);
+    Word_Search->clear();
+    dataset::Query& q = Query->query();
+    if (WordSearch) {
+        Panel1->setVisible(true);
+        Word_Search->setFocus();
+        q.paramByName("WordSearch").setAsString(Pattern(QString()));
+    } else {
+        Panel1->setVisible(false);
+    }
+    q.close();
+    q.open();
+}
+
+void TF_PesquisaGlobal::B_PesquisaClick() {
+    dataset::Query& q = Query->query();
+    q.paramByName("WordSearch").setAsString(Pattern(Word_Search->text()));
+    q.close();
+    q.open();
+}
+
+void TF_PesquisaGlobal::B_OKClick() { setModalResult(widgets::mrOk); }
+void TF_PesquisaGlobal::B_CancelaClick() { setModalResult(widgets::mrCancel); }
+void TF_PesquisaGlobal::Pesquisar1Click() { B_PesquisaClick(); }
+void TF_PesquisaGlobal::Pesquisar2Click() {
+    B_PesquisaClick();
+    DBGrid1->setFocus();
+}
+void TF_PesquisaGlobal::OK1Click() { B_OKClick(); }
+void TF_PesquisaGlobal::Cancela1Click() { B_CancelaClick(); }
+void TF_PesquisaGlobal::DBGrid1DblClick() { B_OKClick(); }
+void TF_PesquisaGlobal::DBGrid1TitleClick(widgets::GridColumn& column) { OrdenaGrid(*DBGrid1, column); }
+
+void TF_PesquisaGlobal::showColumns() { followFields(*DBGrid1, Query->query()); }
+
+bool TF_PesquisaGlobal::eventFilter(QObject* watched, QEvent* event) { return Form::eventFilter(watched, event); }
+
+TF_PesquisaGlobal* createF_PesquisaGlobal() {
+    return widgets::Application::instance().createForm<TF_PesquisaGlobal>();
+}
+
+}  // namespace korva::search
