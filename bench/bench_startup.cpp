@@ -8,6 +8,7 @@
 //
 // Targets: time within 2x, peak memory within 1.3x.
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +37,10 @@ Run runOnce(const std::vector<std::string>& args) {
         for (const auto& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
+        if (int devnull = open("/dev/null", O_WRONLY); devnull >= 0) {
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }

@@ -44,6 +44,9 @@ protected:
         layout->addWidget(edit);
         layout->addWidget(group);
         layout->addWidget(pages);
+        // As the editor does: its tab order puts the page control last,
+        // so the pages' own controls are not next to their page in the chain.
+        form->setTabOrder({edit, group, pages});
         form->resize(500, 400);
         form->showForm();
         test::pump();

@@ -57,11 +57,11 @@ bool switchPage(QWidget* target, const QKeyEvent* key) {
     pages->setCurrentIndex(to);
     if (QWidget* page = pages->currentWidget()) {
         QWidget* first = page;
-        // The first control of the page that takes the focus by Tab.
+        // The first control of the page, in tab order, that takes the focus
+        // by Tab (the window's tab order may run through other controls
+        // between the page and its children).
         for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
-            if (!page->isAncestorOf(w))
-                break;
-            if (w->isVisibleTo(page) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            if (page->isAncestorOf(w) && w->isVisibleTo(page) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
                 first = w;
                 break;
             }
