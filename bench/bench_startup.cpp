@@ -25,9 +25,12 @@
 namespace {
 
 struct Run {
-    double ms;
+    double ms;     // wall time
+    double cpuMs;  // user + system time: what a busy machine distorts least
     long peakKiB;
 };
+
+double msOf(const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; }
 
 Run runOnce(const std::vector<std::string>& args) {
     const auto start = std::chrono::steady_clock::now();
@@ -52,7 +55,7 @@ Run runOnce(const std::vector<std::string>& args) {
         std::fprintf(stderr, "%s failed (status %d)\n", args[0].c_str(), status);
         std::exit(1);
     }
-    return {ms, usage.ru_maxrss};
+    return {ms, msOf(usage.ru_utime) + msOf(usage.ru_stime), usage.ru_maxrss};
 }
 
 template <typename T>
@@ -63,14 +66,15 @@ T median(std::vector<T> v) {
 
 Run measure(const std::vector<std::string>& args, int runs) {
     runOnce(args);  // warm the page cache
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     std::vector<long> peak;
     for (int i = 0; i < runs; ++i) {
         const Run r = runOnce(args);
         ms.push_back(r.ms);
+        cpu.push_back(r.cpuMs);
         peak.push_back(r.peakKiB);
     }
-    return {median(ms), median(peak)};
+    return {median(ms), median(cpu), median(peak)};
 }
 
 }  // namespace
@@ -92,12 +96,15 @@ int main(int argc, char** argv) {
     const Run bare = measure({BARE_QT_DIALOG}, runs);
     const Run host = measure({KORVA_HOST, "--db", db, "--script", script}, runs);
     const double timeRatio = host.ms / bare.ms;
+    const double cpuRatio = host.cpuMs / bare.cpuMs;
     const double memoryRatio = double(host.peakKiB) / double(bare.peakKiB);
-    std::printf("%-44s %10s %12s\n", "program (median of runs)", "time", "peak memory");
-    std::printf("%-44s %8.1fms %9ld KiB\n", "bare Qt dialog with an 8-row table", bare.ms, bare.peakKiB);
-    std::printf("%-44s %8.1fms %9ld KiB\n", "host: load, sync, list shown and closed", host.ms, host.peakKiB);
-    std::printf("start-up ratio %.2f (target 2.0), peak memory ratio %.2f (target 1.3): %s\n", timeRatio, memoryRatio,
-                timeRatio <= 2.0 && memoryRatio <= 1.3 ? "at or under target" : "ABOVE TARGET");
+    std::printf("%-44s %10s %10s %12s\n", "program (median of runs)", "time", "cpu", "peak memory");
+    std::printf("%-44s %8.1fms %8.1fms %9ld KiB\n", "bare Qt dialog with an 8-row table", bare.ms, bare.cpuMs,
+                bare.peakKiB);
+    std::printf("%-44s %8.1fms %8.1fms %9ld KiB\n", "host: load, sync, list shown and closed", host.ms, host.cpuMs,
+                host.peakKiB);
+    std::printf("start-up ratio %.2f (cpu %.2f; target 2.0), peak memory ratio %.2f (target 1.3): %s\n", timeRatio,
+                cpuRatio, memoryRatio, timeRatio <= 2.0 && memoryRatio <= 1.3 ? "at or under target" : "ABOVE TARGET");
     std::filesystem::remove_all(dir);
     return 0;
 }
