@@ -2,6 +2,7 @@
 // a page control, Shift+F10 for the context menu, a radio group entered on
 // its checked item, tool-bar captions whole with their accelerators.
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -41,12 +42,14 @@ protected:
             grids.push_back(grid);
             pages->addTab(page, name);
         }
+        check = form->make<QCheckBox>(nullptr, "cbInserirLeituraEtiquetaIrma");
         layout->addWidget(edit);
         layout->addWidget(group);
+        layout->addWidget(check);
         layout->addWidget(pages);
         // As the editor does: its tab order puts the page control last,
         // so the pages' own controls are not next to their page in the chain.
-        form->setTabOrder({edit, group, pages});
+        form->setTabOrder({edit, group, check, pages});
         form->resize(500, 400);
         form->showForm();
         test::pump();
@@ -61,6 +64,7 @@ protected:
     Form* form = nullptr;
     QLineEdit* edit = nullptr;
     RadioGroup* group = nullptr;
+    QCheckBox* check = nullptr;
     QTabWidget* pages = nullptr;
     std::vector<GridView*> grids;
 };
@@ -112,6 +116,9 @@ TEST_F(Keys, EnteringARadioGroupLandsOnTheCheckedItemWithAFocusMark) {
     test::pump();
     EXPECT_EQ(QApplication::focusWidget(), group->itemButton(1));
     EXPECT_TRUE(form->testAttribute(Qt::WA_KeyboardFocusChange));
+    // And on out of it, to the next control in the window's tab order.
+    press(group->itemButton(1), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), check);
     // Inside the group the arrows still move between the items.
     group->itemButton(1)->setFocus(Qt::TabFocusReason);
     group->itemButton(2)->setFocus(Qt::OtherFocusReason);
