@@ -10,10 +10,7 @@ mkdir -p "$(dirname "$db")"
 host="$root/build/host/korva-host"
 if [ -x "$host" ]; then
   if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    echo "No display here. To see the window, run it under a virtual display, for example:"
-    echo "  xvfb-run -a -s '-screen 0 1280x800x24' $0    (then take screenshots with the host's --script)"
-    echo "or with Qt's VNC platform: QT_QPA_PLATFORM=vnc $0   (and connect a VNC viewer to port 5900)"
-    exit 1
+    exec "$root/scripts/headless.sh" "$host" --db "$db" "$@"
   fi
   exec "$host" --db "$db" "$@"
 fi

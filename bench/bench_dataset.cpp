@@ -147,6 +147,20 @@ int main(int argc, char** argv) {
         }
     }
 
+    // A title click in the search dialog: the whole catalogue re-sorted by a
+    // column, first 20 rows. The database must walk an index in that order
+    // rather than sort a million rows; target 5 ms.
+    std::printf("\n%-52s %10s %12s %10s\n", "title click, first 20 rows", "ours", "vs unsorted", "vs 5 ms");
+    const double unsorted = timeIt([&] { oursFirstRows(searchQuery("", ""), 20); });
+    bool sortOk = true;
+    for (const char* column : {"Descrição", "Código", "Sequencial"}) {
+        const std::string order = std::string("ORDER BY \"") + column + "\"";
+        const double ms = timeIt([&] { oursFirstRows(searchQuery("", order), 20); });
+        sortOk = sortOk && ms <= 5.0;
+        std::printf("%-52s %8.2fms %12.1f %10.2f\n", order.c_str(), ms, ms / unsorted, ms / 5.0);
+    }
+    std::printf("%s\n\n", sortOk ? "title-click sorts within 5 ms" : "SOME TITLE-CLICK SORTS ABOVE 5 ms");
+
     // Memory of the first rows: the same open on a table a hundred times
     // smaller must cost about the same.
     auto firstRowsMemory = [&] {

@@ -109,7 +109,7 @@ void TF_EntryGrid5::buildToolbar() {
     B_Exclui->setGlyph(s->standardIcon(QStyle::SP_TrashIcon));
     B_Localiza->setGlyph(s->standardIcon(QStyle::SP_BrowserReload));
     B_Filtro->setGlyph(s->standardIcon(QStyle::SP_FileDialogContentsView));
-    B_Print->setGlyph(s->standardIcon(QStyle::SP_DialogSaveButton));
+    B_Print->setGlyph(korva::widgets::printerGlyph());
     B_Sair->setGlyph(s->standardIcon(QStyle::SP_DialogCloseButton));
 
     B_Altera->OnClick = [this] { B_AlteraClick(B_Altera); };

@@ -132,6 +132,8 @@ void TF_PesquisaGlobal5::buildGrid() {
     DBGrid1 = make<widgets::ClassicGrid>(nullptr, QStringLiteral("DBGrid1"));
     DBGrid1->setReadOnly(true);
     DBGrid1->setTabKeyNavigation(true);
+    // Columns as wide as what they show; the descriptions take the rest.
+    DBGrid1->setColumnsFitContent(true);
     DBGrid1->OnDblClick = [this] { DBGrid1DblClick(); };
     DBGrid1->OnTitleClick = [this](widgets::GridColumn& c) { DBGrid1TitleClick(c); };
 }
@@ -314,8 +316,7 @@ void TF_PesquisaGlobal5::QueryAfterOpen() {
         const dataset::Field& f = q.field(i);
         fieldKinds_.emplace_back(f.name(), literalKindOf(f.type()));
         const QString name = QString::fromStdString(f.name());
-        const int width = std::max(metrics.horizontalAdvance(name) + 16,
-                                   f.type() == dataset::FieldType::String ? 250 : 80);
+        const int width = metrics.horizontalAdvance(name) + 16;
         widgets::GridColumn* c = i < columns.size()
                                      ? columns[i]
                                      : DBGrid1->addColumn(QStringLiteral("DBGrid1Column%1").arg(i + 1), name, name, width);

@@ -17,6 +17,7 @@
 #include "korva/shell/search_dialogs.h"
 #include "korva/shell/shared_objects.h"
 #include "korva/widgets/application.h"
+#include "korva/widgets/data/grid_layouts.h"
 #include "korva/widgets/message_dlg.h"
 
 namespace korva::shell {
@@ -109,6 +110,8 @@ void DBSync(korva_db* handle) {
     db.detach();
     db.setParams(splitLines(parametros));
     db.attach(handle);
+    // Column widths a user set are kept per user.
+    korva::widgets::GridLayouts::setUser(QString::fromStdString(db.param("USER NAME")));
     const int language = languageNumber(db.param("LANGUAGE"));
     DataModule_Library->siLangDispatcher_Main().setActive(korva::widgets::languageFromNumber(language));
 }

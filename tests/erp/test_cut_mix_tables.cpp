@@ -1,4 +1,5 @@
 #include "erp_fixture.h"
+#include "korva/erp/schema.h"
 
 namespace korva::erp::test {
 namespace {
@@ -91,6 +92,29 @@ TEST_F(CutMixTables, ProductSearchesUseTheIndexes) {
         while (sqlite3_step(stmt) == SQLITE_ROW) plan += reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3));
         sqlite3_finalize(stmt);
         EXPECT_NE(plan.find(index), std::string::npos) << sql << "\n-> " << plan;
+    }
+}
+
+// A title click in the product search orders the whole catalogue by one
+// column: the engine must walk an index in that order, not sort the table.
+TEST_F(CutMixTables, ProductSearchOrdersWalkAnIndex) {
+    // A catalogue large enough, and analysed, for the planner to choose as
+    // it does on a plant's.
+    generateProducts(db_.get(), 20000, 100000);
+    const std::string search =
+        "SELECT * FROM (SELECT P.SEQUENCIAL_PRODUTO AS \"Sequencial\", P.CODIGO_PRODUTO AS \"Código\", "
+        "P.DESCRICAO AS \"Descrição\" FROM KORVA_VEN__PRODUTO P WHERE P.TIPO_CLASSIFICACAO = 'CCO' AND NOT EXISTS "
+        "(SELECT 1 FROM KORVA_PCP__MIX_CORTE_ORIGEM M WHERE M.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO AND "
+        "M.ID_MIX_CORTE = 1) ORDER BY P.CODIGO_PRODUTO ASC NULLS LAST) ORDER BY ";
+    for (const char* order : {"\"Descrição\" ASC NULLS LAST", "\"Código\" ASC NULLS LAST",
+                              "\"Sequencial\" ASC NULLS LAST"}) {
+        std::string plan;
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db_.get(), ("EXPLAIN QUERY PLAN " + search + order).c_str(), -1, &stmt, nullptr),
+                  SQLITE_OK);
+        while (sqlite3_step(stmt) == SQLITE_ROW) plan += reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3));
+        sqlite3_finalize(stmt);
+        EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << order << "\n-> " << plan;
     }
 }
 

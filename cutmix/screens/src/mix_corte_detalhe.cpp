@@ -251,7 +251,7 @@ void montaPagina(QWidget* page, Grade*& grid, Panel*& strip, const QString& grid
     strip = new Panel(page);
     strip->setObjectName(stripName);
     auto* buttons = new QVBoxLayout(strip);
-    buttons->setContentsMargins(2, 2, 2, 2);
+    buttons->setContentsMargins(1, 2, 1, 2);
     buttons->addStretch();
     row->addWidget(grid, 1);
     row->addWidget(strip);
@@ -262,6 +262,8 @@ ToolButton* botaoItem(Panel* strip, const QString& name, const QString& hint, QS
     b->setObjectName(name);
     b->setHint(hint);
     b->setGlyph(strip->style()->standardIcon(glyph));
+    // Glyph only: as narrow as the glyph, so the grid keeps the width.
+    b->setFixedSize(26, 26);
     auto* layout = static_cast<QVBoxLayout*>(strip->layout());
     layout->insertWidget(layout->count() - 1, b);
     return b;
@@ -310,17 +312,21 @@ void TF_MixCorteDetalhe::buildDerivados() {
     view_DerivadosCODIGO_PRODUTO = view_Derivados->addColumn(
         QStringLiteral("view_DerivadosCODIGO_PRODUTO"), QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Código"), 63);
     view_DerivadosCODIGO_PRODUTO->readOnly = true;
+    view_DerivadosCODIGO_PRODUTO->minWidth = 63;
     view_DerivadosDESCRICAO_PRODUTO =
         view_Derivados->addColumn(QStringLiteral("view_DerivadosDESCRICAO_PRODUTO"),
                                   QStringLiteral("DESCRICAO_PRODUTO"), QStringLiteral("Produto"), 286);
     view_DerivadosDESCRICAO_PRODUTO->readOnly = true;
+    view_DerivadosDESCRICAO_PRODUTO->minWidth = 286;
     view_DerivadosPERCENTUAL_PESO_ENTRADA =
         view_Derivados->addColumn(QStringLiteral("view_DerivadosPERCENTUAL_PESO_ENTRADA"),
                                   QStringLiteral("PERCENTUAL_PESO_ENTRADA"), QStringLiteral("Percentual"), 79);
     view_DerivadosPERCENTUAL_PESO_ENTRADA->displayFormat = QStringLiteral(",0.00;-,0.00");
+    view_DerivadosPERCENTUAL_PESO_ENTRADA->minWidth = 79;
     view_DerivadosPALETIZAR = view_Derivados->addColumn(QStringLiteral("view_DerivadosPALETIZAR"),
                                                         QStringLiteral("PALETIZAR"), QStringLiteral("Paletizar"), 55);
     view_DerivadosPALETIZAR->setCheckBox(QStringLiteral("1"), QStringLiteral("0"));
+    view_DerivadosPALETIZAR->minWidth = 55;
     view_DerivadosPALETIZAR->OnChange = [this] {
         view_DerivadosPALETIZARPropertiesEditValueChanged(view_DerivadosPALETIZAR);
     };
@@ -329,11 +335,17 @@ void TF_MixCorteDetalhe::buildDerivados() {
                                   QStringLiteral("ID_MODELO_PALLET"), QStringLiteral("Modelo Pallet"), 153);
     view_DerivadosDESCRICAO_MODELO_PALLET->setLookup(DS_ModeloPallet, QStringLiteral("ID_MODELO_PALLET"),
                                                      QStringLiteral("DESCRICAO"));
+    view_DerivadosDESCRICAO_MODELO_PALLET->lookupListColumns = {
+        {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição")},
+        {QStringLiteral("ID_MODELO_PALLET"), QStringLiteral("ID")},
+        {QStringLiteral("TIPO_PALLET"), QStringLiteral("Tipo")}};
+    view_DerivadosDESCRICAO_MODELO_PALLET->minWidth = 153;
     view_DerivadosREUTILIZA_ETIQUETA =
         view_Derivados->addColumn(QStringLiteral("view_DerivadosREUTILIZA_ETIQUETA"),
                                   QStringLiteral("REUTILIZA_ETIQUETA"), QStringLiteral("Etiqueta Produto"), 104);
     view_DerivadosREUTILIZA_ETIQUETA->setLookup(DS_EtiquetaProduto, QStringLiteral("ID"), QStringLiteral("DESCRICAO"));
     view_DerivadosREUTILIZA_ETIQUETA->syncListOnPick = true;
+    view_DerivadosREUTILIZA_ETIQUETA->minWidth = 104;
     view_DerivadosREUTILIZA_ETIQUETA->OnChange = [this] {
         view_DerivadosREUTILIZA_ETIQUETAPropertiesEditValueChanged(view_DerivadosREUTILIZA_ETIQUETA);
     };

@@ -1,7 +1,10 @@
 #include "korva/widgets/application.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QTabWidget>
 #include <QPointer>
 
 #include "korva/dataset/abort.h"
@@ -14,6 +17,79 @@
 namespace korva::widgets {
 
 namespace {
+
+// Ctrl+Tab / Ctrl+Shift+Tab and Ctrl+PgDn / Ctrl+PgUp turn the pages of the
+// page control the focus is in, from wherever in it the focus is (a grid or
+// a cell editor included), and put the focus on the page shown.
+bool switchPage(QWidget* target, const QKeyEvent* key) {
+    if (!(key->modifiers() & Qt::ControlModifier) || (key->modifiers() & Qt::AltModifier))
+        return false;
+    int step = 0;
+    switch (key->key()) {
+    case Qt::Key_Tab:
+        step = key->modifiers() & Qt::ShiftModifier ? -1 : 1;
+        break;
+    case Qt::Key_Backtab:
+        step = -1;
+        break;
+    case Qt::Key_PageDown:
+        step = 1;
+        break;
+    case Qt::Key_PageUp:
+        step = -1;
+        break;
+    default:
+        return false;
+    }
+    QTabWidget* pages = nullptr;
+    for (QWidget* w = target; w && !w->isWindow(); w = w->parentWidget())
+        if ((pages = qobject_cast<QTabWidget*>(w)))
+            break;
+    if (!pages || pages->count() < 2)
+        return false;
+    const int from = pages->currentIndex();
+    int to = from;
+    do
+        to = (to + step + pages->count()) % pages->count();
+    while (to != from && !pages->isTabEnabled(to));
+    if (to == from)
+        return true;
+    pages->setCurrentIndex(to);
+    if (QWidget* page = pages->currentWidget()) {
+        QWidget* first = page;
+        // The first control of the page, in tab order, that takes the focus
+        // by Tab (the window's tab order may run through other controls
+        // between the page and its children).
+        for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+            if (page->isAncestorOf(w) && w->isVisibleTo(page) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+                first = w;
+                break;
+            }
+        }
+        first->setFocus(Qt::TabFocusReason);
+    }
+    return true;
+}
+
+// Shift+F10 opens the context menu of the focused control, as the Menu key
+// does: at the current cell of a grid, else in the middle of the control.
+bool openContextMenu(QWidget* target, const QKeyEvent* key) {
+    if (key->key() != Qt::Key_F10 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::ShiftModifier)
+        return false;
+    QWidget* receiver = target;
+    QPoint pos = target->rect().center();
+    if (auto* view = qobject_cast<QAbstractItemView*>(target)) {
+        receiver = view->viewport();
+        const QRect cell = view->visualRect(view->currentIndex());
+        pos = cell.isValid() ? cell.center() : receiver->rect().center();
+    } else if (auto* area = qobject_cast<QAbstractScrollArea*>(target)) {
+        receiver = area->viewport();
+        pos = receiver->rect().center();
+    }
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, pos, receiver->mapToGlobal(pos), key->modifiers());
+    QCoreApplication::sendEvent(receiver, &menu);
+    return true;
+}
 
 // Sees every key on its way to a control of one of our windows: first the
 // popup menus from the focused control up to its window (shortcuts), then the
@@ -48,6 +124,8 @@ private:
     QPointer<QWidget> lastTarget_;
 
     static bool route(QWidget* target, QKeyEvent* key) {
+        if (switchPage(target, key) || openContextMenu(target, key))
+            return true;
         const QKeySequence seq = keySequenceOf(key);
         if (!seq.isEmpty()) {
             for (QWidget* w = target; w; w = w->parentWidget()) {

@@ -4,7 +4,12 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
+
+#include <algorithm>
 
 #include "korva/widgets/guard.h"
 
@@ -35,6 +40,61 @@ ToolButton::ToolButton(const QString& caption, QWidget* parent) : QToolButton(pa
                 if (OnClick)
                     OnClick();
             }));
+}
+
+QSize ToolButton::sizeHint() const {
+    const QFontMetrics fm(font());
+    const int textWidth = fm.horizontalAdvance(QString(text()).remove(QLatin1Char('&')));
+    const int height = icon().isNull() ? std::max(26, fm.height() + 6) : std::max(26, fm.height() + 17);
+    return {std::max(65, textWidth + 12), height};
+}
+
+QSize ToolButton::minimumSizeHint() const { return sizeHint(); }
+
+void ToolButton::paintEvent(QPaintEvent*) {
+    QStylePainter p(this);
+    QStyleOptionToolButton opt;
+    initStyleOption(&opt);
+    QStyleOptionToolButton panel = opt;
+    panel.text.clear();
+    panel.icon = QIcon();
+    p.drawComplexControl(QStyle::CC_ToolButton, panel);
+
+    const QFontMetrics fm(font());
+    const QRect r = rect();
+    const bool down = opt.state & (QStyle::State_Sunken | QStyle::State_On);
+    const QPoint shift = down ? QPoint(1, 1) : QPoint();
+    const QIcon::Mode mode = !isEnabled() ? QIcon::Disabled : QIcon::Normal;
+    QRect textRect = r;
+    if (!icon().isNull()) {
+        const int side = std::clamp(r.height() - fm.height() - 1, 8, 16);
+        const QRect glyph(r.center().x() - side / 2 + 1, 1, side, side);
+        icon().paint(&p, glyph.translated(shift), Qt::AlignCenter, mode);
+        textRect = QRect(r.left(), glyph.bottom() + 1, r.width(), r.bottom() - glyph.bottom());
+    }
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    p.drawText(textRect.translated(shift), Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic, text());
+}
+
+QIcon printerGlyph() {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QColor ink(64, 64, 64);
+    p.setPen(ink);
+    p.setBrush(Qt::white);
+    p.drawRect(4, 1, 7, 5);             // paper going in
+    p.setBrush(QColor(192, 192, 192));
+    p.drawRect(1, 6, 13, 6);            // body
+    p.setBrush(Qt::white);
+    p.drawRect(4, 10, 7, 5);            // paper coming out
+    p.setPen(QColor(0, 128, 0));
+    p.drawPoint(12, 8);                 // lamp
+    p.setPen(ink);
+    p.drawLine(5, 12, 9, 12);
+    p.end();
+    return QIcon(pm);
 }
 
 void ToolButton::setHint(const QString& hint, bool show) {

@@ -1,5 +1,7 @@
 #include "korva/widgets/radio_group.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QRadioButton>
 
@@ -29,6 +31,7 @@ void RadioGroup::setItems(const QStringList& items, int columns) {
             showIndex(index_);
             selectItem(i);
         });
+        b->installEventFilter(this);
         buttons_.push_back(b);
     }
     showIndex(index_ < items.size() ? index_ : -1);
@@ -49,6 +52,34 @@ void RadioGroup::showIndex(int index) {
 }
 
 void RadioGroup::setItemIndex(int index) { showIndex(index); }
+
+// Coming into the group from outside lands on the checked item, with the
+// focus mark drawn however the focus came (Tab, Enter, a shortcut).
+bool RadioGroup::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        auto* b = qobject_cast<QRadioButton*>(watched);
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        QRadioButton* checked = itemButton(index_);
+        if (b && reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            if (QWidget* w = window())
+                w->setAttribute(Qt::WA_KeyboardFocusChange);
+            const bool fromOutside = !enteredFrom_ || !isAncestorOf(enteredFrom_);
+            if (checked && checked != b && fromOutside && checked->isEnabled()) {
+                enteredFrom_ = checked;
+                checked->setFocus(reason);
+                return true;
+            }
+            b->update();
+        }
+        enteredFrom_ = b;
+    } else if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        QWidget* next = QApplication::focusWidget();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && (!next || !isAncestorOf(next)))
+            enteredFrom_ = nullptr;
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
 
 void RadioGroup::selectItem(int index) {
     if (!isEnabled() || index < 0 || index >= buttons_.size())

@@ -172,6 +172,15 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
                 result = QString::fromStdString(v.toString());
             break;
         }
+        case Qt::ToolTipRole:
+            // A text cut by its column shows whole in the tooltip.
+            if (column->kind != GridColumn::Kind::CheckBox) {
+                const QString shown = text(row, column);
+                if (!shown.isEmpty() &&
+                    view_.fontMetrics().horizontalAdvance(shown) + 8 > view_.columnWidth(index.column()))
+                    result = shown;
+            }
+            break;
         case Qt::CheckStateRole:
             if (column->kind == GridColumn::Kind::CheckBox)
                 result = isChecked(row, column) ? Qt::Checked : Qt::Unchecked;

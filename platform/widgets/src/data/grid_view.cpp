@@ -1,5 +1,6 @@
 #include "korva/widgets/data/grid_view.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <QApplication>
@@ -9,11 +10,13 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
 #include "grid_model.h"
 #include "korva/dataset/errors.h"
+#include "korva/widgets/data/grid_layouts.h"
 #include "korva/widgets/grid_texts.h"
 #include "korva/widgets/guard.h"
 #include "korva/widgets/number_format.h"
@@ -24,7 +27,55 @@ namespace {
 
 constexpr int kFooterHeight = 20;
 
-// List cells edit through a drop-down of the list's texts; the pick itself
+// The drop-down of a list cell: the list's rows with a key (a row without
+// one is no choice), showing the list's columns with their captions when the
+// column names them, sized to its content.
+void fillListEditor(QComboBox& combo, const GridColumn& column) {
+    auto* items = new QStandardItemModel(&combo);
+    std::vector<GridColumn::ListColumn> shown = column.lookupListColumns;
+    if (shown.empty())
+        shown.push_back({column.lookupDisplayField, QString()});
+    items->setColumnCount(static_cast<int>(shown.size()));
+    for (std::size_t c = 0; c < shown.size(); ++c)
+        items->setHeaderData(static_cast<int>(c), Qt::Horizontal, shown[c].caption);
+    DataSource* list = column.lookupSource;
+    dataset::Query* q = list ? list->dataSet() : nullptr;
+    if (q && q->active()) {
+        dataset::Field* key = q->findField(column.lookupKeyField.toStdString());
+        std::vector<dataset::Field*> fields;
+        for (const auto& c : shown)
+            fields.push_back(q->findField(c.field.toStdString()));
+        for (std::size_t i = 0; key && q->rowExists(i); ++i) {
+            const auto& values = q->row(i).values;
+            if (values[key->index()].isNull())
+                continue;
+            QList<QStandardItem*> row;
+            for (dataset::Field* f : fields)
+                row.push_back(new QStandardItem(f ? QString::fromStdString(values[f->index()].toString()) : QString()));
+            row.front()->setData(QString::fromStdString(values[key->index()].toString()), Qt::UserRole);
+            items->appendRow(row);
+        }
+    }
+    combo.setModel(items);
+    combo.setModelColumn(0);
+    auto* table = new QTableView(&combo);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->verticalHeader()->hide();
+    table->setShowGrid(false);
+    table->horizontalHeader()->setVisible(!column.lookupListColumns.empty());
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    combo.setView(table);
+    table->resizeColumnsToContents();
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 4);
+    int width = 0;
+    for (int c = 0; c < items->columnCount(); ++c)
+        width += table->columnWidth(c) + 8;
+    table->setMinimumWidth(width + table->verticalScrollBar()->sizeHint().width());
+}
+
+// List cells edit through a drop-down of the list's rows; the pick itself
 // commits. Other cells use the standard editors.
 class GridDelegate : public QStyledItemDelegate {
 public:
@@ -36,15 +87,24 @@ public:
             return QStyledItemDelegate::createEditor(parent, option, index);
         auto* combo = new QComboBox(parent);
         combo->setObjectName(column->objectName() + QStringLiteral("_Editor"));
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        for (const auto& [key, text] : model_.lookupItems(column))
-            combo->addItem(text, QString::fromStdString(key.toString()));
+        // The cell keeps its width; only the opened list is as wide as its rows.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(1);
+        combo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        fillListEditor(*combo, *column);
         connect(combo, &QComboBox::activated, combo, [this, combo] {
             auto* self = const_cast<GridDelegate*>(this);
             Q_EMIT self->commitData(combo);
             Q_EMIT self->closeEditor(combo);
         });
         return combo;
+    }
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+        // Never over the next column.
+        QRect r = editor->geometry();
+        if (r.width() > option.rect.width() || r.left() < option.rect.left())
+            editor->setGeometry(option.rect);
     }
     // Check boxes sit in the middle of their cell and a click anywhere in
     // the cell (or Space on it) ticks them, as the original grids did.
@@ -80,13 +140,13 @@ public:
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         if (auto* combo = qobject_cast<QComboBox*>(editor))
-            combo->setCurrentIndex(combo->findData(index.data(Qt::EditRole).toString()));
+            combo->setCurrentIndex(combo->findData(index.data(Qt::EditRole).toString(), Qt::UserRole));
         else
             QStyledItemDelegate::setEditorData(editor, index);
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         if (auto* combo = qobject_cast<QComboBox*>(editor))
-            model->setData(index, combo->currentData().toString(), Qt::EditRole);
+            model->setData(index, combo->currentData(Qt::UserRole).toString(), Qt::EditRole);
         else
             QStyledItemDelegate::setModelData(editor, model, index);
     }
@@ -221,11 +281,21 @@ GridView::GridView(QWidget* parent) : QTableView(parent), model_(new GridModel(*
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setSectionsClickable(true);
+    // Tab goes on to the next control; the arrows move between cells.
+    setTabKeyNavigation(false);
     setGridStyle(GridStyle());
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int oldSize, int newSize) {
+        if (!sizing_)
+            userResized(section, oldSize, newSize);
+    });
 
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         applyColumnLayout();
         followDataSet();
+    });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (fitContent_)
+            fitToContent();
     });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
@@ -312,22 +382,179 @@ void GridView::columnChanged(GridColumn* column) {
     if (i < 0)
         return;
     setColumnHidden(i, !column->visible());
-    setColumnWidth(i, column->width());
+    layoutWidths();
     Q_EMIT model_->headerDataChanged(Qt::Horizontal, i, i);
     if (footer_)
         footer_->update();
 }
 
 void GridView::applyColumnLayout() {
-    for (std::size_t i = 0; i < columns_.size(); ++i) {
+    for (std::size_t i = 0; i < columns_.size(); ++i)
         setColumnHidden(static_cast<int>(i), !columns_[i]->visible());
-        setColumnWidth(static_cast<int>(i), columns_[i]->width());
+    if (fitContent_)
+        fitToContent();
+    else
+        layoutWidths();
+}
+
+namespace {
+constexpr int kNarrowest = 16;
+int floorOf(const GridColumn* c) { return std::max(c->minWidth, kNarrowest); }
+}  // namespace
+
+// Section sizes from the designed widths: as designed, or scaled to share
+// the viewport's width in the same proportions.
+void GridView::layoutWidths() {
+    std::vector<int> shown;
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        if (!isColumnHidden(static_cast<int>(i)))
+            shown.push_back(static_cast<int>(i));
+    std::vector<int> sizes(columns_.size(), 0);
+    const int room = viewport()->width();
+    long designed = 0;
+    for (int i : shown)
+        designed += std::max(columns_[static_cast<std::size_t>(i)]->width(), 1);
+    if (fillWidth_ && !shown.empty() && room > 0) {
+        // Floors first, then the rest in proportion; the last column takes
+        // the rounding so the columns end exactly at the right edge.
+        int used = 0;
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            const GridColumn* c = columns_[static_cast<std::size_t>(shown[k])];
+            int w = k + 1 == shown.size()
+                        ? room - used
+                        : static_cast<int>(static_cast<long long>(std::max(c->width(), 1)) * room / designed);
+            w = std::max(w, floorOf(c));
+            sizes[static_cast<std::size_t>(shown[k])] = w;
+            used += w;
+        }
+    } else {
+        for (int i : shown)
+            sizes[static_cast<std::size_t>(i)] = columns_[static_cast<std::size_t>(i)]->width();
+    }
+    sizing_ = true;
+    for (int i : shown)
+        if (horizontalHeader()->sectionSize(i) != sizes[static_cast<std::size_t>(i)])
+            horizontalHeader()->resizeSection(i, sizes[static_cast<std::size_t>(i)]);
+    sizing_ = false;
+}
+
+// Each shown column as wide as its caption and the texts of the rows held
+// (at most a few pages are looked at); the widest text column gets the rest.
+void GridView::fitToContent() {
+    constexpr int kRowsLooked = 200;
+    const QFontMetrics cells(font());
+    const QFontMetrics titles(horizontalHeader()->font());
+    const int rows = std::min(model_->rowCount(), kRowsLooked);
+    int spare = -1, spareWidth = -1, used = 0;
+    std::vector<int> widths(columns_.size(), 0);
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        if (isColumnHidden(static_cast<int>(i)))
+            continue;
+        const GridColumn* c = columns_[i];
+        int w = titles.horizontalAdvance(c->caption()) + 16;
+        bool text = c->kind == GridColumn::Kind::Text;
+        for (int r = 0; r < rows; ++r) {
+            const korva::Variant v = model_->value(r, c);
+            if (v.kind() == korva::Variant::Kind::Integer || v.kind() == korva::Variant::Kind::Float)
+                text = false;
+            w = std::max(w, cells.horizontalAdvance(model_->text(r, c)) + 10);
+        }
+        widths[i] = w;
+        used += w;
+        if (text && w > spareWidth) {
+            spare = static_cast<int>(i);
+            spareWidth = w;
+        }
+    }
+    if (spare >= 0 && viewport()->width() > used)
+        widths[static_cast<std::size_t>(spare)] += viewport()->width() - used;
+    sizing_ = true;
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        if (isColumnHidden(static_cast<int>(i)))
+            continue;
+        columns_[i]->width_ = widths[i];
+        horizontalHeader()->resizeSection(static_cast<int>(i), widths[i]);
+    }
+    sizing_ = false;
+}
+
+// The user dragged a column's edge. Filling the width, the neighbour on the
+// right gives or takes the difference, so the others stay where they are.
+void GridView::userResized(int section, int oldSize, int newSize) {
+    if (section < 0 || section >= static_cast<int>(columns_.size()))
+        return;
+    if (fillWidth_) {
+        int next = section + 1;
+        while (next < static_cast<int>(columns_.size()) && isColumnHidden(next))
+            ++next;
+        if (next < static_cast<int>(columns_.size())) {
+            const GridColumn* n = columns_[static_cast<std::size_t>(next)];
+            const int wanted = horizontalHeader()->sectionSize(next) - (newSize - oldSize);
+            sizing_ = true;
+            horizontalHeader()->resizeSection(next, std::max(wanted, floorOf(n)));
+            sizing_ = false;
+        }
+        // The shares as they stand now become the design.
+        for (std::size_t i = 0; i < columns_.size(); ++i)
+            if (!isColumnHidden(static_cast<int>(i)))
+                columns_[i]->width_ = horizontalHeader()->sectionSize(static_cast<int>(i));
+    } else {
+        columns_[static_cast<std::size_t>(section)]->width_ = newSize;
+    }
+    if (remembersWidths) {
+        widthsDirty_ = true;
+        QTimer::singleShot(400, this, [this] { saveWidths(); });
     }
 }
 
+void GridView::saveWidths() {
+    if (!widthsDirty_)
+        return;
+    widthsDirty_ = false;
+    std::vector<std::pair<QString, int>> widths;
+    for (const GridColumn* c : columns_)
+        widths.emplace_back(c->objectName(), c->width());
+    GridLayouts::save(*this, widths);
+}
+
+void GridView::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
+    if (!widthsLoaded_ && remembersWidths) {
+        widthsLoaded_ = true;
+        for (const auto& [name, width] : GridLayouts::load(*this))
+            for (GridColumn* c : columns_)
+                if (c->objectName() == name && width > 0)
+                    c->width_ = width;
+        layoutWidths();
+    }
+}
+
+void GridView::hideEvent(QHideEvent* event) {
+    saveWidths();
+    QTableView::hideEvent(event);
+}
+
+void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // A cell editor's Tab ends the edit and leaves the grid with it.
+    const bool leave = !tabKeyNavigation() && (hint == QAbstractItemDelegate::EditNextItem ||
+                                               hint == QAbstractItemDelegate::EditPreviousItem);
+    QTableView::closeEditor(editor, leave ? QAbstractItemDelegate::NoHint : hint);
+    if (leave)
+        QTableView::focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+}
+
 void GridView::setColumnsFillWidth(bool on) {
-    horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Stretch : QHeaderView::Interactive);
-    horizontalHeader()->setStretchLastSection(true);
+    fillWidth_ = on;
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setStretchLastSection(!on);
+    layoutWidths();
+}
+
+void GridView::setColumnsFitContent(bool on) {
+    fitContent_ = on;
+    horizontalHeader()->setStretchLastSection(!on);
+    if (on)
+        fitToContent();
 }
 
 void GridView::setReadOnly(bool on) {
@@ -407,6 +634,10 @@ void GridView::placeFooter() {
 void GridView::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
     placeFooter();
+    if (fitContent_)
+        fitToContent();
+    else if (fillWidth_)
+        layoutWidths();
 }
 
 void GridView::updateGeometries() {
@@ -419,6 +650,20 @@ void GridView::updateGeometries() {
     }
     placeFooter();
     scheduleFill();
+    // The viewport narrows when the vertical scroll bar comes.
+    if ((fillWidth_ || fitContent_) && !sizing_) {
+        int total = 0;
+        for (std::size_t i = 0; i < columns_.size(); ++i)
+            if (!isColumnHidden(static_cast<int>(i)))
+                total += horizontalHeader()->sectionSize(static_cast<int>(i));
+        if (total != viewport()->width())
+            QTimer::singleShot(0, this, [this] {
+                if (fitContent_)
+                    fitToContent();
+                else
+                    layoutWidths();
+            });
+    }
 }
 
 void GridView::scheduleFill() {

@@ -28,9 +28,20 @@ public:
 
     std::function<void()> OnClick;
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    // Glyph above the caption, both inside the button's height: the caption
+    // keeps its descenders and its accelerator's underline.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QString hint_;
 };
+
+// A printer, drawn for the Print buttons.
+QIcon printerGlyph();
 
 // A plain push button with an OnClick.
 class Button : public QPushButton {

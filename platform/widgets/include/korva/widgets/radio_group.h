@@ -6,6 +6,7 @@
 #include <functional>
 
 #include <QGroupBox>
+#include <QPointer>
 #include <QStringList>
 
 class QGridLayout;
@@ -36,12 +37,14 @@ protected:
     // Stores the user's pick; the data-aware group writes its field here.
     virtual void storeUserChoice(int index) { setItemIndex(index); }
     void showIndex(int index);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QGridLayout* layout_;
     QStringList items_;
     QList<QRadioButton*> buttons_;
     int index_ = -1;
+    QPointer<QWidget> enteredFrom_;  // the item that has (or last had) the focus
 };
 
 }  // namespace korva::widgets

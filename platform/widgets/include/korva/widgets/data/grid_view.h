@@ -47,8 +47,11 @@ public:
     void setCaption(const QString& caption);
     bool visible() const { return visible_; }
     void setVisible(bool visible);
+    // The designed width. When the grid fills its width, columns share it in
+    // the proportions of their designed widths, never narrower than minWidth.
     int width() const;
     void setWidth(int width);
+    int minWidth = 0;
     int index() const;
 
     QString fieldName;
@@ -67,6 +70,12 @@ public:
     void setLookup(DataSource* list, const QString& keyField, const QString& displayField);
     QPointer<DataSource> lookupSource;
     QString lookupKeyField, lookupDisplayField;
+    // Columns of the list shown in the drop-down, by field and caption; the
+    // display field alone without a header when none are given.
+    struct ListColumn {
+        QString field, caption;
+    };
+    std::vector<ListColumn> lookupListColumns;
     // The list's current record moves to the item the user picked, before
     // OnChange runs (a handler may read the pick from the list).
     bool syncListOnPick = false;
@@ -97,8 +106,19 @@ public:
     // By object name, field name or caption (without '&'); null when none.
     GridColumn* column(const QString& key) const;
 
-    // The columns share the grid's width instead of keeping their own.
+    // The columns share the grid's width in the proportions of their
+    // designed widths instead of keeping their own. A column the user widens
+    // takes the room from its right-hand neighbour.
     void setColumnsFillWidth(bool on);
+    bool columnsFillWidth() const { return fillWidth_; }
+
+    // Columns sized to their captions and the rows shown so far; the widest
+    // text column takes whatever width is left.
+    void setColumnsFitContent(bool on);
+
+    // Widths the user set are kept per user, screen and grid between
+    // sessions (see grid_layouts.h); on by default.
+    bool remembersWidths = true;
 
     bool isReadOnly() const { return readOnly_; }
     void setReadOnly(bool on);
@@ -132,6 +152,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
@@ -148,6 +171,10 @@ private:
 
     void columnChanged(GridColumn* column);
     void applyColumnLayout();
+    void layoutWidths();
+    void fitToContent();
+    void userResized(int section, int oldSize, int newSize);
+    void saveWidths();
     void fillViewport();
     void scheduleFill();
     void followDataSet();
@@ -163,6 +190,11 @@ private:
     bool readOnly_ = false;
     bool following_ = false;
     bool fillPending_ = false;
+    bool fillWidth_ = false;
+    bool fitContent_ = false;
+    bool sizing_ = false;      // our own section resizes, not the user's
+    bool widthsLoaded_ = false;
+    bool widthsDirty_ = false;
 };
 
 // The classic data grid: cell selection with a selected column, row

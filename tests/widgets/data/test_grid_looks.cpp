@@ -1,0 +1,243 @@
+// How grids share their width, keep a user's widths, show cut texts and open
+// their list cells; and that Tab leaves a grid.
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include "../support.h"
+#include "data_fixture.h"
+#include "korva/widgets/application.h"
+#include "korva/widgets/data/grid_layouts.h"
+#include "korva/widgets/data/grid_view.h"
+
+namespace korva::widgets::test {
+namespace {
+
+class GridLooks : public DataFixture {
+protected:
+    void SetUp() override {
+        DataFixture::SetUp();
+        ASSERT_TRUE(settingsDir.isValid());
+        GridLayouts::setFile(settingsDir.filePath("grid-layouts.ini"));
+        GridLayouts::setUser("OPERADOR");
+        window = new QWidget;
+        window->setObjectName("F_MixCorte");
+        auto* layout = new QVBoxLayout(window);
+        before = new QLineEdit(window);
+        grid = new GridView(window);
+        grid->setObjectName("cxGridPrinciplaDBTV");
+        after = new QLineEdit(window);
+        layout->addWidget(before);
+        layout->addWidget(grid);
+        layout->addWidget(after);
+        window->resize(700, 400);
+    }
+    void TearDown() override {
+        delete window;
+        GridLayouts::setFile({});
+        GridLayouts::setUser({});
+        DataFixture::TearDown();
+    }
+    // The list's three columns with their designed widths.
+    void designedList() {
+        grid->addColumn("cxGridPrinciplaDBTVID", "ID", "Código", 71);
+        grid->addColumn("cxGridPrinciplaDBTVNAME", "NAME", "Descrição", 486);
+        grid->addColumn("cxGridPrinciplaDBTVPERC", "PERC", "Pesagem", 126);
+        grid->setColumnsFillWidth(true);
+        grid->setDataSource(itemsSource);
+    }
+    std::vector<int> sections() const {
+        std::vector<int> s;
+        for (int i = 0; i < grid->horizontalHeader()->count(); ++i)
+            if (!grid->isColumnHidden(i))
+                s.push_back(grid->horizontalHeader()->sectionSize(i));
+        return s;
+    }
+    static int sum(const std::vector<int>& v) {
+        int t = 0;
+        for (int x : v)
+            t += x;
+        return t;
+    }
+
+    QTemporaryDir settingsDir;
+    QWidget* window = nullptr;
+    QLineEdit* before = nullptr;
+    QLineEdit* after = nullptr;
+    GridView* grid = nullptr;
+};
+
+TEST_F(GridLooks, FillingTheWidthKeepsTheDesignedProportions) {
+    fillItems(3);
+    designedList();
+    openItems();
+    window->show();
+    pump();
+    for (int width : {700, 1100, 420}) {
+        window->resize(width, 400);
+        pump();
+        const std::vector<int> s = sections();
+        ASSERT_EQ(s.size(), 3u);
+        EXPECT_EQ(sum(s), grid->viewport()->width()) << width;
+        EXPECT_NEAR(s[1] / double(s[0]), 486.0 / 71, 0.15) << width;
+        EXPECT_NEAR(s[2] / double(s[0]), 126.0 / 71, 0.1) << width;
+        EXPECT_EQ(grid->horizontalScrollBar()->isVisible(), false) << width;
+    }
+    // A hidden column leaves its share to the others; a floor is kept.
+    grid->columns()[2]->setVisible(false);
+    grid->columns()[0]->minWidth = 200;
+    grid->columns()[0]->setWidth(71);
+    pump();
+    const std::vector<int> s = sections();
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0], 200);
+    EXPECT_EQ(sum(s), grid->viewport()->width());
+}
+
+TEST_F(GridLooks, AUsersWidthsComeBackInTheNextSessionForThatUserOnly) {
+    fillItems(3);
+    designedList();
+    openItems();
+    window->show();
+    pump();
+    const std::vector<int> s0 = sections();
+    // The user drags the first column's edge 40 px to the right: the
+    // neighbour gives the room, the last column stays.
+    grid->horizontalHeader()->resizeSection(0, s0[0] + 40);
+    pump();
+    const std::vector<int> s1 = sections();
+    EXPECT_EQ(s1[0], s0[0] + 40);
+    EXPECT_EQ(s1[1], s0[1] - 40);
+    EXPECT_EQ(s1[2], s0[2]);
+    window->hide();  // saved when the grid goes
+    pump();
+
+    auto reopen = [this](const QString& user) {
+        delete window;
+        GridLayouts::setUser(user);
+        window = new QWidget;
+        window->setObjectName("F_MixCorte");
+        auto* layout = new QVBoxLayout(window);
+        grid = new GridView(window);
+        grid->setObjectName("cxGridPrinciplaDBTV");
+        layout->addWidget(grid);
+        window->resize(700, 400);
+        designedList();
+        window->show();
+        pump();
+        return sections();
+    };
+    EXPECT_EQ(reopen("OPERADOR"), s1);
+    EXPECT_EQ(reopen("ADMIN"), s0);
+    // The file holds widths only, under user/screen/grid.
+    QFile f(GridLayouts::file());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains("[OPERADOR]")) << text.toStdString();
+    EXPECT_TRUE(text.contains("F_MixCorte\\cxGridPrinciplaDBTV\\cxGridPrinciplaDBTVID=")) << text.toStdString();
+}
+
+TEST_F(GridLooks, ACutTextShowsWholeInItsTooltip) {
+    fillItems(2);
+    sql("UPDATE ITEMS SET NAME = 'PALETA SUINA C/ OSSO RESF. PECA INTEIRA CONGELADA 20 KG' WHERE ID = 1");
+    grid->addColumn("c1", "ID", "Código", 60);
+    grid->addColumn("c2", "NAME", "Descrição", 90);
+    grid->addColumn("c3", "PERC", "Percentual", 90);
+    grid->setDataSource(itemsSource);
+    openItems();
+    window->show();
+    pump();
+    const QAbstractItemModel* m = grid->model();
+    EXPECT_EQ(m->data(m->index(0, 1), Qt::ToolTipRole).toString(),
+              "PALETA SUINA C/ OSSO RESF. PECA INTEIRA CONGELADA 20 KG");
+    EXPECT_FALSE(m->data(m->index(1, 1), Qt::ToolTipRole).isValid());  // "ITEM 2" fits
+    EXPECT_FALSE(m->data(m->index(0, 0), Qt::ToolTipRole).isValid());
+}
+
+TEST_F(GridLooks, AListCellOpensTheListsColumnsWithoutABlankRowInsideItsCell) {
+    fillItems(2);
+    sql("ALTER TABLE MODELOS ADD COLUMN TIPO TEXT; UPDATE MODELOS SET TIPO = 'Produto';");
+    // As the pallet-model list does: a blank row first, for no model.
+    modelos->close();
+    modelos->setSql("select null ID_MODELO, '' DESCRICAO, '' TIPO from DUAL union "
+                    "select ID_MODELO, DESCRICAO, TIPO from MODELOS order by 1");
+    modelos->open();
+    grid->addColumn("c1", "NAME", "Produto", 200);
+    GridColumn* modelo = grid->addColumn("view_DerivadosMODELO", "ID_MODELO", "Modelo Pallet", 110);
+    modelo->setLookup(modelosSource, "ID_MODELO", "DESCRICAO");
+    modelo->lookupListColumns = {{"DESCRICAO", "Descrição"}, {"ID_MODELO", "ID"}, {"TIPO", "Tipo"}};
+    grid->addColumn("c3", "PERC", "Percentual", 80);
+    grid->setDataSource(itemsSource);
+    openItems();
+    window->show();
+    pump();
+    const QModelIndex cell = grid->model()->index(0, 1);
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    pump();
+    auto* combo = grid->findChild<QComboBox*>("view_DerivadosMODELO_Editor");
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 2);  // the blank row is no choice
+    EXPECT_EQ(combo->itemText(0), "PALLET PBR");
+    ASSERT_EQ(combo->model()->columnCount(), 3);
+    EXPECT_EQ(combo->model()->headerData(0, Qt::Horizontal).toString(), "Descrição");
+    EXPECT_EQ(combo->model()->headerData(2, Qt::Horizontal).toString(), "Tipo");
+    EXPECT_EQ(combo->model()->index(1, 2).data().toString(), "Produto");
+    EXPECT_EQ(combo->currentText(), "PALLET CHEP");  // the cell's value
+    // The editor stays inside its cell.
+    const QRect cellRect = grid->visualRect(cell);
+    EXPECT_LE(combo->geometry().width(), cellRect.width());
+    EXPECT_GE(combo->geometry().left(), cellRect.left());
+    // Picking stores the key.
+    combo->setCurrentIndex(0);
+    Q_EMIT combo->activated(0);
+    pump();
+    EXPECT_EQ(items->fieldByName("ID_MODELO").asInteger(), 1);
+}
+
+TEST_F(GridLooks, TabLeavesTheGridForTheNextControl) {
+    fillItems(3);
+    designedList();
+    openItems();
+    window->show();
+    window->activateWindow();
+    pump();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(grid, &tab);
+    pump();
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    grid->setFocus();
+    QKeyEvent back(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::sendEvent(grid, &back);
+    pump();
+    EXPECT_EQ(QApplication::focusWidget(), before);
+}
+
+TEST_F(GridLooks, FittingToContentGivesTheSpareWidthToTheWidestText) {
+    fillItems(30);
+    sql("UPDATE ITEMS SET NAME = 'PALETA SUINA C/ OSSO RESF. PECA ' || ID");
+    grid->addColumn("c1", "ID", "Sequencial", 64);
+    grid->addColumn("c2", "PERC", "Código", 64);
+    grid->addColumn("c3", "NAME", "Descrição", 64);
+    grid->setColumnsFitContent(true);
+    grid->setDataSource(itemsSource);
+    openItems();
+    window->show();
+    pump();
+    const std::vector<int> s = sections();
+    const QFontMetrics fm(grid->font());
+    EXPECT_GE(s[2], fm.horizontalAdvance("PALETA SUINA C/ OSSO RESF. PECA 30"));
+    EXPECT_LT(s[0], 120);  // numbers stay narrow
+    EXPECT_EQ(sum(s), grid->viewport()->width());
+}
+
+}  // namespace
+}  // namespace korva::widgets::test
