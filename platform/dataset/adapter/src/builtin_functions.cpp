@@ -103,6 +103,12 @@ std::string writeBuiltin(const Expr& e, Dialect dialect, ExprWriter& w) {
     }
     if (f == "NVL") {
         arity(2, 2);
+        // Oracle converts the second value to the first one's type
+        // (NVL(text, 0) is text). A quoted number takes the type that
+        // PostgreSQL finds for the first one.
+        const Expr& fallback = *e.args[1];
+        if (!sqlite && fallback.kind == Expr::Kind::Number)
+            return "COALESCE(" + w.expr(*e.args[0]) + ", '" + fallback.text + "')";
         return "COALESCE(" + w.list(e.args) + ")";
     }
     if (f == "NVL2") {
