@@ -134,6 +134,7 @@ std::string pgDefinition(const std::string& sqlite) {
         else if (upper == "NUMBER") out += "numeric";
         else if (upper == "BLOB") out += "bytea";
         else if (upper == "REAL") out += "double precision";
+        else if (upper == "DATE") out += "timestamp(0)";
         else if (upper == "IFNULL") out += "COALESCE";
         else if (upper.find("__") != std::string::npos) out += pgTableName(upper);
         else out += quoteName(upper);

@@ -58,17 +58,15 @@ CREATE FUNCTION "KORVA"."PKG_KORVA__GET_EMPRESA"() RETURNS numeric LANGUAGE sql 
          ELSE CAST(current_setting('korva.empresa', true) AS numeric) END
 $$;
 
-CREATE FUNCTION "KORVA"."PKG_KORVA__SET_EMPRESA"(p_empresa text) RETURNS void LANGUAGE plpgsql AS $$
+-- A text that is no number fails on the way in (ORA-01722).
+CREATE FUNCTION "KORVA"."PKG_KORVA__SET_EMPRESA"(p_empresa numeric) RETURNS void LANGUAGE plpgsql AS $$
 BEGIN
   IF p_empresa IS NULL THEN
     PERFORM set_config('korva.empresa', '', false), set_config('korva.empresa_cleared', '1', false);
-    RETURN;
+  ELSE
+    PERFORM set_config('korva.empresa', CAST(trunc(p_empresa) AS text), false),
+            set_config('korva.empresa_cleared', '0', false);
   END IF;
-  IF p_empresa !~ '^\s*[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?\s*$' THEN
-    RAISE EXCEPTION USING MESSAGE = 'ORA-01722: invalid number';
-  END IF;
-  PERFORM set_config('korva.empresa', CAST(trunc(CAST(p_empresa AS numeric)) AS text), false),
-          set_config('korva.empresa_cleared', '0', false);
 END $$;
 
 CREATE FUNCTION "KORVA"."SET_NLS_PARAMETERS"() RETURNS void LANGUAGE sql AS $$

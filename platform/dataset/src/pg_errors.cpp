@@ -92,6 +92,8 @@ std::string oracleMessage(const pg_result* result, const pg_conn* conn, const st
         return "ORA-00942: table or view does not exist (" + name + ")";
     }
     if (state == "42703") return "ORA-00904: \"" + quotedName(msg) + "\": invalid identifier";
+    if (state == "42883" && startsWith(msg, "operator does not exist"))
+        return "ORA-00932: inconsistent datatypes (" + msg + ")";
     if (state == "42883") {
         auto paren = msg.find('(');
         std::string name = msg.substr(0, paren);
@@ -102,6 +104,7 @@ std::string oracleMessage(const pg_result* result, const pg_conn* conn, const st
             if (c != '"') bare += c;
         return "ORA-00904: \"" + bare + "\": invalid identifier";
     }
+    if (state == "42804") return "ORA-00932: inconsistent datatypes (" + msg + ")";
     if (state == "22P02" || state == "22018") return "ORA-01722: invalid number (" + msg + ")";
     if (state == "22001") return "ORA-12899: value too large for column (" + msg + ")";
     if (state == "22003") return "ORA-01438: value larger than specified precision allowed for this column";
