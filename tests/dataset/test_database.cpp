@@ -47,8 +47,8 @@ TEST_F(NamedDatabase, ConnectsByItselfWithItsParametersAndRunsAfterConnectOnlyTh
     db->attach(handle);  // adopting a handle is not a connect
     EXPECT_EQ(connects, 0);
     db->close();
-    db->setParams({"SERVER NAME=" + (dir / "plant.db").string(), "DEFAULT COMPANY=1"});
-    EXPECT_EQ(db->param("server name"), (dir / "plant.db").string());
+    db->setParams({"SERVER NAME=" + serverName(), "DEFAULT COMPANY=1"});
+    EXPECT_EQ(db->param("server name"), serverName());
     auto q = query("select count(*) n from korva.t");
     q->open();
     EXPECT_EQ(connects, 1);
@@ -106,6 +106,7 @@ TEST_F(Engine, ABlockIsAtomic) {
 }
 
 TEST_F(Engine, ErrorsComeInTheServersForm) {
+    if (onServer()) GTEST_SKIP() << "the server names constraints, not columns: its forms are tested in tests/pg";
     fillRows(1);
     struct Case {
         const char* sql;
@@ -164,6 +165,7 @@ TEST_F(Engine, FieldTypesFollowDeclarationsAndStoredDates) {
 }
 
 TEST_F(Engine, ReopeningATextReusesItsStatementWithFreshValues) {
+    if (onServer()) GTEST_SKIP() << "counts the embedded engine's prepared statements";
     fillRows(5);
     Connection& conn = *connectionOf(handle);
     auto q = query("select name from korva.t where id = :id");

@@ -130,6 +130,18 @@ Params bind(const korva::sql::Statement& s, const BoundStatement& values) {
     return p;
 }
 
+// Where the server cannot tell a parameter's type from where it stands
+// (":p IS NULL", "SELECT :p FROM DUAL"), Oracle takes text: so does the
+// second attempt.
+Params asText(Params p) {
+    for (auto& v : p.values)
+        if (v.type == 0) v.type = kText;
+    p.seal();
+    return p;
+}
+
+constexpr const char* kIndeterminateType = "42P18";
+
 FieldType fieldType(Oid type, bool tableColumn) {
     switch (type) {
         case kBool:
@@ -241,13 +253,28 @@ public:
             throw DatasetError("The statement does not return rows; run it instead of opening it");
         const auto& s = t.statements[0];
         Params p = bind(s, statement);
-        return std::make_unique<PgCursor>(shared_from_this(), s.text, std::move(p), firstPage_);
+        try {
+            return std::make_unique<PgCursor>(shared_from_this(), s.text, p, firstPage_);
+        } catch (const DatabaseError&) {
+            if (lastState_ != kIndeterminateType) throw;
+        }
+        return std::make_unique<PgCursor>(shared_from_this(), s.text, asText(std::move(p)), firstPage_);
     }
 
     std::int64_t execute(const BoundStatement& statement) override {
         const Translation& t = translate(statement.sql);
         std::vector<Params> bound;
         for (const auto& s : t.statements) bound.push_back(bind(s, statement));
+        try {
+            return execute(t, bound);
+        } catch (const DatabaseError&) {
+            if (lastState_ != kIndeterminateType) throw;
+        }
+        for (auto& p : bound) p = asText(std::move(p));
+        return execute(t, bound);
+    }
+
+    std::int64_t execute(const Translation& t, const std::vector<Params>& bound) {
         endReadTransaction();
         if (txn_ == Txn::None && !t.block) return run(t.statements[0], bound[0]);
         // A block is atomic, and a failed statement inside the module's
@@ -385,6 +412,7 @@ public:
             lost_ = true;
             txn_ = Txn::None;
             for (PgCursor* c : live_) c->lostTransaction();
+            lastState_ = "08006";
             if (!first)
                 return DatabaseError("ORA-03114: not connected to the database server: connect again to go on");
             return DatabaseError(pg_detail::oracleMessage(r, conn_, sql), 3113);
@@ -395,6 +423,7 @@ public:
             quietly("ROLLBACK");
         }
         const std::string state = pg_detail::sqlState(r);
+        lastState_ = state;
         return DatabaseError(pg_detail::oracleMessage(r, conn_, sql), std::atoi(state.c_str()));
     }
 
@@ -459,6 +488,7 @@ private:
     std::size_t firstPage_;
     Txn txn_ = Txn::None;
     bool lost_ = false;
+    std::string lastState_;  // SQLSTATE of the last failure
     Catalogue catalogue_;
     std::unordered_map<std::string, Translation> cache_;
     std::set<PgCursor*> live_;
