@@ -47,7 +47,7 @@ const std::string& demoTemplate() {
         PQfinish(c);
         std::atexit([] {
             try {
-                adminExec("DROP DATABASE IF EXISTS " + demoTemplate());
+                adminExec("DROP DATABASE IF EXISTS " + demoTemplate() + " WITH (FORCE)");
             } catch (...) {
             }
         });
