@@ -65,8 +65,7 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-double timeIt(const std::function<void()>& f, int runs = 15) {
-    f();
+double timeIt(const std::function<void()>& f, int runs) {
     std::vector<double> t;
     for (int i = 0; i < runs; ++i) {
         auto a = Clock::now();
@@ -139,7 +138,7 @@ int main(int argc, char** argv) {
               " SELECT g, lpad(g::text, 7, '0'),"
               " (ARRAY['PERNIL SUINO CONGELADO','PALETA BOVINA RESFRIADA','COXA DE FRANGO','FIGADO BOVINO',"
               "'LOMBO SUINO','CARCACA BOVINA','SEBO INDUSTRIAL','PEITO DE FRANGO','COSTELA SUINA','ACEM BOVINO'])"
-              "[1 + (g * 7919) % 10] || ' ' || g,"
+              "[1 + (g::bigint * 7919) % 10] || ' ' || g,"
               " (ARRAY['CCO','PAC','PAC','MIU','SUB','CCO'])[1 + g % 6], 'KG', 1"
               " FROM generate_series(1, " + std::to_string(rows) + ") g");
     exec(raw, "ANALYZE");
@@ -164,11 +163,21 @@ int main(int argc, char** argv) {
         auto lines = searchQuery(c.condition);
         auto translated = korva::sql::translate(joined(lines), cat, korva::sql::Dialect::PostgreSQL).statements.at(0).text;
         for (int n : {20, 2}) {
-            double rawMs = timeIt([&] { rawFirstRows(raw, translated, n); });
-            double ours = timeIt([&] { oursFirstRows(lines, n); });
+            // The two alternate, so that load from elsewhere on the machine
+            // falls on both; the fastest run of each is compared.
+            std::vector<double> rawRuns, ourRuns;
+            rawFirstRows(raw, translated, n);
+            oursFirstRows(lines, n);
+            for (int i = 0; i < 61; ++i) {
+                rawRuns.push_back(timeIt([&] { rawFirstRows(raw, translated, n); }, 1));
+                ourRuns.push_back(timeIt([&] { oursFirstRows(lines, n); }, 1));
+            }
+            const double rawMs = *std::min_element(rawRuns.begin(), rawRuns.end());
+            const double ours = *std::min_element(ourRuns.begin(), ourRuns.end());
             const double ratio = ours / rawMs;
             ok = ok && ratio <= 1.5;
-            std::printf("%-52s %5d %8.2fms %8.2fms %7.2f\n", c.name, n, rawMs, ours, ratio);
+            std::printf("%-52s %5d %8.3fms %8.3fms %7.2f   (medians %.3f / %.3f ms)\n", c.name, n, rawMs, ours, ratio,
+                        median(rawRuns), median(ourRuns));
         }
     }
 

@@ -669,7 +669,9 @@ std::shared_ptr<Connection> openPostgres(const std::vector<std::string>& params)
         PQfinish(conn);
         throw DatabaseError(why);
     }
-    auto c = std::make_shared<PgConnection>(conn, firstPage);
+    // One row more than a page: a screen that shows the page also learns
+    // whether more follow, without a second round trip.
+    auto c = std::make_shared<PgConnection>(conn, firstPage + 1);
     c->loadCatalogue();
     return c;
 }
