@@ -30,7 +30,7 @@ case "${1:-}" in
     as_server "$bindir/initdb" -D "$dir/data" -U korva_test --auth=trust -E UTF8 --locale=C.UTF-8 --no-sync >"$dir/initdb.log" 2>&1 ||
       { cat "$dir/initdb.log" >&2; rm -rf "$dir"; exit 1; }
     as_server "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-      -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c unix_socket_permissions=0777 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=60 -c shared_buffers=128MB -c wal_level=minimal -c max_wal_senders=0 -c checkpoint_timeout=30min" \
+      -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c unix_socket_permissions=0777 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200 -c shared_buffers=128MB -c wal_level=minimal -c max_wal_senders=0 -c checkpoint_timeout=30min" \
       start >/dev/null ||
       { cat "$dir/server.log" >&2; rm -rf "$dir"; exit 1; }
     echo "export KORVA_PG_TEST_DIR='$dir'"
