@@ -351,6 +351,8 @@ TEST(PostgreSQL, CheapRewrites) {
               R"(SELECT "KORVA"."PKG_KORVA__SET_EMPRESA"($1))");
     EXPECT_EQ(postgres("select korva.pkg_korva.get_empresa empresa from dual"),
               R"(SELECT "KORVA"."PKG_KORVA__GET_EMPRESA"() AS "EMPRESA" FROM "DUAL")");
+    EXPECT_EQ(postgres("select p.rowid \"ROWID\", rowid from korva_ven.produto p"),
+              R"(SELECT "P".ctid AS "ROWID", ctid FROM "KORVA_VEN"."PRODUTO" "P")");
     EXPECT_THROW(postgres("select substr(d, 0) from t"), TranslationError);
     EXPECT_THROW(postgres("select greatest(a, b) from t"), TranslationError);
 }

@@ -91,7 +91,15 @@ std::string oracleMessage(const pg_result* result, const pg_conn* conn, const st
         }
         return "ORA-00942: table or view does not exist (" + name + ")";
     }
-    if (state == "42703") return "ORA-00904: \"" + quotedName(msg) + "\": invalid identifier";
+    if (state == "42703") {
+        // column "X" does not exist / column P.X does not exist
+        std::string name = quotedName(msg);
+        if (name.empty() && startsWith(msg, "column ")) name = msg.substr(7, msg.find(" does not exist") - 7);
+        std::string bare;
+        for (char c : name)
+            if (c != '"') bare += c;
+        return "ORA-00904: \"" + bare + "\": invalid identifier";
+    }
     if (state == "42883" && startsWith(msg, "operator does not exist"))
         return "ORA-00932: inconsistent datatypes (" + msg + ")";
     if (state == "42883") {
