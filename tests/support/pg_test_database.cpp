@@ -31,12 +31,14 @@ void adminExec(const std::string& sql) {
     if (!ok) throw std::runtime_error(sql + ": " + m);
 }
 
+// Kept for the whole run (never destroyed): the handler that drops the
+// template runs at exit, after ordinary statics are gone.
 const std::string& demoTemplate() {
-    static std::string name = [] {
-        std::string n = "korva_demo_" + std::to_string(getpid());
-        adminExec("DROP DATABASE IF EXISTS " + n);
-        adminExec("CREATE DATABASE " + n + " TEMPLATE template0 ENCODING 'UTF8'");
-        PGconn* c = PQconnectdb(pgUriFor(*pgTestServer(), n).c_str());
+    static const std::string* name = [] {
+        auto* n = new std::string("korva_demo_" + std::to_string(getpid()));
+        adminExec("DROP DATABASE IF EXISTS " + *n);
+        adminExec("CREATE DATABASE " + *n + " TEMPLATE template0 ENCODING 'UTF8'");
+        PGconn* c = PQconnectdb(pgUriFor(*pgTestServer(), *n).c_str());
         try {
             if (PQstatus(c) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(c));
             korva::erp::createPgPlantDatabase(c, {kRolePassword, true});
@@ -53,7 +55,7 @@ const std::string& demoTemplate() {
         });
         return n;
     }();
-    return name;
+    return *name;
 }
 
 }  // namespace
