@@ -32,10 +32,12 @@ std::string forServer(const std::string& text) {
             std::size_t end = i;
             while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_')) ++end;
             std::string word = text.substr(i, end - i);
-            if (word == "KORVA__T")
+            std::string upper = word;
+            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (upper == "KORVA__T")
                 out += "\"KORVA\".\"T\"";
-            else if (columns.count(word))
-                out += "\"" + word + "\"";
+            else if (columns.count(upper))
+                out += "\"" + upper + "\"";
             else
                 out += word;
             i = end;

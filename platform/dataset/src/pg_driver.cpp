@@ -25,6 +25,7 @@ constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText
               kNumeric = 1700;
 
 constexpr std::size_t kLargestPage = 2000;
+constexpr std::size_t kTranslations = 512;
 
 struct Result {
     PGresult* r = nullptr;
@@ -447,9 +448,12 @@ private:
         try {
             t = korva::sql::translate(oracle, catalogue_, korva::sql::Dialect::PostgreSQL);
         } catch (const korva::sql::TranslationError& e) {
-            throw DatabaseError(std::string("ORA-00900: invalid SQL statement: ") + e.what());
+            throw DatabaseError(e.oracleMessage(), e.oracleCode());
         }
         if (t.statements.empty()) throw DatabaseError("ORA-00900: invalid SQL statement: the text holds no statement");
+        // Screens send a few texts again and again; texts built from what a
+        // user typed must not grow the cache without end.
+        if (cache_.size() >= kTranslations) cache_.clear();
         return cache_.emplace(oracle, std::move(t)).first->second;
     }
 
