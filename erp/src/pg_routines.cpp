@@ -53,6 +53,20 @@ CREATE FUNCTION public."KORVA_SYSDATE"() RETURNS timestamp LANGUAGE sql STABLE A
     (SELECT CAST("VALUE" AS double precision) FROM public."KORVA_SERVER_SETTINGS" WHERE "NAME" = 'CLOCK_OFFSET_DAYS'), 0)))
 $$;
 
+-- Oracle's date arithmetic: a date plus or minus a number of days.
+CREATE FUNCTION public.korva_date_plus_days(d timestamp, n numeric) RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$
+  SELECT d + n * INTERVAL '1 day'
+$$;
+CREATE FUNCTION public.korva_days_plus_date(n numeric, d timestamp) RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$
+  SELECT d + n * INTERVAL '1 day'
+$$;
+CREATE FUNCTION public.korva_date_minus_days(d timestamp, n numeric) RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$
+  SELECT d - n * INTERVAL '1 day'
+$$;
+CREATE OPERATOR public.+ (LEFTARG = timestamp, RIGHTARG = numeric, FUNCTION = public.korva_date_plus_days);
+CREATE OPERATOR public.+ (LEFTARG = numeric, RIGHTARG = timestamp, FUNCTION = public.korva_days_plus_date);
+CREATE OPERATOR public.- (LEFTARG = timestamp, RIGHTARG = numeric, FUNCTION = public.korva_date_minus_days);
+
 CREATE FUNCTION "KORVA"."PKG_KORVA__GET_EMPRESA"() RETURNS numeric LANGUAGE sql STABLE AS $$
   SELECT CASE WHEN current_setting('korva.empresa', true) IS NULL OR current_setting('korva.empresa', true) = '' THEN
               CASE WHEN current_setting('korva.empresa_cleared', true) = '1' THEN NULL ELSE 1 END
