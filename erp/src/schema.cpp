@@ -161,6 +161,11 @@ CREATE INDEX IX_MIX_CORTE_DERIVADO_PALLET ON KORVA_PCP__MIX_CORTE_DERIVADO (ID_M
 
 }  // namespace
 
+std::span<const char* const> detail::tableDefinitions() {
+    static constexpr const char* parts[] = {kKorvaTables, kFiscalTables, kProductTables, kCutMixTables};
+    return parts;
+}
+
 void createSchema(sqlite3* db) {
     detail::Savepoint unit(db, "KORVA_CREATE_SCHEMA");
     for (const char* part : {kSystemTables, kKorvaTables, kFiscalTables, kProductTables, kCutMixTables})

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <span>
 
 namespace korva::erp::detail {
 
@@ -16,6 +17,10 @@ inline constexpr std::array<const char*, 4> kSequences{
 };
 
 inline constexpr std::array<const char*, 5> kSchemas{"KORVA", "KORVA_PCP", "KORVA_VEN", "KORVA_FIS", "SYS"};
+
+// The ERP's own tables and indexes (not the engine's system tables), as
+// SQLite statements: the one definition both engines are built from.
+std::span<const char* const> tableDefinitions();
 
 // Rows of KORVA_CATALOGUE and KORVA_SEQUENCES.
 void loadCatalogue(sqlite3* db);

@@ -57,6 +57,7 @@ public:
     std::int64_t int64(int column) const;
     std::string text(int column) const;
     int changes() const;
+    sqlite3_stmt* handle() const { return stmt_; }
 
 private:
     sqlite3* db_;

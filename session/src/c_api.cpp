@@ -6,8 +6,10 @@
 
 #include "korva/dataset/database.h"
 #include "korva/dataset/query.h"
+#include "korva/dataset/pg.h"
 #include "korva/dataset/sqlite.h"
 #include "korva/erp/erp.h"
+#include "korva/erp/pg_plant.h"
 #include "korva/korva_plugin.h"
 #include "korva/session/deployment_settings.h"
 
@@ -37,6 +39,21 @@ korva_db* korva_db_open(const char* path, int create, char* err, size_t errlen) 
     try {
         if (!path || !*path) throw std::runtime_error("No database file given");
         korva::erp::install();
+        if (korva::dataset::isPostgresServerName(path)) {
+            // A server: the account comes from the deployment settings; an
+            // empty database gets the plant when asked to create one.
+            auto settings = korva::session::DeploymentSettings::load();
+            auto connection = korva::dataset::openConnection({std::string("SERVER NAME=") + path,
+                                                              "USER NAME=" + settings.userName,
+                                                              "PASSWORD=" + settings.password});
+            pg_conn* native = korva::dataset::nativePgHandle(*connection);
+            if (create && korva::erp::isEmptyPgDatabase(native)) {
+                settings.ensureRolePassword();
+                korva::erp::createPgPlantDatabase(native, {settings.rolePassword, true});
+                korva::dataset::reloadPgCatalogue(*connection);
+            }
+            return korva::dataset::newHandle(std::move(connection));
+        }
         if (create && !std::filesystem::exists(path)) {
             auto settings = korva::session::DeploymentSettings::load();
             settings.ensureRolePassword();

@@ -324,23 +324,35 @@ TEST(QuotedNames, KeepTheirExactCaseUnderASchema) {
 }
 
 TEST(PostgreSQL, CheapRewrites) {
+    // Every name goes out quoted, unquoted ones in upper case as Oracle folds them.
     EXPECT_EQ(postgres("select * from (select a from korva_pcp.mix_corte where b = :b and c = :B) where a = :a"),
-              "SELECT * FROM (SELECT A FROM KORVA_PCP.MIX_CORTE WHERE B = $1 AND C = $1) AS KORVA_SUBQ1 WHERE A = $2");
+              R"(SELECT * FROM (SELECT "A" FROM "KORVA_PCP"."MIX_CORTE" WHERE "B" = $1 AND "C" = $1) AS KORVA_SUBQ1 WHERE "A" = $2)");
+    EXPECT_EQ(postgres("select p.descricao \"Descrição\", p.x Apelido from korva_ven.produto p"),
+              R"(SELECT "P"."DESCRICAO" AS "Descrição", "P"."X" AS "APELIDO" FROM "KORVA_VEN"."PRODUTO" "P")");
     EXPECT_EQ(postgres("select decode(t,'P','Produto') from dual order by 1"),
-              "SELECT CASE WHEN T IS NOT DISTINCT FROM 'P' THEN 'Produto' END FROM DUAL ORDER BY 1");
-    EXPECT_EQ(postgres("select a || b from t"), "SELECT NULLIF(CONCAT(A, B), '') FROM T");
+              R"(SELECT CASE WHEN "T" IS NOT DISTINCT FROM 'P' THEN 'Produto' END FROM "DUAL" ORDER BY 1)");
+    EXPECT_EQ(postgres("select a || b from t"), R"(SELECT NULLIF(CONCAT("A", "B"), '') FROM "T")");
     EXPECT_EQ(postgres("select a.x from a, b, c where c.id(+) = a.id and b.id = a.id"),
-              "SELECT A.X FROM A CROSS JOIN B LEFT JOIN C ON C.ID = A.ID WHERE B.ID = A.ID");
+              R"(SELECT "A"."X" FROM "A" CROSS JOIN "B" LEFT JOIN "C" ON "C"."ID" = "A"."ID" WHERE "B"."ID" = "A"."ID")");
     EXPECT_EQ(postgres("select korva_pcp.sq_mix_corte.nextval from dual"),
-              "SELECT NEXTVAL('KORVA_PCP.SQ_MIX_CORTE') FROM DUAL");
-    EXPECT_EQ(postgres("select sysdate from dual"), "SELECT LOCALTIMESTAMP(0) FROM DUAL");
+              R"(SELECT NEXTVAL('"KORVA_PCP"."SQ_MIX_CORTE"') FROM "DUAL")");
+    // The server clock as the stand-in keeps it (with its offset).
+    EXPECT_EQ(postgres("select sysdate from sys.dual"), R"(SELECT "KORVA_SYSDATE"() FROM "DUAL")");
     EXPECT_EQ(postgres("select substr(d, 1, 250), rpad(' ', 2), instr(a, 'x') from t"),
-              "SELECT NULLIF(SUBSTR(D, 1, 250), ''), NULLIF(RPAD(' ', 2), ''), STRPOS(A, 'x') FROM T");
+              R"(SELECT NULLIF(SUBSTR("D", 1, 250), ''), NULLIF(RPAD(' ', 2), ''), STRPOS("A", 'x') FROM "T")");
     EXPECT_EQ(postgres("select to_date('28/02/2026', 'DD-MM-YYYY') from dual"),
-              "SELECT CAST(TO_TIMESTAMP('28/02/2026', 'DD-MM-YYYY') AS TIMESTAMP) FROM DUAL");
-    EXPECT_EQ(postgres("select 1/2 from dual"), "SELECT CAST(1 AS NUMERIC) / 2 FROM DUAL");
+              R"(SELECT CAST(TO_TIMESTAMP('28/02/2026', 'DD-MM-YYYY') AS TIMESTAMP) FROM "DUAL")");
+    EXPECT_EQ(postgres("select 1/2 from dual"), R"(SELECT CAST(1 AS NUMERIC) / 2 FROM "DUAL")");
+    // NVL takes the first value's type: a number literal goes as text the server types.
+    EXPECT_EQ(postgres("select nvl(leitura_entrada, 0), nvl(a, b) from t"),
+              R"(SELECT COALESCE("LEITURA_ENTRADA", '0'), COALESCE("A", "B") FROM "T")");
+    // Packages have no counterpart: the member is a function of the owner's schema.
     EXPECT_EQ(postgres("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
-              "SELECT KORVA.PKG_KORVA.SET_EMPRESA($1)");
+              R"(SELECT "KORVA"."PKG_KORVA__SET_EMPRESA"($1))");
+    EXPECT_EQ(postgres("select korva.pkg_korva.get_empresa empresa from dual"),
+              R"(SELECT "KORVA"."PKG_KORVA__GET_EMPRESA"() AS "EMPRESA" FROM "DUAL")");
+    EXPECT_EQ(postgres("select p.rowid \"ROWID\", rowid from korva_ven.produto p"),
+              R"(SELECT "P".ctid AS "ROWID", ctid FROM "KORVA_VEN"."PRODUTO" "P")");
     EXPECT_THROW(postgres("select substr(d, 0) from t"), TranslationError);
     EXPECT_THROW(postgres("select greatest(a, b) from t"), TranslationError);
 }

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QHeaderView>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include "korva/dataset/errors.h"
@@ -228,10 +229,19 @@ TEST_F(ScreenTest, EnterInAClassicGridWalksTheColumnsAndWraps) {
 }
 
 TEST_F(ScreenTest, RightsThatCannotBeReadLeaveNothingButExit) {
-    sqlite3* raw = nullptr;  // the rights table goes away behind the ERP's back
-    ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(raw, "DROP TABLE KORVA__USUARIO_DIREITO", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(raw);
+    // The rights table goes away behind the ERP's back.
+    if (server) {
+        PGconn* raw = PQconnectdb(file.c_str());
+        PGresult* r = PQexec(raw, "DROP TABLE \"KORVA\".\"USUARIO_DIREITO\"");
+        EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(raw);
+        PQclear(r);
+        PQfinish(raw);
+    } else {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(raw, "DROP TABLE KORVA__USUARIO_DIREITO", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+    }
     F_TesteCadastro& b = open("ADMIN");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("USUARIO_DIREITO"), std::string::npos) << errors[0];

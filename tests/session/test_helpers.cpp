@@ -51,7 +51,7 @@ TEST_F(Helpers, NextSequenceValueTrimsTheNameAndExplainsAMissingSequence) {
 TEST_F(Helpers, ServerClockIsTheServersLocalTimeWithItsOffset) {
     double local = korva::DateTime::now().days;
     EXPECT_NEAR(DataHoraServidor().days, local, 2.0 / 86400);
-    korva::erp::setServerClockOffset(korva::dataset::nativeHandle(*korva::dataset::connectionOf(handle)), 0.5);
+    setServerClockOffset(0.5);
     EXPECT_NEAR(DataHoraServidor().days, local + 0.5, 2.0 / 86400);
 }
 

@@ -1,10 +1,20 @@
 #include "plant_fixture.h"
 
+#include "korva/dataset/pg.h"
+#include "korva/dataset/sqlite.h"
+#include "korva/erp/erp.h"
+#include "korva/erp/pg_plant.h"
 #include "korva/korva_plugin.h"
 
 void PlantTest::SetUp() {
-    file = korva::testsupport::freshDemoPlant("korva-plant");
-    dir = file.parent_path();
+    if (korva::testsupport::pgEngineSelected()) {
+        if (!korva::testsupport::pgTestServer()) GTEST_SKIP() << "no PostgreSQL test server (KORVA_PG_TEST_URI)";
+        server = std::make_unique<korva::testsupport::PgTestDatabase>(true);
+        file = server->uri();
+    } else {
+        file = korva::testsupport::freshDemoPlant("korva-plant");
+        dir = file.parent_path();
+    }
     char err[512] = "";
     handle = korva_db_open(file.c_str(), 0, err, sizeof err);
     ASSERT_NE(handle, nullptr) << err;
@@ -15,7 +25,8 @@ void PlantTest::SetUp() {
 void PlantTest::TearDown() {
     library.reset();
     korva_db_close(handle);
-    std::filesystem::remove_all(dir);
+    server.reset();
+    if (!dir.empty()) std::filesystem::remove_all(dir);
 }
 
 korva::session::DeploymentSettings PlantTest::settings() const {
@@ -38,4 +49,12 @@ int PlantTest::committedRowCount(const std::string& table, const std::string& wh
     const std::string count = korva::testsupport::hostQuery(other, "select count(*) from " + table + " where " + where);
     korva_db_close(other);
     return std::atoi(count.c_str());
+}
+
+void PlantTest::setServerClockOffset(double days) {
+    auto& connection = *korva::dataset::connectionOf(handle);
+    if (auto* pg = korva::dataset::nativePgHandle(connection))
+        korva::erp::setPgServerClockOffset(pg, days);
+    else
+        korva::erp::setServerClockOffset(korva::dataset::nativeHandle(connection), days);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // A demo plant database per test, opened the way a host opens it, with the
-// library's named database "Data_Base" attached to the host's handle.
+// library's named database "Data_Base" attached to the host's handle. With
+// KORVA_TEST_ENGINE=postgresql the plant is a database of its own on the test
+// server instead, and `file` is its address.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include "host_access.h"
 #include "korva/dataset/database.h"
 #include "korva/session/library_database.h"
+#include "pg_test_database.h"
 
 class PlantTest : public ::testing::Test {
 public:
@@ -33,9 +36,12 @@ protected:
     int committedRowCount(const std::string& table, const std::string& where = "1 = 1");
 
     korva::session::DeploymentSettings settings() const;
+    // Moves the server's clock (SYSDATE) by days, on either engine.
+    void setServerClockOffset(double days);
     korva::dataset::Database& database() { return library->Database1(); }
 
     std::filesystem::path dir, file;
+    std::unique_ptr<korva::testsupport::PgTestDatabase> server;
     korva_db* handle = nullptr;
     std::unique_ptr<korva::session::LibraryDatabase> library;
 };

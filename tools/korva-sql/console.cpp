@@ -7,17 +7,24 @@
 #include <stdexcept>
 
 #include "korva/dataset/database.h"
+#include "korva/dataset/pg.h"
 #include "korva/dataset/query.h"
 #include "korva/dataset/sqlite.h"
 #include "korva/erp/erp.h"
+#include "korva/erp/pg_plant.h"
 #include "korva/session/deployment_settings.h"
 
 namespace korva::tools {
 namespace {
 
 const char* kUsage =
-    "usage: korva-sql --db FILE [--init] [--set NAME=VALUE]... [-e SQL]...\n"
-    "  --init           create FILE with the plant schema and demo data (never overwrites)\n"
+    "usage: korva-sql --db FILE|URI [--init] [--set NAME=VALUE]... [-e SQL]...\n"
+    "       korva-sql --copy FILE URI [-e SQL]...\n"
+    "  --db URI         a PostgreSQL server: postgresql://host/database or libpq keywords; the account\n"
+    "                   comes from the deployment settings\n"
+    "  --init           create FILE (or the empty database at URI) with the plant schema and demo data\n"
+    "                   (never overwrites)\n"
+    "  --copy FILE URI  move the plant file into the empty database at URI, in one transaction\n"
     "  --set NAME=VALUE value for the parameter :NAME of the statements that use it\n"
     "  -e SQL           run one statement or BEGIN ... END; block; without -e, statements\n"
     "                   are read from standard input, each ended by a line holding only /";
@@ -73,6 +80,36 @@ void printRows(korva::dataset::Query& q, std::ostream& out) {
     }
 }
 
+// Connects to the server with the deployment settings' account; creates the
+// plant (--init) or copies a plant file into it (--copy), both only into an
+// empty database. Null (with the reason on err) when it refuses.
+korva_db* openServer(const ConsoleOptions& o, std::ostream& err) {
+    auto settings = korva::session::DeploymentSettings::load();
+    auto connection = korva::dataset::openConnection(
+        {"SERVER NAME=" + o.dbPath, "USER NAME=" + settings.userName, "PASSWORD=" + settings.password});
+    pg_conn* native = korva::dataset::nativePgHandle(*connection);
+    if (o.init || !o.copyFrom.empty()) {
+        if (!korva::erp::isEmptyPgDatabase(native)) {
+            err << "korva-sql: a plant (or other data) already exists in the database at the given address; --init and "
+                   "--copy only fill an empty database\n";
+            return nullptr;
+        }
+        settings.ensureRolePassword();
+        if (o.init) {
+            korva::erp::createPgPlantDatabase(native, {settings.rolePassword, true});
+        } else {
+            if (!std::filesystem::exists(o.copyFrom)) {
+                err << "korva-sql: " << o.copyFrom << " does not exist\n";
+                return nullptr;
+            }
+            auto source = korva::dataset::openSqlite(o.copyFrom, false);
+            korva::erp::copyPlantToPg(korva::dataset::nativeHandle(*source), native, settings.rolePassword);
+        }
+        korva::dataset::reloadPgCatalogue(*connection);
+    }
+    return korva::dataset::newHandle(std::move(connection));
+}
+
 }  // namespace
 
 ConsoleOptions parseArguments(int argc, char** argv) {
@@ -85,6 +122,9 @@ ConsoleOptions parseArguments(int argc, char** argv) {
         };
         if (a == "--db") {
             o.dbPath = value("--db");
+        } else if (a == "--copy") {
+            o.copyFrom = value("--copy");
+            o.dbPath = value("--copy");
         } else if (a == "--init") {
             o.init = true;
         } else if (a == "--set") {
@@ -102,6 +142,9 @@ ConsoleOptions parseArguments(int argc, char** argv) {
         }
     }
     if (o.dbPath.empty()) throw std::invalid_argument(std::string("--db FILE is required\n") + kUsage);
+    if (!o.copyFrom.empty() && (o.init || !korva::dataset::isPostgresServerName(o.dbPath)))
+        throw std::invalid_argument(std::string("--copy takes a plant file and a postgresql:// address, without --init\n") +
+                                    kUsage);
     return o;
 }
 
@@ -126,7 +169,10 @@ int runConsole(const ConsoleOptions& o, std::istream& in, std::ostream& out, std
     korva_db* handle = nullptr;
     try {
         korva::erp::install();
-        if (o.init) {
+        if (korva::dataset::isPostgresServerName(o.dbPath)) {
+            handle = openServer(o, err);
+            if (!handle) return 1;
+        } else if (o.init) {
             if (std::filesystem::exists(o.dbPath)) {
                 err << "korva-sql: " << o.dbPath << " already exists; --init never overwrites a database\n";
                 return 1;
@@ -138,11 +184,11 @@ int runConsole(const ConsoleOptions& o, std::istream& in, std::ostream& out, std
             err << "korva-sql: " << o.dbPath << " does not exist (use --init to create it)\n";
             return 1;
         }
-        handle = korva::dataset::newHandle(korva::dataset::openSqlite(o.dbPath, false));
+        if (!handle) handle = korva::dataset::newHandle(korva::dataset::openSqlite(o.dbPath, false));
         db.attach(handle);
 
         std::vector<std::string> statements = o.statements;
-        if (statements.empty() && !o.init) statements = splitScript(in);
+        if (statements.empty() && !o.init && o.copyFrom.empty()) statements = splitScript(in);
         for (const std::string& sql : statements) {
             korva::dataset::Query q("Data_Base");
             q.setSql(sql);

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "korva/dataset/errors.h"
+#include "korva/dataset/pg.h"
 #include "korva/dataset/sqlite.h"
 #include "korva/sql/oracle_adapter.h"
 #include "korva/sql/sqlite_functions.h"
@@ -555,6 +556,7 @@ std::shared_ptr<Connection> openConnection(const std::vector<std::string>& param
         auto eq = line.find('=');
         if (eq != std::string::npos && strcasecmp(line.substr(0, eq).c_str(), "SERVER NAME") == 0) path = line.substr(eq + 1);
     }
+    if (isPostgresServerName(path)) return openPostgres(params);
     if (path.empty())
         throw DatabaseError("ORA-12162: no database is configured: set the deployment setting for the server name (the plant database file)");
     return openSqlite(path, false);

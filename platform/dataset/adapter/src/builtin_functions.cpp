@@ -12,6 +12,10 @@ std::string decode(const Expr& e, bool sqlite, ExprWriter& w) {
     const std::size_t n = e.args.size();
     if (n < 3) throw TranslationError("Wrong number of arguments for DECODE");
     const std::string subject = w.wrapped(*e.args[0]);
+    // Oracle gives every result the first one's type, text when that is a
+    // NULL; PostgreSQL has to be told.
+    const bool asText = !sqlite && isNullLiteral(*e.args[2]);
+    auto result = [&](const Expr& r) { return asText ? "CAST(" + w.expr(r) + " AS text)" : w.expr(r); };
     std::string out = "CASE";
     std::size_t i = 1;
     for (; i + 1 < n; i += 2) {
@@ -22,9 +26,9 @@ std::string decode(const Expr& e, bool sqlite, ExprWriter& w) {
         } else {
             out += (sqlite ? " IS " : " IS NOT DISTINCT FROM ") + w.wrapped(search);
         }
-        out += " THEN " + w.expr(*e.args[i + 1]);
+        out += " THEN " + result(*e.args[i + 1]);
     }
-    if (i < n) out += " ELSE " + w.expr(*e.args[i]);
+    if (i < n) out += " ELSE " + result(*e.args[i]);
     return out + " END";
 }
 
@@ -103,6 +107,12 @@ std::string writeBuiltin(const Expr& e, Dialect dialect, ExprWriter& w) {
     }
     if (f == "NVL") {
         arity(2, 2);
+        // Oracle converts the second value to the first one's type
+        // (NVL(text, 0) is text). A quoted number takes the type that
+        // PostgreSQL finds for the first one.
+        const Expr& fallback = *e.args[1];
+        if (!sqlite && fallback.kind == Expr::Kind::Number)
+            return "COALESCE(" + w.expr(*e.args[0]) + ", '" + fallback.text + "')";
         return "COALESCE(" + w.list(e.args) + ")";
     }
     if (f == "NVL2") {

@@ -120,7 +120,10 @@ private:
 
     bool sqlite() const { return dialect_ == Dialect::SQLite; }
 
-    std::string ident(const Ident& id) const { return engineIdent(id.text, id.quoted, sqlite()); }
+    // PostgreSQL folds unquoted names to lower case, Oracle to upper: there
+    // every name goes out quoted, unquoted ones already in upper case, so the
+    // server's objects and result columns are named as on Oracle.
+    std::string ident(const Ident& id) const { return engineIdent(id.text, id.quoted || !sqlite(), sqlite()); }
 
     // A schema object's engine name: one name on SQLite, dotted parts elsewhere.
     std::string objectName(const Name& name) const {
@@ -132,8 +135,11 @@ private:
             }
             return engineIdent(joined, false, true);
         }
-        std::string out;
-        for (const Ident& part : name) out += (out.empty() ? "" : ".") + ident(Ident{upperAscii(part.text), false});
+        // PostgreSQL has no packages: OWNER.PACKAGE.NAME is "OWNER"."PACKAGE__NAME".
+        std::string out = ident(Ident{upperAscii(name[0].text), false});
+        std::string rest;
+        for (std::size_t i = 1; i < name.size(); ++i) rest += (i > 1 ? "__" : "") + upperAscii(name[i].text);
+        if (!rest.empty()) out += "." + ident(Ident{rest, false});
         return out;
     }
 
@@ -148,7 +154,7 @@ private:
     // SCHEMA.TABLE as the engine knows it.
     std::string tableName(const Name& name) const {
         if (name.size() == 2 && !name[0].quoted && !name[1].quoted && name[0].text == "SYS" && name[1].text == "DUAL")
-            return "DUAL";
+            return sqlite() ? "DUAL" : "\"DUAL\"";
         checkQuotedTable(name);
         if (name.size() == 2 && isSchema(name[0])) {
             if (sqlite()) {
@@ -509,7 +515,7 @@ private:
         if (e.outerJoin) unsupported("(+) outer-join mark outside a WHERE condition on " + full);
         const Ident& last = n.back();
         if (n.size() == 1 && !last.quoted) {
-            if (last.text == "SYSDATE") return sqlite() ? "KORVA_SYSDATE()" : "LOCALTIMESTAMP(0)";
+            if (last.text == "SYSDATE") return sqlite() ? "KORVA_SYSDATE()" : "\"KORVA_SYSDATE\"()";
             if (last.text == "ROWNUM" || last.text == "LEVEL" || last.text == "SYSTIMESTAMP" ||
                 last.text == "USER" || last.text == "UID" || last.text == "ROWIDTOCHAR")
                 unsupported(last.text);
@@ -517,7 +523,11 @@ private:
         if (n.size() >= 2 && !last.quoted && (last.text == "NEXTVAL" || last.text == "CURRVAL")) {
             if (last.text == "CURRVAL") unsupported("CURRVAL of sequence " + joinName(Name(n.begin(), n.end() - 1)));
             const std::string sequence = joinName(Name(n.begin(), n.end() - 1));
-            return (sqlite() ? "KORVA_NEXTVAL(" : "NEXTVAL(") + nameLiteral(sequence) + ")";
+            if (sqlite()) return "KORVA_NEXTVAL(" + nameLiteral(sequence) + ")";
+            std::string regclass;
+            for (std::size_t i = 0; i + 1 < n.size(); ++i)
+                regclass += (i ? "." : "") + engineIdent(upperAscii(n[i].text), true, false);
+            return "NEXTVAL(" + nameLiteral(regclass) + ")";
         }
         if (const auto kind = catalogueKind(n)) {
             if (*kind == Catalogue::Kind::Function) return objectName(n) + "()";
@@ -525,6 +535,9 @@ private:
                         " used as a value");
         }
         if (plain) *plain = true;
+        // Oracle's row address: the server's is the system column ctid.
+        if (!sqlite() && !last.quoted && last.text == "ROWID" && n.size() <= 2)
+            return n.size() == 2 ? qualifier(n[0]) + ".ctid" : std::string("ctid");
         switch (n.size()) {
             case 1:
                 return ident(last);

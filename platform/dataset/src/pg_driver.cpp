@@ -1,0 +1,697 @@
+#include <libpq-fe.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <set>
+#include <unordered_map>
+#include <utility>
+
+#include "korva/dataset/errors.h"
+#include "korva/dataset/pg.h"
+#include "korva/sql/oracle_adapter.h"
+#include "pg_errors.h"
+
+namespace korva::dataset {
+namespace {
+
+using korva::sql::Catalogue;
+using korva::sql::Translation;
+
+// Type OIDs of the server's built-in types (pg_type.h, stable across versions).
+constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26, kFloat4 = 700,
+              kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184,
+              kNumeric = 1700;
+
+constexpr std::size_t kLargestPage = 2000;
+constexpr std::size_t kTranslations = 512;
+
+struct Result {
+    PGresult* r = nullptr;
+    Result() = default;
+    explicit Result(PGresult* p) : r(p) {}
+    Result(Result&& o) noexcept : r(std::exchange(o.r, nullptr)) {}
+    Result& operator=(Result&& o) noexcept {
+        if (this != &o) {
+            PQclear(r);
+            r = std::exchange(o.r, nullptr);
+        }
+        return *this;
+    }
+    ~Result() { PQclear(r); }
+    PGresult* get() const { return r; }
+};
+
+std::string quoteLiteralName(const std::string& name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// One bound value as libpq takes it. Text format throughout, except bytes.
+struct BoundValue {
+    bool null = true;
+    std::string data;
+    Oid type = 0;  // 0: the server infers it from where the parameter stands
+    int format = 0;
+};
+
+BoundValue boundValue(const Variant& v) {
+    BoundValue b;
+    switch (v.kind()) {
+        case Variant::Kind::Null: break;
+        case Variant::Kind::Integer:
+            b.null = false;
+            b.data = std::to_string(v.toInt());
+            break;
+        case Variant::Kind::Float: {
+            char buf[64];
+            auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v.toDouble());
+            b.null = false;
+            b.data.assign(buf, ec == std::errc() ? end : buf);
+            break;
+        }
+        case Variant::Kind::Text:
+            b.data = v.toString();
+            b.null = b.data.empty();  // the server's empty string is null
+            break;
+        case Variant::Kind::DateTime:
+            b.null = false;
+            b.data = v.toDateTime().toIso();
+            break;
+        case Variant::Kind::Bytes: {
+            const Bytes& bytes = v.bytes();
+            b.null = bytes.empty();
+            b.data.assign(bytes.begin(), bytes.end());
+            b.type = kBytea;
+            b.format = 1;
+            break;
+        }
+    }
+    return b;
+}
+
+struct Params {
+    std::vector<BoundValue> values;
+    std::vector<const char*> data;
+    std::vector<int> lengths, formats;
+    std::vector<Oid> types;
+
+    void seal() {
+        data.clear();
+        lengths.clear();
+        formats.clear();
+        types.clear();
+        for (const auto& v : values) {
+            data.push_back(v.null ? nullptr : v.data.data());
+            lengths.push_back(static_cast<int>(v.data.size()));
+            formats.push_back(v.format);
+            types.push_back(v.type);
+        }
+    }
+};
+
+Params bind(const korva::sql::Statement& s, const BoundStatement& values) {
+    Params p;
+    for (const std::string& name : s.params) {
+        const Variant* v = nullptr;
+        for (const auto& [n, value] : values.values)
+            if (strcasecmp(n.c_str(), name.c_str()) == 0) {
+                v = &value;
+                break;
+            }
+        if (!v) throw DatabaseError("ORA-01008: not all variables bound (:" + name + ")");
+        p.values.push_back(boundValue(*v));
+    }
+    p.seal();
+    return p;
+}
+
+// Where the server cannot tell a parameter's type from where it stands
+// (":p IS NULL", "SELECT :p FROM DUAL"), Oracle takes text: so does the
+// second attempt.
+Params asText(Params p) {
+    for (auto& v : p.values)
+        if (v.type == 0) v.type = kText;
+    p.seal();
+    return p;
+}
+
+constexpr const char* kIndeterminateType = "42P18";
+
+FieldType fieldType(Oid type, bool tableColumn) {
+    switch (type) {
+        case kBool:
+        case kInt2:
+        case kInt4:
+        case kInt8:
+        case kOid:
+            // A table's whole-number column reads as such; a computed number
+            // is the server's NUMBER, as on Oracle.
+            return tableColumn ? FieldType::Integer : FieldType::Float;
+        case kFloat4:
+        case kFloat8:
+        case kNumeric: return FieldType::Float;
+        case kDate:
+        case kTimestamp:
+        case kTimestampTz: return FieldType::DateTime;
+        case kBytea: return FieldType::Blob;
+        case kText:
+        case kVarchar:
+        case kBpchar:
+        default: return FieldType::String;
+    }
+}
+
+Variant readValue(const PGresult* r, int row, int col, Oid type) {
+    if (PQgetisnull(r, row, col)) return Variant();
+    const char* text = PQgetvalue(r, row, col);
+    const std::size_t size = static_cast<std::size_t>(PQgetlength(r, row, col));
+    switch (type) {
+        case kBool: return Variant(std::int64_t{text[0] == 't' ? 1 : 0});
+        case kInt2:
+        case kInt4:
+        case kInt8:
+        case kOid: {
+            std::int64_t v = 0;
+            std::from_chars(text, text + size, v);
+            return Variant(v);
+        }
+        case kNumeric: {
+            // Whole numbers stay whole: keys read back exactly.
+            if (!std::memchr(text, '.', size) && !std::memchr(text, 'e', size) && !std::memchr(text, 'N', size)) {
+                std::int64_t v = 0;
+                auto [end, ec] = std::from_chars(text, text + size, v);
+                if (ec == std::errc() && end == text + size) return Variant(v);
+            }
+            return Variant(std::strtod(text, nullptr));
+        }
+        case kFloat4:
+        case kFloat8: return Variant(std::strtod(text, nullptr));
+        case kDate:
+        case kTimestamp:
+        case kTimestampTz: {
+            std::string s(text, std::min<std::size_t>(size, 19));  // whole seconds, no zone
+            if (auto d = DateTime::fromIso(s)) return Variant(*d);
+            return Variant(std::string(text, size));
+        }
+        case kBytea: {
+            std::size_t n = 0;
+            unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &n);
+            Bytes b(raw, raw + n);
+            PQfreemem(raw);
+            return Variant(std::move(b));
+        }
+        default: return Variant(std::string(text, size));
+    }
+}
+
+class PgConnection;
+
+class PgCursor : public Cursor {
+public:
+    PgCursor(std::shared_ptr<PgConnection> owner, std::string text, Params params, std::size_t firstPage);
+    ~PgCursor() override;
+    const std::vector<ColumnInfo>& columns() const override { return columns_; }
+    bool next(std::vector<Variant>& row) override;
+
+    // The server closed the cursor with its transaction.
+    void lostTransaction() { declared_ = false; }
+    bool declared() const { return declared_; }
+    // Declares the cursor (again) in the current transaction, past the rows read.
+    void declare();
+    void fetchPage();
+
+private:
+    void describe(const PGresult* r);
+
+    std::shared_ptr<PgConnection> owner_;
+    std::string text_;
+    Params params_;
+    std::string name_;
+    std::vector<ColumnInfo> columns_;
+    std::vector<Oid> types_;
+    Result page_;
+    int pageRow_ = 0;
+    std::size_t fetched_ = 0;  // rows the server sent so far
+    std::size_t pageSize_;
+    bool declared_ = false;
+    bool serverDone_ = false;
+};
+
+class PgConnection : public Connection, public std::enable_shared_from_this<PgConnection> {
+public:
+    PgConnection(PGconn* conn, std::size_t firstPage) : conn_(conn), firstPage_(firstPage) {}
+    ~PgConnection() override { PQfinish(conn_); }
+
+    std::unique_ptr<Cursor> query(const BoundStatement& statement) override {
+        const Translation& t = translate(statement.sql);
+        if (t.block || t.statements.size() != 1 || !startsWithSelect(t.statements[0].text))
+            throw DatasetError("The statement does not return rows; run it instead of opening it");
+        const auto& s = t.statements[0];
+        Params p = bind(s, statement);
+        try {
+            return std::make_unique<PgCursor>(shared_from_this(), s.text, p, firstPage_);
+        } catch (const DatabaseError&) {
+            if (lastState_ != kIndeterminateType) throw;
+        }
+        return std::make_unique<PgCursor>(shared_from_this(), s.text, asText(std::move(p)), firstPage_);
+    }
+
+    std::int64_t execute(const BoundStatement& statement) override {
+        const Translation& t = translate(statement.sql);
+        std::vector<Params> bound;
+        for (const auto& s : t.statements) bound.push_back(bind(s, statement));
+        try {
+            return execute(t, bound);
+        } catch (const DatabaseError&) {
+            if (lastState_ != kIndeterminateType) throw;
+        }
+        for (auto& p : bound) p = asText(std::move(p));
+        return execute(t, bound);
+    }
+
+    std::int64_t execute(const Translation& t, const std::vector<Params>& bound) {
+        endReadTransaction();
+        if (txn_ == Txn::None && !t.block) return run(t.statements[0], bound[0]);
+        // A block is atomic, and a failed statement inside the module's
+        // transaction undoes only itself, as on the server the module was
+        // written for: each runs under a savepoint.
+        const bool own = txn_ == Txn::None;
+        if (own) command("BEGIN");
+        if (!own) command("SAVEPOINT KORVA_STATEMENT");
+        std::int64_t n = -1;
+        try {
+            for (std::size_t i = 0; i < t.statements.size(); ++i) n = run(t.statements[i], bound[i]);
+        } catch (...) {
+            quietly(own ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT KORVA_STATEMENT");
+            if (!own) quietly("RELEASE SAVEPOINT KORVA_STATEMENT");
+            throw;
+        }
+        command(own ? "COMMIT" : "RELEASE SAVEPOINT KORVA_STATEMENT");
+        return t.block ? -1 : n;
+    }
+
+    void begin() override {
+        if (txn_ == Txn::Explicit) throw DatasetError("A transaction is already active on this connection");
+        if (txn_ == Txn::None) command("BEGIN");
+        txn_ = Txn::Explicit;  // a read transaction's cursors carry on inside it
+    }
+
+    void commit() override {
+        if (txn_ != Txn::Explicit) return;
+        txn_ = Txn::None;
+        loseCursors();
+        command("COMMIT");
+    }
+
+    void rollback() override {
+        if (txn_ != Txn::Explicit) return;
+        txn_ = Txn::None;
+        loseCursors();
+        quietly("ROLLBACK");
+    }
+
+    bool inTransaction() const override { return txn_ == Txn::Explicit; }
+
+    std::string describe() const override {
+        const int v = PQserverVersion(conn_);
+        std::string out = "PostgreSQL " + std::to_string(v / 10000) + "." + std::to_string(v % 10000);
+        const char* host = PQhost(conn_);
+        const char* port = PQport(conn_);
+        const char* db = PQdb(conn_);
+        out += std::string(" ") + (host ? host : "") + (port && *port ? std::string(":") + port : "") + " " +
+               (db ? db : "");
+        return out;
+    }
+
+    PGconn* handle() const { return conn_; }
+    PgCursorCounts counts;
+
+    void loadCatalogue() {
+        catalogue_ = Catalogue{};
+        cache_.clear();
+        Result r(PQexec(conn_,
+                        "SELECT \"NAME\", \"KIND\" FROM public.\"KORVA_CATALOGUE\""));
+        if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
+            return;  // no stand-in here (an empty database): names are plain names
+        }
+        for (int i = 0; i < PQntuples(r.get()); ++i) {
+            std::string name = PQgetvalue(r.get(), i, 0);
+            std::string kind = PQgetvalue(r.get(), i, 1);
+            if (kind == "SCHEMA")
+                catalogue_.schemas.insert(name);
+            else if (kind == "FUNCTION")
+                catalogue_.objects[name] = Catalogue::Kind::Function;
+            else if (kind == "PROCEDURE")
+                catalogue_.objects[name] = Catalogue::Kind::Procedure;
+            else if (kind == "SEQUENCE")
+                catalogue_.objects[name] = Catalogue::Kind::Sequence;
+        }
+    }
+
+    // ---- for cursors ---------------------------------------------------
+
+    // A cursor needs a transaction: the module's, or a read transaction of
+    // the driver's own.
+    void needTransaction() {
+        if (txn_ != Txn::None) return;
+        command("BEGIN");
+        txn_ = Txn::Read;
+    }
+
+    void declared(PgCursor* c) { live_.insert(c); }
+
+    // The cursor is closed on the server (read to its end, or given up).
+    // The read transaction ends with its last cursor.
+    void released(PgCursor* c) {
+        live_.erase(c);
+        if (txn_ == Txn::Read && std::none_of(live_.begin(), live_.end(), [](PgCursor* x) { return x->declared(); })) {
+            txn_ = Txn::None;
+            loseCursors();
+            quietly("COMMIT");
+        }
+    }
+
+    void forget(PgCursor* c) { live_.erase(c); }
+
+    // Runs a statement of a cursor. A failure inside the driver's read
+    // transaction ends it; inside the module's, the caller's savepoint undoes it.
+    Result cursorCommand(const std::string& sql, const Params* p) {
+        Result r(p ? PQexecParams(conn_, sql.c_str(), static_cast<int>(p->values.size()), p->types.data(),
+                                  p->data.data(), p->lengths.data(), p->formats.data(), 0)
+                   : PQexec(conn_, sql.c_str()));
+        const auto st = PQresultStatus(r.get());
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) throw failure(r.get(), sql);
+        return r;
+    }
+
+    void openSavepoint() {
+        if (txn_ == Txn::Explicit) command("SAVEPOINT KORVA_STATEMENT");
+    }
+    void closeSavepoint(bool ok) {
+        if (txn_ != Txn::Explicit) return;
+        if (ok) {
+            command("RELEASE SAVEPOINT KORVA_STATEMENT");
+        } else {
+            quietly("ROLLBACK TO SAVEPOINT KORVA_STATEMENT");
+            quietly("RELEASE SAVEPOINT KORVA_STATEMENT");
+        }
+    }
+
+    std::string nextCursorName() { return "korva_cursor_" + std::to_string(++cursorNumber_); }
+
+    // A failure: the message in the server's form. A lost connection is said
+    // once as such and every later call says the session has ended.
+    DatabaseError failure(const PGresult* r, const std::string& sql) {
+        if (PQstatus(conn_) == CONNECTION_BAD) {
+            const bool first = !lost_;
+            lost_ = true;
+            txn_ = Txn::None;
+            for (PgCursor* c : live_) c->lostTransaction();
+            lastState_ = "08006";
+            if (!first)
+                return DatabaseError("ORA-03114: not connected to the database server: connect again to go on");
+            return DatabaseError(pg_detail::oracleMessage(r, conn_, sql), 3113);
+        }
+        if (txn_ == Txn::Read && PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+            txn_ = Txn::None;
+            loseCursors();
+            quietly("ROLLBACK");
+        }
+        const std::string state = pg_detail::sqlState(r);
+        lastState_ = state;
+        return DatabaseError(pg_detail::oracleMessage(r, conn_, sql), std::atoi(state.c_str()));
+    }
+
+    void checkConnected() {
+        if (lost_ || PQstatus(conn_) == CONNECTION_BAD) {
+            lost_ = true;
+            throw DatabaseError("ORA-03114: not connected to the database server: connect again to go on");
+        }
+    }
+
+private:
+    enum class Txn { None, Read, Explicit };
+
+    static bool startsWithSelect(const std::string& text) { return text.compare(0, 7, "SELECT ") == 0; }
+
+    const Translation& translate(const std::string& oracle) {
+        checkConnected();
+        auto it = cache_.find(oracle);
+        if (it != cache_.end()) return it->second;
+        Translation t;
+        try {
+            t = korva::sql::translate(oracle, catalogue_, korva::sql::Dialect::PostgreSQL);
+        } catch (const korva::sql::TranslationError& e) {
+            throw DatabaseError(e.oracleMessage(), e.oracleCode());
+        }
+        if (t.statements.empty()) throw DatabaseError("ORA-00900: invalid SQL statement: the text holds no statement");
+        // Screens send a few texts again and again; texts built from what a
+        // user typed must not grow the cache without end.
+        if (cache_.size() >= kTranslations) cache_.clear();
+        return cache_.emplace(oracle, std::move(t)).first->second;
+    }
+
+    // Writing, or starting the module's transaction, ends the driver's read
+    // transaction: its cursors are declared again when next read.
+    void endReadTransaction() {
+        if (txn_ != Txn::Read) return;
+        txn_ = Txn::None;
+        loseCursors();
+        command("COMMIT");
+    }
+
+    void loseCursors() {
+        for (PgCursor* c : live_) c->lostTransaction();
+    }
+
+    std::int64_t run(const korva::sql::Statement& s, const Params& p) {
+        Result r(PQexecParams(conn_, s.text.c_str(), static_cast<int>(p.values.size()), p.types.data(), p.data.data(),
+                              p.lengths.data(), p.formats.data(), 0));
+        const auto st = PQresultStatus(r.get());
+        if (st == PGRES_TUPLES_OK) return 0;
+        if (st != PGRES_COMMAND_OK) throw failure(r.get(), s.text);
+        const char* n = PQcmdTuples(r.get());
+        return n && *n ? std::atoll(n) : 0;
+    }
+
+    void command(const char* sql) {
+        Result r(PQexec(conn_, sql));
+        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) throw failure(r.get(), sql);
+    }
+
+    // For clean-up on paths that already carry an error.
+    void quietly(const char* sql) { PQclear(PQexec(conn_, sql)); }
+
+    PGconn* conn_;
+    std::size_t firstPage_;
+    Txn txn_ = Txn::None;
+    bool lost_ = false;
+    std::string lastState_;  // SQLSTATE of the last failure
+    Catalogue catalogue_;
+    std::unordered_map<std::string, Translation> cache_;
+    std::set<PgCursor*> live_;
+    std::uint64_t cursorNumber_ = 0;
+};
+
+PgCursor::PgCursor(std::shared_ptr<PgConnection> owner, std::string text, Params params, std::size_t firstPage)
+    : owner_(std::move(owner)), text_(std::move(text)), params_(std::move(params)), pageSize_(firstPage) {
+    params_.seal();
+    owner_->needTransaction();
+    name_ = owner_->nextCursorName();
+    owner_->openSavepoint();
+    try {
+        declare();
+        fetchPage();
+    } catch (...) {
+        owner_->closeSavepoint(false);
+        owner_->forget(this);
+        throw;
+    }
+    owner_->closeSavepoint(true);
+    ++owner_->counts.declared;
+}
+
+PgCursor::~PgCursor() {
+    if (!declared_) {
+        owner_->forget(this);
+        return;
+    }
+    declared_ = false;
+    try {
+        owner_->cursorCommand("CLOSE " + name_, nullptr);
+    } catch (...) {
+        // The transaction may have failed meanwhile; the server drops the cursor with it.
+    }
+    try {
+        owner_->released(this);
+    } catch (...) {
+    }
+}
+
+void PgCursor::declare() {
+    std::string sql = "DECLARE " + name_ + " NO SCROLL CURSOR FOR " + text_;
+    owner_->cursorCommand(sql, &params_);
+    declared_ = true;
+    owner_->declared(this);
+    if (fetched_ > 0) {
+        owner_->cursorCommand("MOVE FORWARD " + std::to_string(fetched_) + " IN " + name_, nullptr);
+        ++owner_->counts.redeclared;
+    }
+}
+
+void PgCursor::describe(const PGresult* r) {
+    const int n = PQnfields(r);
+    columns_.resize(static_cast<std::size_t>(n));
+    types_.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        std::string name = PQfname(r, i);
+        // The adapter quotes every name it writes; a name the server made up
+        // for an expression (coalesce, ?column?) is upper case, as on Oracle.
+        if (text_.find(quoteLiteralName(name)) == std::string::npos) {
+            for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        columns_[i].name = name;
+        types_[i] = PQftype(r, i);
+        columns_[i].type = fieldType(types_[i], PQftable(r, i) != InvalidOid);
+    }
+}
+
+void PgCursor::fetchPage() {
+    if (!declared_) {
+        owner_->checkConnected();
+        owner_->needTransaction();
+        declare();
+    }
+    page_ = owner_->cursorCommand("FETCH FORWARD " + std::to_string(pageSize_) + " FROM " + name_, nullptr);
+    pageRow_ = 0;
+    const auto rows = static_cast<std::size_t>(PQntuples(page_.get()));
+    if (columns_.empty()) describe(page_.get());
+    fetched_ += rows;
+    if (rows < pageSize_) {
+        serverDone_ = true;
+        declared_ = false;
+        owner_->cursorCommand("CLOSE " + name_, nullptr);
+        owner_->released(this);
+    }
+    // Screens show the first page at once; whoever reads on reads far.
+    pageSize_ = std::min(pageSize_ * 2, kLargestPage);
+}
+
+bool PgCursor::next(std::vector<Variant>& row) {
+    if (pageRow_ >= PQntuples(page_.get())) {
+        if (serverDone_) return false;
+        fetchPage();
+        if (PQntuples(page_.get()) == 0) return false;
+    }
+    row.resize(columns_.size());
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        row[i] = readValue(page_.get(), pageRow_, static_cast<int>(i), types_[i]);
+    ++pageRow_;
+    return true;
+}
+
+std::string param(const std::vector<std::string>& params, const char* name) {
+    for (const auto& line : params) {
+        auto eq = line.find('=');
+        if (eq != std::string::npos && strcasecmp(line.substr(0, eq).c_str(), name) == 0) return line.substr(eq + 1);
+    }
+    return {};
+}
+
+std::string trim(std::string s) {
+    auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    auto e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+}  // namespace
+
+bool isPostgresServerName(const std::string& serverName) {
+    const std::string s = trim(serverName);
+    if (s.rfind("postgresql://", 0) == 0 || s.rfind("postgres://", 0) == 0) return true;
+    // libpq keywords: at least one "word=" pair and no path separator before it.
+    auto eq = s.find('=');
+    if (eq == std::string::npos || eq == 0) return false;
+    for (std::size_t i = 0; i < eq; ++i)
+        if (!(std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_')) return false;
+    return true;
+}
+
+std::shared_ptr<Connection> openPostgres(const std::vector<std::string>& params) {
+    const std::string server = trim(param(params, "SERVER NAME"));
+    const std::string user = param(params, "USER NAME");
+    const std::string password = param(params, "PASSWORD");
+    std::vector<const char*> keys{"dbname", "client_encoding", "application_name", "connect_timeout"};
+    std::vector<const char*> values{server.c_str(), "UTF8", "korva", "10"};
+    if (!user.empty()) {
+        keys.push_back("user");
+        values.push_back(user.c_str());
+    }
+    if (!password.empty()) {
+        keys.push_back("password");
+        values.push_back(password.c_str());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 1);
+    if (!conn) throw DatabaseError("ORA-12154: could not connect to the database server: out of memory");
+    if (PQstatus(conn) != CONNECTION_OK) {
+        // libpq's message names host and user, never the password.
+        std::string why = PQerrorMessage(conn);
+        while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+        PQfinish(conn);
+        if (why.find("password authentication failed") != std::string::npos)
+            throw DatabaseError("ORA-01017: invalid username/password; logon denied (" + why + ")", 1017);
+        throw DatabaseError("ORA-12154: could not connect to the database server (" + why + ")", 12154);
+    }
+    auto seconds = [&](const char* name, double fallback) {
+        std::string v = trim(param(params, name));
+        char* end = nullptr;
+        double d = v.empty() ? fallback : std::strtod(v.c_str(), &end);
+        return (v.empty() || (end && *end == 0 && d >= 0)) ? d : fallback;
+    };
+    const double lockTimeout = seconds("LOCK TIMEOUT", 10);
+    std::size_t firstPage = static_cast<std::size_t>(seconds("ROWSET SIZE", 20));
+    if (firstPage == 0) firstPage = 20;
+    // Dates as the module writes them; a row another session holds is waited
+    // for a while, never for ever.
+    std::string setup = "SET datestyle = 'ISO, YMD'; SET lock_timeout = " +
+                        std::to_string(static_cast<long long>(lockTimeout * 1000)) +
+                        "";
+    PGresult* r = PQexec(conn, setup.c_str());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    std::string why = ok ? "" : pg_detail::oracleMessage(r, conn, setup);
+    PQclear(r);
+    if (!ok) {
+        PQfinish(conn);
+        throw DatabaseError(why);
+    }
+    // One row more than a page: a screen that shows the page also learns
+    // whether more follow, without a second round trip.
+    auto c = std::make_shared<PgConnection>(conn, firstPage + 1);
+    c->loadCatalogue();
+    return c;
+}
+
+pg_conn* nativePgHandle(Connection& connection) {
+    auto* c = dynamic_cast<PgConnection*>(&connection);
+    return c ? c->handle() : nullptr;
+}
+
+void reloadPgCatalogue(Connection& connection) {
+    if (auto* c = dynamic_cast<PgConnection*>(&connection)) c->loadCatalogue();
+}
+
+PgCursorCounts pgCursorCounts(Connection& connection) {
+    auto* c = dynamic_cast<PgConnection*>(&connection);
+    return c ? c->counts : PgCursorCounts{};
+}
+
+}  // namespace korva::dataset

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# A throwaway PostgreSQL server for the tests: a new cluster in a temporary
+# folder, reachable only through a Unix socket in that folder (no TCP port).
+#
+#   eval "$(scripts/pg-test-cluster.sh start)"   # exports KORVA_PG_TEST_URI and KORVA_PG_TEST_DIR
+#   scripts/pg-test-cluster.sh stop "$KORVA_PG_TEST_DIR"
+#
+# As root the server runs as the unprivileged user nobody (the server refuses
+# to run as root); the cluster trusts local connections of its one user.
+set -euo pipefail
+bindir="${KORVA_PG_BINDIR:-}"
+if [ -z "$bindir" ]; then
+  for d in /usr/lib/postgresql/*/bin; do [ -x "$d/initdb" ] && bindir="$d"; done
+fi
+[ -x "$bindir/initdb" ] || { echo "pg-test-cluster: initdb not found (install postgresql)" >&2; exit 1; }
+
+as_server() {
+  if [ "$(id -u)" -eq 0 ]; then
+    setpriv --reuid=nobody --regid=nogroup --clear-groups -- "$@"
+  else
+    "$@"
+  fi
+}
+
+case "${1:-}" in
+  start)
+    dir="$(mktemp -d "${TMPDIR:-/tmp}/korva-pg.XXXXXX")"
+    [ "$(id -u)" -eq 0 ] && chown nobody:nogroup "$dir"
+    chmod 0711 "$dir"
+    as_server "$bindir/initdb" -D "$dir/data" -U korva_test --auth=trust -E UTF8 --locale=C.UTF-8 --no-sync >"$dir/initdb.log" 2>&1 ||
+      { cat "$dir/initdb.log" >&2; rm -rf "$dir"; exit 1; }
+    as_server "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+      -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c unix_socket_permissions=0777 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200 -c shared_buffers=128MB -c wal_level=minimal -c max_wal_senders=0 -c checkpoint_timeout=30min" \
+      start >/dev/null ||
+      { cat "$dir/server.log" >&2; rm -rf "$dir"; exit 1; }
+    echo "export KORVA_PG_TEST_DIR='$dir'"
+    echo "export KORVA_PG_TEST_URI='postgresql:///postgres?host=$dir&user=korva_test'"
+    ;;
+  stop)
+    dir="${2:-${KORVA_PG_TEST_DIR:-}}"
+    [ -n "$dir" ] && [ -d "$dir" ] || exit 0
+    case "$dir" in */korva-pg.*) ;; *) echo "pg-test-cluster: $dir is not a test cluster" >&2; exit 1 ;; esac
+    [ -f "$dir/data/postmaster.pid" ] && as_server "$bindir/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
+    rm -rf "$dir"
+    ;;
+  *)
+    echo "usage: $0 start | stop [DIR]" >&2
+    exit 2
+    ;;
+esac
