@@ -39,6 +39,10 @@ HostOptions parseHostOptions(const std::vector<std::string>& args) {
             o.modal = false;
         } else if (a == "--script") {
             o.script = value();
+        } else if (a == "--print-to") {
+            o.printTo = value();
+            if (o.printTo->empty())
+                throw std::invalid_argument("--print-to needs a file name");
         } else {
             throw std::invalid_argument("unknown option " + a);
         }

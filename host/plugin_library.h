@@ -26,6 +26,7 @@ public:
     decltype(&korva_script_start) scriptStart;
     decltype(&korva_run_windows) runWindows;
     decltype(&korva_script_finish) scriptFinish;
+    decltype(&korva_print_to) printTo;
 
 private:
     void* handle_;

@@ -2,7 +2,7 @@
 # Installs what building and testing need, when it is missing. Debian packages only.
 set -euo pipefail
 packages=(cmake g++ make pkg-config libsqlite3-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev libgl-dev xvfb xauth clang ninja-build)
+          qt6-base-dev libgl-dev xvfb xauth clang ninja-build poppler-utils fonts-liberation)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

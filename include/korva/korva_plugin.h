@@ -74,6 +74,11 @@ KORVA_EXPORT void korva_run_windows(void);
  * (what was found instead) in report. Call before LibExit. */
 KORVA_EXPORT int korva_script_finish(char* report, size_t reportlen);
 
+/* Unattended printing: every print of the session (listing previews and
+ * printed reports) is written to the PDF file at pdf_path instead, page for
+ * page as it would print; NULL or "" prints normally again. */
+KORVA_EXPORT void korva_print_to(const char* pdf_path);
+
 #ifdef __cplusplus
 }
 #endif
