@@ -154,6 +154,9 @@ PreviewWindow::PreviewWindow(Report& report, QWidget* owner)
                         [this] { print(); });
     PopupMenu1->addItem(QStringLiteral("Salvar1"), QStringLiteral("Salvar"), QKeySequence(Qt::CTRL | Qt::Key_S),
                         [this] { save(); });
+    PopupMenu1->addSeparatorItem(QStringLiteral("N3"));
+    PopupMenu1->addItem(QStringLiteral("Fechar1"), QStringLiteral("Fechar"), QKeySequence(Qt::Key_Escape),
+                        [this] { closeForm(); });
     PopupMenu1->attachTo(this);
 
     timer_->setInterval(0);

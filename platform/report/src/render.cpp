@@ -117,6 +117,11 @@ struct BandPainter {
         p.setPen(Qt::black);
         int flags = static_cast<int>(alignmentOf(e.align)) | Qt::AlignTop;
         flags |= e.kind == ElementKind::Memo ? Qt::TextWordWrap : Qt::TextSingleLine;
+        if (e.autoSize) {
+            // A label as wide as its text: nothing to clip to.
+            p.drawText(box, flags | Qt::TextDontClip, text);
+            return;
+        }
         p.save();
         p.setClipRect(box, Qt::IntersectClip);
         p.drawText(box, flags, text);
