@@ -115,10 +115,9 @@ void TF_ProcessarContabilizacaoInconsistencia::montaGrade() {
     cxGrid1DBTableView1->addColumn(v + "CHAVE", QStringLiteral("CHAVE"), QStringLiteral("Chave"), 69);
     cxGrid1DBTableView1->addColumn(v + "ESPECIE", QStringLiteral("ESPECIE"), QStringLiteral("Espécie"), 126);
     cxGrid1DBTableView1->addColumn(v + "DOCUMENTO", QStringLiteral("DOCUMENTO"), QStringLiteral("Documento"), 146);
-    // The description takes what the others leave.
+    // The description takes what the others leave of the window.
     cxGrid1DBTableView1->addColumn(v + "DESCRICAO", QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"),
-                                   885 - 76 - 74 - 69 - 126 - 146 - 4);
-    cxGrid1DBTableView1->setColumnsFillWidth(true);
+                                   885 - 76 - 74 - 69 - 126 - 146 - 24);
     cxGrid1DBTableView1->addFooterCount(cxGrid1DBTableView1CODIGO_EMPRESA, QStringLiteral("Total:,0"));
 }
 

@@ -18,6 +18,9 @@ execute_process(COMMAND ${PDFTOTEXT} -enc UTF-8 "${WORK}/${PDF}" - OUTPUT_VARIAB
 if(NOT pstatus EQUAL 0)
   message(FATAL_ERROR "pdftotext could not read ${PDF}")
 endif()
+# Words wrapped to a new line count as separated by one blank.
+string(REPLACE "\n" " " text "${text}")
+string(REGEX REPLACE "  +" " " text "${text}")
 string(REPLACE "|" ";" EXPECT "${EXPECT}")
 foreach(e IN LISTS EXPECT)
   string(FIND "${text}" "${e}" at)

@@ -57,6 +57,7 @@ struct BandPainter {
     Report& r;
     double dpi;
     std::size_t pageIndex;
+    QTransform base;  // the caller's, before the scale to report units
 
     void paint(Band& band, double x, double y, double height, std::optional<std::size_t> row) {
         if (r.beforeBandPrint)
@@ -104,8 +105,6 @@ struct BandPainter {
         } else {
             text = sysText(r, e, pageIndex);
         }
-        const QFont font = qtFont(e.font, dpi);
-        p.setFont(font);
         const double tw = e.autoSize ? textWidth(e.font, text) + 2 : 0;
         QRectF box = boxOf(e, bandWidth, tw).translated(x, y);
         if (e.kind == ElementKind::Memo)
@@ -114,17 +113,23 @@ struct BandPainter {
             p.fillRect(box, e.background);
         if (text.isEmpty())
             return;
-        p.setPen(Qt::black);
         int flags = static_cast<int>(alignmentOf(e.align)) | Qt::AlignTop;
         flags |= e.kind == ElementKind::Memo ? Qt::TextWordWrap : Qt::TextSingleLine;
+        // Text is set at its real size in device pixels, as the layout
+        // measured it: a scaled-down font would round its metrics.
+        const double scale = dpi / kUnitsPerInch;
+        const QRectF device(box.x() * scale, box.y() * scale, box.width() * scale, box.height() * scale);
+        p.save();
+        p.setTransform(base);
+        p.setFont(qtFont(e.font, kUnitsPerInch));
+        p.setPen(Qt::black);
         if (e.autoSize) {
             // A label as wide as its text: nothing to clip to.
-            p.drawText(box, flags | Qt::TextDontClip, text);
-            return;
+            p.drawText(device, flags | Qt::TextDontClip, text);
+        } else {
+            p.setClipRect(device, Qt::IntersectClip);
+            p.drawText(device, flags, text);
         }
-        p.save();
-        p.setClipRect(box, Qt::IntersectClip);
-        p.drawText(box, flags, text);
         p.restore();
     }
 };
@@ -151,10 +156,11 @@ void paintPage(QPainter& p, Report& r, Layout& layout, std::size_t index) {
     const PageSpan span = layout.pages().at(index);
     const double dpi = deviceDpi(p);
     p.save();
+    const QTransform base = p.transform();
     p.scale(dpi / kUnitsPerInch, dpi / kUnitsPerInch);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    BandPainter bp{p, r, dpi, index};
+    BandPainter bp{p, r, dpi, index, base};
     const PageSetup& s = r.page;
     const double x = mm(s.leftMm);
     double y = mm(s.topMm);
