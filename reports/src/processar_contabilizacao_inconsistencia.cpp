@@ -4,7 +4,7 @@
 #include <QStyle>
 
 #include "korva/report/render.h"
-#include "korva/shell/helpers.h"
+#include "korva/session/helpers.h"
 #include "korva/widgets/controls.h"
 #include "korva/widgets/data/data_source.h"
 #include "korva/widgets/data/grid_view.h"
@@ -201,9 +201,9 @@ void TF_ProcessarContabilizacaoInconsistencia::montaRelatorio() {
 
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate(QObject* sender) {
     TF_Single_Form5::FormCreate(sender);
-    sEmpresaContabil = QString::fromStdString(korva::shell::RetornaNomeEmpresa(korva::shell::RetornaEmpresa().toDouble()));
-    const QString de = dataTexto(korva::shell::DataHoraServidor());
-    const QString ate = dataTexto(korva::shell::DataHoraServidor());
+    sEmpresaContabil = QString::fromStdString(korva::session::RetornaNomeEmpresa(korva::session::RetornaEmpresa().toDouble()));
+    const QString de = dataTexto(korva::session::DataHoraServidor());
+    const QString ate = dataTexto(korva::session::DataHoraServidor());
     sPeriodoContabil = de + QStringLiteral(" a ") + ate;
 }
 

@@ -4,7 +4,7 @@
 
 #include "korva/report/preview.h"
 #include "korva/report/render.h"
-#include "korva/shell/helpers.h"
+#include "korva/session/helpers.h"
 
 namespace korva::reports {
 
@@ -110,7 +110,7 @@ void TF_Relatorio_Default5::CarregaLogotipo() {
     QRImage1->tag = 1;
     QRImage1->image = QImage();
     try {
-        if (const auto logo = korva::shell::RetornaLogotipoEmpresa())
+        if (const auto logo = korva::session::RetornaLogotipoEmpresa())
             QRImage1->image = QImage::fromData(logo->data(), static_cast<int>(logo->size()));
     } catch (...) {
         // The listing prints without the logo.

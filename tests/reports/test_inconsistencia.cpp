@@ -4,7 +4,6 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QTimer>
 
 #include "korva/korva_plugin.h"
 #include "korva/report/render.h"
@@ -152,43 +151,27 @@ protected:
         korva::shell::setInconsistencyView(nullptr);
         Inconsistencies::TearDown();
     }
-    // Runs CHECK on the first window named NAME that shows, then closes it.
-    void whenShown(const QString& name, std::function<void(QWidget*)> check) {
-        auto* timer = new QTimer;
-        timer->setInterval(20);
-        QObject::connect(timer, &QTimer::timeout, [timer, name, check] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == name && w->isVisible()) {
-                    timer->stop();
-                    timer->deleteLater();
-                    check(w);
-                    if (auto* f = qobject_cast<korva::widgets::Form*>(w))
-                        f->closeForm();
-                    return;
-                }
-        });
-        timer->start();
-    }
     korva::shell::TF_Erro* erro = nullptr;
 };
 
 TEST_F(AccountingPath, AnAccountingErrorShowsTheWindowAndEmptiesTheTable) {
-    int rows = -1;
-    whenShown(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"), [&](QWidget* w) {
-        rows = static_cast<TF_ProcessarContabilizacaoInconsistencia*>(w)->cxGrid1DBTableView1->gridRowCount();
-    });
-    erro->Translate(nullptr, std::runtime_error("ORA-20900: CTB_ONLINE: lançamento sem conta"));
-    EXPECT_EQ(rows, 3);
+    const std::string result = drive(
+        "wait F_ProcessarContabilizacaoInconsistencia\n"
+        "expect F_ProcessarContabilizacaoInconsistencia.cxGrid1DBTableView1 rowcount 3\n"
+        "click F_ProcessarContabilizacaoInconsistencia.B_Sair\n",
+        [&] { erro->Translate(nullptr, std::runtime_error("ORA-20900: CTB_ONLINE: lançamento sem conta")); });
+    EXPECT_EQ(result, "ok");
     EXPECT_EQ(recorded(), 0);
 }
 
 TEST_F(AccountingPath, AWindowThatCannotOpenLeavesTheTechnicalMessage) {
     korva::shell::setInconsistencyView([](korva::dataset::Query&) { throw std::runtime_error("sem janela"); });
-    QString shown;
-    whenShown(QStringLiteral("F_Erro"),
-              [&](QWidget* w) { shown = w->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText(); });
-    erro->Translate(nullptr, std::runtime_error("ORA-20900: CTB_ONLINE: lançamento sem conta"));
-    EXPECT_EQ(shown, QStringLiteral("ORA-20900: CTB_ONLINE: lançamento sem conta"));
+    const std::string result = drive(
+        "wait F_Erro\n"
+        "expect F_Erro.Memo1 text \"ORA-20900: CTB_ONLINE: lançamento sem conta\"\n"
+        "click F_Erro.SpeedButton1\n",
+        [&] { erro->Translate(nullptr, std::runtime_error("ORA-20900: CTB_ONLINE: lançamento sem conta")); });
+    EXPECT_EQ(result, "ok");
     EXPECT_EQ(recorded(), 0);
 }
 

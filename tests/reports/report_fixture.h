@@ -1,0 +1,26 @@
+#pragma once
+// The demo plant per test (PlantTest), the application's error handler
+// recording what reaches it, and the reports' seams reset after each test.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "plant_fixture.h"
+
+namespace korva::reports::test {
+
+class ReportTest : public PlantTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void exec(const std::string& oracleSql) { hostExec(oracleSql); }
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+    // Drives the windows with a script while ACTION runs; "ok" or what failed.
+    std::string drive(const std::string& script, const std::function<void()>& action);
+
+    std::vector<std::string> errors;  // what reached the application's handler
+};
+
+}  // namespace korva::reports::test
