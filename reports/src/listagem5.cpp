@@ -47,8 +47,7 @@ TF_Listagem5::TF_Listagem5(QObject* owner)
     ColumnHeaderBand1.height = 20;
     ColumnHeaderBand1.background = QColor(192, 192, 192);
     DetailBand1.name = QStringLiteral("DetailBand1");
-    DetailBand1.height = 17;
-    DetailBand1.background = Qt::white;
+    DetailBand1.height = 17;  // white: the paper's own colour, nothing to paint
 
     QRBand4.frameTop = true;
     ShapeRodape->enabled = false;

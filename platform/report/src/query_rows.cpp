@@ -9,8 +9,12 @@ bool QueryRows::rowExists(std::size_t row) { return query_.active() && query_.ro
 int QueryRows::fieldIndex(const QString& name) {
     if (!query_.active())
         return -1;
+    if (const auto known = fields_.constFind(name); known != fields_.cend())
+        return *known;
     korva::dataset::Field* f = query_.findField(name.toStdString());
-    return f ? static_cast<int>(f->index()) : -1;
+    const int index = f ? static_cast<int>(f->index()) : -1;
+    fields_.insert(name, index);
+    return index;
 }
 
 QString QueryRows::text(std::size_t row, int field) {

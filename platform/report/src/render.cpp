@@ -58,6 +58,16 @@ struct BandPainter {
     double dpi;
     std::size_t pageIndex;
     QTransform base;  // the caller's, before the scale to report units
+    const Font* current = nullptr;
+
+    // Rows repeat the same few fonts: build and set one only when it changes.
+    void useFont(const Font& f) {
+        if (current && current->family == f.family && current->points == f.points && current->bold == f.bold &&
+            current->italic == f.italic)
+            return;
+        current = &f;
+        p.setFont(qtFont(f, kUnitsPerInch));
+    }
 
     void paint(Band& band, double x, double y, double height, std::optional<std::size_t> row) {
         if (r.beforeBandPrint)
@@ -119,18 +129,19 @@ struct BandPainter {
         // measured it: a scaled-down font would round its metrics.
         const double scale = dpi / kUnitsPerInch;
         const QRectF device(box.x() * scale, box.y() * scale, box.width() * scale, box.height() * scale);
-        p.save();
+        const QTransform units = p.transform();
         p.setTransform(base);
-        p.setFont(qtFont(e.font, kUnitsPerInch));
+        useFont(e.font);
         p.setPen(Qt::black);
         if (e.autoSize) {
             // A label as wide as its text: nothing to clip to.
             p.drawText(device, flags | Qt::TextDontClip, text);
         } else {
-            p.setClipRect(device, Qt::IntersectClip);
+            p.setClipRect(device);
             p.drawText(device, flags, text);
+            p.setClipping(false);
         }
-        p.restore();
+        p.setTransform(units);
     }
 };
 

@@ -5,6 +5,8 @@
 // database only as the report reaches them.
 
 #include <functional>
+
+#include <QHash>
 #include <vector>
 
 #include "korva/dataset/query.h"
@@ -28,6 +30,8 @@ public:
 private:
     korva::dataset::Query& query_;
     Formatter format_;
+    // Field numbers by name: every row asks for the same few.
+    QHash<QString, int> fields_;
 };
 
 }  // namespace korva::report
