@@ -4,23 +4,17 @@
 
 #include "korva/report/preview.h"
 #include "korva/report/render.h"
-#include "korva/widgets/application.h"
 #include "korva/widgets/script/script_runner.h"
 
 namespace korva::reports::test {
 
-void ReportTest::SetUp() {
-    PlantTest::SetUp();
-    korva::widgets::Application::instance().setExceptionHandler(
-        [this](const std::exception& e) { errors.emplace_back(e.what()); });
-}
+void ReportTest::SetUp() { GuiPlantTest::SetUp(); }
 
 void ReportTest::TearDown() {
     korva::report::setPrintResponder(nullptr);
     korva::report::setSaveResponder(nullptr);
     korva::report::setPrintToFile(QString());
-    korva::widgets::Application::instance().setExceptionHandler(nullptr);
-    PlantTest::TearDown();
+    GuiPlantTest::TearDown();
 }
 
 std::string ReportTest::drive(const std::string& script, const std::function<void()>& action) {

@@ -1,16 +1,16 @@
 #pragma once
-// The demo plant per test (PlantTest), the application's error handler
-// recording what reaches it, and the reports' seams reset after each test.
+// The demo plant per test with the application's errors recorded
+// (GuiPlantTest), and the reports' seams reset after each test.
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "plant_fixture.h"
+#include "gui_plant_fixture.h"
 
 namespace korva::reports::test {
 
-class ReportTest : public PlantTest {
+class ReportTest : public GuiPlantTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -19,8 +19,6 @@ protected:
     std::string path(const std::string& name) const { return (dir / name).string(); }
     // Drives the windows with a script while ACTION runs; "ok" or what failed.
     std::string drive(const std::string& script, const std::function<void()>& action);
-
-    std::vector<std::string> errors;  // what reached the application's handler
 };
 
 }  // namespace korva::reports::test
