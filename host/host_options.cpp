@@ -47,6 +47,10 @@ HostOptions parseHostOptions(const std::vector<std::string>& args) {
             if (!known)
                 throw std::invalid_argument("--open does not know \"" + name + "\"");
             o.open = name;
+        } else if (a == "--print-to") {
+            o.printTo = value();
+            if (o.printTo->empty())
+                throw std::invalid_argument("--print-to needs a file name");
         } else {
             throw std::invalid_argument("unknown option " + a);
         }

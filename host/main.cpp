@@ -59,6 +59,8 @@ int runSession(const HostOptions& o) {
         writeSession(lib, db, o);
         lib.dbSync(nullptr, db, nullptr);
         checkExport(lib, "DBSync");
+        if (o.printTo)
+            lib.printTo(o.printTo->c_str());
         if (o.script && lib.scriptStart(o.script->c_str(), err, sizeof err) != 0)
             throw HostError(err);
         if (o.open) {

@@ -49,6 +49,7 @@ PluginLibrary::PluginLibrary(const std::string& path) {
         lookUp(handle_, "korva_run_windows", runWindows);
         lookUp(handle_, "korva_script_finish", scriptFinish);
         lookUp(handle_, "korva_demo_open", demoOpen);
+        lookUp(handle_, "korva_print_to", printTo);
     } catch (...) {
         dlclose(handle_);
         throw;

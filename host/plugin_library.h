@@ -27,6 +27,7 @@ public:
     decltype(&korva_run_windows) runWindows;
     decltype(&korva_script_finish) scriptFinish;
     decltype(&korva_demo_open) demoOpen;
+    decltype(&korva_print_to) printTo;
 
 private:
     void* handle_;

@@ -2,7 +2,7 @@
 # Installs what building and testing need, when it is missing. Debian packages only.
 set -euo pipefail
 packages=(cmake g++ make pkg-config libsqlite3-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev libgl-dev xvfb xauth clang ninja-build x11vnc
+          qt6-base-dev libgl-dev xvfb xauth clang ninja-build x11vnc poppler-utils fonts-liberation
           libpq-dev postgresql-15 postgresql-client-15 util-linux)
 missing=()
 for p in "${packages[@]}"; do

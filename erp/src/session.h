@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace korva::erp::detail {
 
@@ -15,6 +17,14 @@ struct Session {
     std::optional<std::int64_t> empresa = 1;
     bool nlsParametersSet = false;
     bool roleEnabled = false;
+    // Inconsistencies the online accounting found in this session, kept like
+    // a package variable: a rolled-back statement does not take them away.
+    struct Inconsistencia {
+        std::int64_t empresa;
+        std::string data, especie, documento, descricao;
+        std::int64_t chave;
+    };
+    std::vector<Inconsistencia> inconsistencias;
 };
 
 // Each function owns one of these as its user data, so the session lives as

@@ -23,6 +23,7 @@ constexpr std::array kObjects{
                  guarded<gravaInconsistencia>},
     StoredObject{"KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA", Kind::Procedure, 0,
                  guarded<zeraInconsistencia>},
+    StoredObject{"KORVA_FIS.PKG_CTB_ONLINE.CONTABILIZA_MIX", Kind::Function, 2, guarded<contabilizaMix>},
     StoredObject{"SYS.DBMS_SESSION.SET_ROLE", Kind::Procedure, 1, guarded<setRole>},
 };
 

@@ -40,5 +40,6 @@ void setRole(sqlite3_context*, sqlite3_value**);
 void mensagemErro(sqlite3_context*, sqlite3_value**);
 void gravaInconsistencia(sqlite3_context*, sqlite3_value**);
 void zeraInconsistencia(sqlite3_context*, sqlite3_value**);
+void contabilizaMix(sqlite3_context*, sqlite3_value**);
 
 }  // namespace korva::erp::detail

@@ -89,6 +89,11 @@ KORVA_EXPORT int korva_script_finish(char* report, size_t reportlen);
 typedef void (*korva_demo_line)(const char* text, void* context);
 KORVA_EXPORT int korva_demo_open(const char* name, korva_demo_line line, void* context, char* err, size_t errlen);
 
+/* Unattended printing: every print of the session (listing previews and
+ * printed reports) is written to the PDF file at pdf_path instead, page for
+ * page as it would print; NULL or "" prints normally again. */
+KORVA_EXPORT void korva_print_to(const char* pdf_path);
+
 #ifdef __cplusplus
 }
 #endif

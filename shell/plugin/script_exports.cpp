@@ -5,6 +5,7 @@
 #include <string>
 
 #include "korva/korva_plugin.h"
+#include "korva/report/render.h"
 #include "korva/shell/script_session.h"
 
 namespace {
@@ -32,6 +33,13 @@ int korva_script_start(const char* path, char* err, size_t errlen) {
     } catch (const std::exception& e) {
         copyOut(err, errlen, e.what());
         return -1;
+    }
+}
+
+void korva_print_to(const char* pdf_path) {
+    try {
+        korva::report::setPrintToFile(pdf_path ? QString::fromUtf8(pdf_path) : QString());
+    } catch (...) {
     }
 }
 

@@ -12,10 +12,12 @@
 #include "korva/shell/data_module.h"
 #include "korva/shell/error_dialog.h"
 #include "korva/session/helpers.h"
+#include "korva/shell/inconsistency_view.h"
 #include "korva/shell/mix_corte_factory.h"
 #include "korva/shell/script_session.h"
 #include "korva/shell/search_dialogs.h"
 #include "korva/shell/shared_objects.h"
+#include "korva/reports/install.h"
 #include "korva/widgets/application.h"
 #include "korva/widgets/data/grid_layouts.h"
 #include "korva/widgets/message_dlg.h"
@@ -87,6 +89,9 @@ void StartUp() {
     F_PesquisaGlobal5Report = createSearchDialog(SearchDialog::PesquisaGlobal5Report);
     F_Erro = app().createForm<TF_Erro>();
     DataModule_Library = new TDataModule_Library(app().mainWindow());
+    // Print on every browse screen, and the accounting path's window.
+    korva::reports::installListingPrinter();
+    setInconsistencyView(korva::reports::mostraInconsistencias);
     g_shortDateFormat = "dd/mm/yyyy";
     // Every list screen's Filter button opens the filter builder.
     korva::search::installFilterBuilder();
