@@ -59,7 +59,17 @@ std::string_view namedObject(std::string_view line) {
 
 void describeObject(std::string_view firstLine, OracleErrorLine& error) {
     std::string full = normalise(namedObject(firstLine));
-    if (full.empty()) return;
+    if (full.empty()) {
+        // A line that names nothing may end with the cause in the engine's
+        // words ("internal error ...: database or disk is full"): that cause
+        // is what a text can be kept for.
+        auto colon = firstLine.rfind(": ");
+        if (colon != std::string_view::npos) {
+            std::string cause = normalise(firstLine.substr(colon + 2));
+            if (!cause.empty()) error.objects.push_back(cause);
+        }
+        return;
+    }
     error.objects.push_back(full);
     auto items = split(full, ',');
     auto parts = split(items.front(), '.');
