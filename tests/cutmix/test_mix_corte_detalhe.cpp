@@ -464,6 +464,31 @@ TEST_F(MixTest, CelulaRecusadaPeloBancoNaoTravaAsSeguintes) {
     EXPECT_EQ(conta("korva_pcp.mix_corte_derivado", "id_mix_corte = 1 and percentual_peso_entrada = 7"), 1);
 }
 
+// The same through a pallet model removed after the editor read the list:
+// the database refuses the row (its key to the model), and the changes after
+// it are stored.
+TEST_F(MixTest, ModeloRemovidoDepoisDeLidoNaoTravaAsSeguintes) {
+    hostExec("insert into korva_pcp.modelo_pallet (id_modelo_pallet, descricao, tipo, ativo) values (99, 'TEMPORARIO', "
+             "'P', 1)");
+    abre();
+    Answers answers;
+    alteraMix(1, [&] {
+        derivadosPagina(editor());
+        hostExec("delete from korva_pcp.modelo_pallet where id_modelo_pallet = 99");
+        auto* grade = editor().view_Derivados;
+        grade->setGridRow(0);
+        grade->editGridCell("view_DerivadosDESCRICAO_MODELO_PALLET", "TEMPORARIO");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("ORA-02291"), std::string::npos) << errors[0];
+        grade->setGridRow(1);
+        grade->editGridCell("view_DerivadosPERCENTUAL_PESO_ENTRADA", "7");
+        EXPECT_EQ(errors.size(), 1u);
+        forcaFechar(editor());
+    });
+    EXPECT_EQ(conta("korva_pcp.mix_corte_derivado", "id_mix_corte = 1 and id_modelo_pallet = 99"), 0);
+    EXPECT_EQ(conta("korva_pcp.mix_corte_derivado", "id_mix_corte = 1 and percentual_peso_entrada = 7"), 1);
+}
+
 // Unticking "Paletizar" clears the pallet model; with "Não Imprimir" the
 // row then cannot be stored.
 struct PaletizarCase {
