@@ -55,7 +55,7 @@ constexpr std::array kTexts{
     ErrorText{16000, nullptr,
               "O banco de dados está somente para leitura: nada pode ser gravado. Verifique a permissão de "
               "gravação do arquivo do banco de dados ou contate o suporte do sistema."},
-    ErrorText{600, "DATABASEORDISKISFULL",
+    ErrorText{1653, nullptr,
               "Não há espaço em disco para gravar no banco de dados. Libere espaço no servidor e tente "
               "novamente."},
     ErrorText{942, nullptr, "Tabela ou visão não encontrada no banco de dados. Contate o suporte do sistema."},

@@ -59,17 +59,7 @@ std::string_view namedObject(std::string_view line) {
 
 void describeObject(std::string_view firstLine, OracleErrorLine& error) {
     std::string full = normalise(namedObject(firstLine));
-    if (full.empty()) {
-        // A line that names nothing may end with the cause in the engine's
-        // words ("internal error ...: database or disk is full"): that cause
-        // is what a text can be kept for.
-        auto colon = firstLine.rfind(": ");
-        if (colon != std::string_view::npos) {
-            std::string cause = normalise(firstLine.substr(colon + 2));
-            if (!cause.empty()) error.objects.push_back(cause);
-        }
-        return;
-    }
+    if (full.empty()) return;
     error.objects.push_back(full);
     auto items = split(full, ',');
     auto parts = split(items.front(), '.');

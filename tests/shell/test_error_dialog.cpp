@@ -153,12 +153,15 @@ TEST_P(EngineFaults, ShowAReadableText) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, EngineFaults,
     ::testing::Values(
-        EngineFault{"DiskFull", "ORA-00600: internal error in the embedded database: database or disk is full",
+        EngineFault{"DiskFull", "ORA-01653: the database file cannot grow: the disk is full (database or disk is full)",
                     "Não há espaço em disco para gravar no banco de dados. Libere espaço no servidor e tente "
                     "novamente."},
         EngineFault{"ReadOnly", "ORA-16000: database open for read-only access",
                     "O banco de dados está somente para leitura: nada pode ser gravado. Verifique a permissão de "
                     "gravação do arquivo do banco de dados ou contate o suporte do sistema."},
+        EngineFault{"DiskWrite", "ORA-01114: IO error writing to the database file (disk I/O error)",
+                    "Não foi possível gravar no banco de dados (falha de disco). Nada foi gravado; verifique o disco "
+                    "e tente novamente."},
         EngineFault{"Busy", "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired",
                     "O registro está sendo gravado por outra estação neste momento. Aguarde alguns segundos e "
                     "tente novamente."},
