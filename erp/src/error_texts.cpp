@@ -46,6 +46,18 @@ constexpr std::array kTexts{
     ErrorText{2292, nullptr, "Este registro não pode ser excluído: há outros registros que dependem dele."},
     ErrorText{2289, nullptr, "Sequência não encontrada no banco de dados. Contate o suporte do sistema."},
     ErrorText{3114, nullptr, "Sem conexão com o banco de dados. Feche o programa e entre novamente."},
+    ErrorText{3113, nullptr,
+              "A comunicação com o banco de dados foi interrompida. Feche o programa e entre novamente; "
+              "se o erro continuar, contate o suporte do sistema."},
+    ErrorText{54, nullptr,
+              "O registro está sendo gravado por outra estação neste momento. Aguarde alguns segundos e "
+              "tente novamente."},
+    ErrorText{16000, nullptr,
+              "O banco de dados está somente para leitura: nada pode ser gravado. Verifique a permissão de "
+              "gravação do arquivo do banco de dados ou contate o suporte do sistema."},
+    ErrorText{1653, nullptr,
+              "Não há espaço em disco para gravar no banco de dados. Libere espaço no servidor e tente "
+              "novamente."},
     ErrorText{942, nullptr, "Tabela ou visão não encontrada no banco de dados. Contate o suporte do sistema."},
     ErrorText{904, nullptr, "Campo inválido no comando enviado ao banco de dados. Contate o suporte do sistema."},
     ErrorText{1722, nullptr, "Número inválido."},

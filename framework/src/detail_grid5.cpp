@@ -9,7 +9,9 @@
 #include "korva/dataset/database.h"
 #include "korva/dataset/errors.h"
 #include "korva/dataset/query.h"
+#include "korva/dataset/transaction.h"
 #include "korva/framework/control_roles.h"
+#include "korva/framework/editing.h"
 #include "korva/framework/enter_key.h"
 #include "korva/framework/focus.h"
 #include "korva/framework/screen_rights.h"
@@ -24,28 +26,11 @@
 
 namespace korva::framework {
 
-using korva::dataset::DataSetState;
 using korva::dataset::Query;
 using korva::widgets::MessageDlg;
 using korva::widgets::MsgButton;
 using korva::widgets::MsgKind;
 using korva::widgets::PopupMenu;
-
-namespace {
-
-bool editing(const Query& q) { return q.state() == DataSetState::Edit || q.state() == DataSetState::Insert; }
-
-// Runs a clean-up step on a failure path without letting its own failure
-// hide the error that is on its way to the user.
-template <typename F>
-void bestEffort(F&& step) noexcept {
-    try {
-        step();
-    } catch (...) {
-    }
-}
-
-}  // namespace
 
 TF_DetailGrid5::TF_DetailGrid5(QWidget* owner) : Form(owner) {
     setObjectName("F_DetailGrid5");
@@ -207,7 +192,7 @@ void TF_DetailGrid5::showEvent(QShowEvent* event) {
 // --- entry points ----------------------------------------------------------------
 
 void TF_DetailGrid5::cancelPendingRecord() {
-    if (MainTable && editing(*MainTable))
+    if (MainTable && isEditing(*MainTable))
         MainTable->cancel();
 }
 
@@ -280,21 +265,20 @@ void TF_DetailGrid5::ExcluiRegistro(Query& query, bool Pergunta, int Retorno) {
     if (NO_Delete)
         throw korva::Abort();
 
-    korva::dataset::Database& db = query.database();
-    if (!db.inTransaction())
-        db.startTransaction();
+    // The delete goes into the cache before the transaction starts: what a
+    // screen checks before a delete may tell the user something, and nobody
+    // may wait on a message while the transaction holds the write lock.
     try {
-        query.remove();
-        query.applyUpdates();
-        if (OnCommit)
-            OnCommit(true);
-        if (db.inTransaction())
-            db.commit();
-    } catch (...) {
-        bestEffort([&] {
-            if (db.inTransaction())
-                db.rollback();
+        if (query.cachedUpdates)
+            query.remove();
+        korva::dataset::runInTransaction(query.database(), [&] {
+            if (!query.cachedUpdates)
+                query.remove();  // written as it is deleted
+            query.applyUpdates();
+            if (OnCommit)
+                OnCommit(true);
         });
+    } catch (...) {
         bestEffort([&] { Cancela(); });
         throw;
     }
@@ -308,27 +292,29 @@ void TF_DetailGrid5::Novo() { MainTable->insert(); }
 void TF_DetailGrid5::Altera() { MainTable->edit(); }
 
 void TF_DetailGrid5::Grava() {
-    korva::dataset::Database& db = MainTable->database();
-    if (!db.inTransaction())
-        db.startTransaction();
+    Query& q = *MainTable;
+    // The store and the checks before it (which may tell the user what is
+    // missing) run before the transaction takes the database's write lock:
+    // nobody may wait on a message while other workstations wait on the lock.
+    // A refused store leaves the record in edit and starts nothing.
+    if (q.cachedUpdates)
+        q.post();
     try {
-        MainTable->post();
-        MainTable->applyUpdates();
-        if (OnCommit)
-            OnCommit(false);
-        if (db.inTransaction())
-            db.commit();
-    } catch (...) {
-        bestEffort([&] {
-            if (db.inTransaction())
-                db.rollback();
+        korva::dataset::runInTransaction(q.database(), [&] {
+            q.post();  // a query without a cache writes as it posts
+            q.applyUpdates();
+            if (OnCommit)
+                OnCommit(false);
         });
+    } catch (...) {
         // Back to editing, the change still in the cache, so the user can
         // correct it and save again.
-        bestEffort([&] { MainTable->edit(); });
+        bestEffort([&] { q.edit(); });
         throw;
     }
-    MainTable->commitUpdates();
+    // Only now is what was applied the data as read: cleared any earlier, a
+    // failed commit step would leave nothing to save again.
+    q.commitUpdates();
 }
 
 void TF_DetailGrid5::Cancela() { MainTable->cancelUpdates(); }
@@ -379,7 +365,7 @@ void TF_DetailGrid5::FormActivate(QObject*) {
 void TF_DetailGrid5::FormClose(QObject*, korva::widgets::CloseAction& action) {
     if (!MainTable || NO_Update || consulting_)
         return;
-    if (editing(*MainTable))
+    if (isEditing(*MainTable))
         ExecutaOnExit();
     if (!MainTable->cachedUpdates)
         return;

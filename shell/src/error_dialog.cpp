@@ -128,6 +128,10 @@ void TF_Erro::caminhoNormal(const QString& mensagem) {
         q.open();
         const auto& campo = q.fieldByName("mensagem");
         texto = campo.isNull() ? QString() : QString::fromStdString(campo.asString());
+        // No readable text for this error: an empty window would tell the
+        // user nothing, so the error is shown in its own words.
+        if (texto.trimmed().isEmpty())
+            texto = mensagem;
     } catch (...) {
         // No readable text to be had (no connection, the function missing or
         // failing): the user still learns what went wrong, in its own words.

@@ -464,6 +464,14 @@ INSTANTIATE_TEST_SUITE_P(
         SemanticsCase{"select decode(m.tipo, '', 'vazio', 'outro'), decode(m.tipo, 'P', 1) from "
                       "korva_pcp.modelo_pallet m where m.id_modelo_pallet = 2",
                       row({"outro", nullptr})},
+        // Two nulls match in DECODE, also when both come from rows.
+        SemanticsCase{"select decode(m.tipo, n.tipo, 'iguais', 'diferentes') from korva_pcp.modelo_pallet m, "
+                      "korva_pcp.modelo_pallet n where m.id_modelo_pallet = 5 and n.id_modelo_pallet = 5",
+                      row({"iguais"})},
+        SemanticsCase{"select decode(m.tipo, n.tipo, 'iguais', 'diferentes'), decode(n.tipo, m.tipo, 'iguais', "
+                      "'diferentes') from korva_pcp.modelo_pallet m, korva_pcp.modelo_pallet n "
+                      "where m.id_modelo_pallet = 1 and n.id_modelo_pallet = 5",
+                      row({"diferentes", "diferentes"})},
         SemanticsCase{"select count(*) from korva_ven.produto where descricao = ''", row({"0"})},
         SemanticsCase{"select 1/2, 7 - 4 / 2 from dual", row({"0.5", "5.0"})},
         SemanticsCase{"select upper('ação'), lower('AÇÃO Ñ') from dual", row({"AÇÃO", "ação ñ"})},

@@ -8,6 +8,7 @@
 #include "korva/widgets/application.h"
 #include "korva/widgets/controls.h"
 #include "korva/widgets/guard.h"
+#include "korva/korva_plugin.h"
 
 namespace korva::cutmix::test {
 
@@ -96,6 +97,26 @@ void MixTest::derivadosCom(int idMix, const std::vector<const char*>& percents) 
                  " reutiliza_etiqueta, percentual_peso_entrada, paletizar) values (" +
                  std::to_string(++chave) + ", " + mix + ", " + produto + ", 0, " + p + ", 0)");
     }
+}
+
+std::string MixTest::outraEstacao(const std::string& sql) {
+    char err[512] = "";
+    korva_db* other = korva_db_open(file.c_str(), 0, err, sizeof err);
+    if (!other)
+        return err;
+    const int rc = korva_db_exec(other, sql.c_str(), 0, nullptr, nullptr, err, sizeof err);
+    korva_db_close(other);
+    return rc == 0 ? std::string() : std::string(err);
+}
+
+std::string MixTest::lidoPorOutraEstacao(const std::string& sql) {
+    char err[512] = "", out[4096] = "";
+    korva_db* other = korva_db_open(file.c_str(), 0, err, sizeof err);
+    if (!other)
+        return err;
+    const int rc = korva_db_query_text(other, sql.c_str(), out, sizeof out, err, sizeof err);
+    korva_db_close(other);
+    return rc == 0 ? std::string(out) : std::string(err);
 }
 
 int MixTest::conta(const std::string& table, const std::string& where) {

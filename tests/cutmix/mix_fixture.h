@@ -58,6 +58,11 @@ protected:
     void derivadosCom(int idMix, const std::vector<const char*>& percents);
 
     int conta(const std::string& table, const std::string& where);
+    // Runs SQL on a connection of its own and commits it, as another
+    // workstation would: the error it got, or "" when it was written.
+    std::string outraEstacao(const std::string& sql);
+    // First column of the first row as another workstation reads it now.
+    std::string lidoPorOutraEstacao(const std::string& sql);
     std::string db(const std::string& sql) { return hostQuery(sql); }
 
     TF_MixCorte* browse = nullptr;

@@ -3,10 +3,13 @@
 #include <functional>
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QTabWidget>
 
 #include "korva/cutmix/mensagens.h"
 #include "korva/cutmix/statements.h"
+#include "korva/dataset/database.h"
 #include "korva/dataset/query.h"
 #include "korva/widgets/controls.h"
 #include "korva/widgets/data/data_controls.h"
@@ -22,6 +25,13 @@ using Texts = std::vector<std::string>;
 
 // Closes the editor whatever its checks say (the rule under test keeps it open).
 void forcaFechar(TF_MixCorteDetalhe& e) { e.QDialog::done(0); }
+
+// Types TEXT as the mix's description, as the user would.
+void digita(TF_MixCorteDetalhe& e, const char* texto) {
+    e.edtDescricao->setFocus();
+    e.edtDescricao->setText(QString::fromUtf8(texto));
+    Q_EMIT e.edtDescricao->textEdited(QString::fromUtf8(texto));
+}
 
 std::vector<std::string> opcoesEtiqueta(TF_MixCorteDetalhe& e) {
     std::vector<std::string> out;
@@ -47,7 +57,9 @@ TEST_P(Percentuais, AoGravar) {
     derivadosCom(c.mix, c.percentuais);
     abre();
     Answers answers;
+    const std::string antes = db("select descricao from korva_pcp.mix_corte where id_mix_corte = " + std::to_string(c.mix));
     alteraMix(c.mix, [&] {
+        digita(editor(), "nome novo");
         editor().B_Grava->click();
         pump();
         if (c.m1) {
@@ -60,6 +72,9 @@ TEST_P(Percentuais, AoGravar) {
         EXPECT_TRUE(answers.seen.empty()) << answers.texts().front();
     }
     EXPECT_TRUE(errors.empty());
+    // A refused save stores nothing; an accepted one stores the change.
+    EXPECT_EQ(db("select descricao from korva_pcp.mix_corte where id_mix_corte = " + std::to_string(c.mix)),
+              c.m1 ? antes : "NOME NOVO");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,6 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PercentCase{"V_tres_tercos", 1, {"33.33", "33.33", "33.34"}, false},
                       PercentCase{"V_seis", 1, {"0.76", "31.23", "17.75", "34.58", "2.38", "13.30"}, false},
                       PercentCase{"V_falta", 1, {"50", "49.99"}, true}, PercentCase{"V_vazio", 1, {}, true},
+                      PercentCase{"V_60_mais_50", 1, {"60", "50"}, true},
                       PercentCase{"T_falta", 2, {"50", "49.99"}, true}, PercentCase{"T_vazio", 2, {}, true},
                       PercentCase{"B_qualquer", 3, {"30", "7"}, false}, PercentCase{"B_vazio", 3, {}, false}),
     [](const auto& info) { return std::string(info.param.nome); });
@@ -125,7 +141,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MsgCase{"M2_paletizado_sem_modelo", 6,
                 "update korva_pcp.mix_corte_derivado set paletizar = 1, id_modelo_pallet = null where id_mix_corte = 6",
-                [](TF_MixCorteDetalhe& e) { e.B_Grava->click(); }, Texts{kMsgM2}, nullptr},
+                [](TF_MixCorteDetalhe& e) {
+                    digita(e, "recusado");
+                    e.B_Grava->click();
+                },
+                Texts{kMsgM2},
+                [](TF_MixCorteDetalhe& e, MixTest& t) {
+                    EXPECT_TRUE(e.isVisible());
+                    EXPECT_NE(static_cast<Mensagens&>(t).consulta(
+                                  "select descricao from korva_pcp.mix_corte where id_mix_corte = 6"),
+                              "RECUSADO");
+                }},
+        MsgCase{"M2_paletizado_com_modelo_grava", 6,
+                "update korva_pcp.mix_corte_derivado set paletizar = 1, id_modelo_pallet = 1 where id_mix_corte = 6",
+                [](TF_MixCorteDetalhe& e) {
+                    digita(e, "com modelo");
+                    e.B_Grava->click();
+                },
+                Texts{},
+                [](TF_MixCorteDetalhe& e, MixTest& t) {
+                    EXPECT_FALSE(e.isVisible());
+                    EXPECT_EQ(static_cast<Mensagens&>(t).consulta(
+                                  "select descricao from korva_pcp.mix_corte where id_mix_corte = 6"),
+                              "COM MODELO");
+                }},
         MsgCase{"M2_ao_fechar", 6,
                 "update korva_pcp.mix_corte_derivado set paletizar = 1, id_modelo_pallet = null where id_mix_corte = 6",
                 [](TF_MixCorteDetalhe& e) { e.B_Sair->click(); }, Texts{kMsgM2},
@@ -425,6 +464,31 @@ TEST_F(MixTest, CelulaRecusadaPeloBancoNaoTravaAsSeguintes) {
     EXPECT_EQ(conta("korva_pcp.mix_corte_derivado", "id_mix_corte = 1 and percentual_peso_entrada = 7"), 1);
 }
 
+// The same through a pallet model removed after the editor read the list:
+// the database refuses the row (its key to the model), and the changes after
+// it are stored.
+TEST_F(MixTest, ModeloRemovidoDepoisDeLidoNaoTravaAsSeguintes) {
+    hostExec("insert into korva_pcp.modelo_pallet (id_modelo_pallet, descricao, tipo, ativo) values (99, 'TEMPORARIO', "
+             "'P', 1)");
+    abre();
+    Answers answers;
+    alteraMix(1, [&] {
+        derivadosPagina(editor());
+        hostExec("delete from korva_pcp.modelo_pallet where id_modelo_pallet = 99");
+        auto* grade = editor().view_Derivados;
+        grade->setGridRow(0);
+        grade->editGridCell("view_DerivadosDESCRICAO_MODELO_PALLET", "TEMPORARIO");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("ORA-02291"), std::string::npos) << errors[0];
+        grade->setGridRow(1);
+        grade->editGridCell("view_DerivadosPERCENTUAL_PESO_ENTRADA", "7");
+        EXPECT_EQ(errors.size(), 1u);
+        forcaFechar(editor());
+    });
+    EXPECT_EQ(conta("korva_pcp.mix_corte_derivado", "id_mix_corte = 1 and id_modelo_pallet = 99"), 0);
+    EXPECT_EQ(conta("korva_pcp.mix_corte_derivado", "id_mix_corte = 1 and percentual_peso_entrada = 7"), 1);
+}
+
 // Unticking "Paletizar" clears the pallet model; with "Não Imprimir" the
 // row then cannot be stored.
 struct PaletizarCase {
@@ -458,6 +522,83 @@ INSTANTIATE_TEST_SUITE_P(Casos, Paletizar,
                          ::testing::Values(PaletizarCase{"Imprimir", 0, {}, true},
                                            PaletizarCase{"NaoImprimir", 2, Texts{kMsgM3}, false}),
                          [](const auto& info) { return std::string(info.param.nome); });
+
+// Grava with the last percentage still in its cell editor: the value the
+// user sees is the one the rules count, and the first Grava saves.
+TEST_F(MixTest, GravaComPercentualAindaNoEditorDaCelula) {
+    derivadosCom(1, {"60", "30"});
+    abre();
+    Answers answers;
+    alteraMix(1, [&] {
+        derivadosPagina(editor());
+        auto* grade = editor().view_Derivados;
+        grade->setGridRow(1);
+        const QModelIndex celula =
+            grade->model()->index(1, editor().view_DerivadosPERCENTUAL_PESO_ENTRADA->index());
+        grade->setCurrentIndex(celula);
+        grade->edit(celula);
+        pump();
+        auto* campo = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(campo, nullptr) << "no cell editor open";
+        campo->setText("40");
+        editor().B_Grava->click();
+        pump();
+        EXPECT_FALSE(editor().isVisible());
+    });
+    EXPECT_TRUE(answers.seen.empty()) << answers.texts().front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(db("select sum(percentual_peso_entrada) from korva_pcp.mix_corte_derivado where id_mix_corte = 1"),
+              "100");
+}
+
+// A share below 0 never reaches the database: without the database's own
+// check, 110 + (-10) would pass the 100% rule.
+TEST_F(MixTest, PercentualNaoAceitaMenosQueZero) {
+    derivadosCom(1, {"110", "0"});
+    abre();
+    Answers answers;
+    alteraMix(1, [&] {
+        derivadosPagina(editor());
+        editor().view_Derivados->setGridRow(1);
+        editor().view_Derivados->editGridCell("view_DerivadosPERCENTUAL_PESO_ENTRADA", "-10");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], "O valor de \"Percentual\" não pode ser menor que 0.");
+        EXPECT_EQ(editor().Q_Derivados->state(), DataSetState::Browse);
+        EXPECT_EQ(editor().SomaPercentuais(), 11000);
+        editor().B_Grava->click();
+        pump();
+        EXPECT_EQ(answers.texts(), Texts{kMsgM1});
+        forcaFechar(editor());
+    });
+    EXPECT_EQ(conta("korva_pcp.mix_corte_derivado", "id_mix_corte = 1 and percentual_peso_entrada < 0"), 0);
+}
+
+// No transaction stays open while a message waits for the user: another
+// workstation writes at once while the description warning is on screen.
+TEST_F(MixTest, OutraEstacaoGravaEnquantoAMensagemEstaNaTela) {
+    abre();
+    std::string escrita = "não tentou";
+    bool transacaoAberta = true;
+    korva::widgets::setMessageResponder([&](const korva::widgets::MessageRequest& r) -> std::optional<MsgButton> {
+        if (r.text.toStdString() == kMsgDescricao) {
+            transacaoAberta = !korva::dataset::Database::withOpenTransaction().empty();
+            escrita = outraEstacao("update korva_pcp.mix_corte set descricao = 'OUTRA ESTACAO' where id_mix_corte = 3");
+        }
+        return r.kind == korva::widgets::MsgKind::Confirmation ? MsgButton::No : MsgButton::OK;
+    });
+    comEditor(browse->B_Novo, [&] {
+        editor().B_Grava->click();  // no description: the warning
+        pump();
+        EXPECT_TRUE(editor().isVisible());
+        EXPECT_EQ(editor().MainTable->state(), DataSetState::Insert);
+        EXPECT_TRUE(fecha());
+    });
+    korva::widgets::setMessageResponder(nullptr);
+    EXPECT_FALSE(transacaoAberta);
+    EXPECT_EQ(escrita, "");
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(lidoPorOutraEstacao("select descricao from korva_pcp.mix_corte where id_mix_corte = 3"), "OUTRA ESTACAO");
+}
 
 // --- read-only -----------------------------------------------------------------------------
 

@@ -11,10 +11,24 @@ using namespace korva::dataset;
 
 namespace {
 
+const char* stateName(DataSetState s) {
+    switch (s) {
+    case DataSetState::Inactive: return "Inactive";
+    case DataSetState::Browse: return "Browse";
+    case DataSetState::Edit: return "Edit";
+    case DataSetState::Insert: return "Insert";
+    }
+    return "?";
+}
+
+// Each event with the state the query is in when it runs ("afterPost@Browse"):
+// a handler of an after-event must find the operation finished.
 struct Recorder {
     std::vector<std::string> seen;
     void attach(Query& q) {
-        auto rec = [this](const char* name) { return [this, name](Query&) { seen.push_back(name); }; };
+        auto rec = [this](const char* name) {
+            return [this, name](Query& qq) { seen.push_back(std::string(name) + "@" + stateName(qq.state())); };
+        };
         q.beforeOpen = rec("beforeOpen");
         q.afterOpen = rec("afterOpen");
         q.beforeClose = rec("beforeClose");
@@ -56,44 +70,55 @@ TEST_F(EventOrder, EachOperationRaisesItsEventsInOrder) {
         q.edit();
         q.fieldByName("NAME").setValue("CHANGED");
     };
+    // The states: an after-event sees the operation finished (afterPost and
+    // afterCancel in Browse, afterInsert in Insert, afterClose Inactive).
+    const Names insertEvents = {"beforeInsert@Browse", "beforeScroll@Browse", "onNewRecord@Insert",
+                                "afterInsert@Insert", "afterScroll@Insert"};
+    auto then = [](Names a, const Names& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
     const Case cases[] = {
-        {"open", 2, none, [](Query& q) { q.open(); }, {"beforeOpen", "afterOpen", "afterScroll"}},
-        {"open empty", 0, none, [](Query& q) { q.open(); }, {"beforeOpen", "afterOpen"}},
-        {"close", 2, [](Query& q) { q.open(); }, [](Query& q) { q.close(); }, {"beforeClose", "afterClose"}},
-        {"insert", 2, [](Query& q) { q.open(); }, [](Query& q) { q.insert(); },
-         {"beforeInsert", "beforeScroll", "onNewRecord", "afterInsert", "afterScroll"}},
-        {"append", 2, [](Query& q) { q.open(); }, [](Query& q) { q.append(); },
-         {"beforeInsert", "beforeScroll", "onNewRecord", "afterInsert", "afterScroll"}},
+        {"open", 2, none, [](Query& q) { q.open(); }, {"beforeOpen@Inactive", "afterOpen@Browse", "afterScroll@Browse"}},
+        {"open empty", 0, none, [](Query& q) { q.open(); }, {"beforeOpen@Inactive", "afterOpen@Browse"}},
+        {"close", 2, [](Query& q) { q.open(); }, [](Query& q) { q.close(); },
+         {"beforeClose@Browse", "afterClose@Inactive"}},
+        {"insert", 2, [](Query& q) { q.open(); }, [](Query& q) { q.insert(); }, insertEvents},
+        {"append", 2, [](Query& q) { q.open(); }, [](Query& q) { q.append(); }, insertEvents},
         {"insert over a changed record posts it first", 2, [&](Query& q) { q.open(); editName(q); },
-         [](Query& q) { q.insert(); },
-         {"beforePost", "afterPost", "beforeInsert", "beforeScroll", "onNewRecord", "afterInsert", "afterScroll"}},
+         [](Query& q) { q.insert(); }, then({"beforePost@Edit", "afterPost@Browse"}, insertEvents)},
         {"insert over an untouched edit cancels it first", 2, [](Query& q) { q.open(); q.edit(); },
-         [](Query& q) { q.insert(); },
-         {"beforeCancel", "afterCancel", "beforeInsert", "beforeScroll", "onNewRecord", "afterInsert", "afterScroll"}},
-        {"edit", 2, [](Query& q) { q.open(); }, [](Query& q) { q.edit(); }, {"beforeEdit", "afterEdit"}},
-        {"edit on an empty query inserts", 0, [](Query& q) { q.open(); }, [](Query& q) { q.edit(); },
-         {"beforeInsert", "beforeScroll", "onNewRecord", "afterInsert", "afterScroll"}},
+         [](Query& q) { q.insert(); }, then({"beforeCancel@Edit", "afterCancel@Browse"}, insertEvents)},
+        {"edit", 2, [](Query& q) { q.open(); }, [](Query& q) { q.edit(); }, {"beforeEdit@Browse", "afterEdit@Edit"}},
+        {"edit on an empty query inserts", 0, [](Query& q) { q.open(); }, [](Query& q) { q.edit(); }, insertEvents},
         {"edit while editing", 2, [](Query& q) { q.open(); q.edit(); }, [](Query& q) { q.edit(); }, {}},
-        {"post", 2, [&](Query& q) { q.open(); editName(q); }, [](Query& q) { q.post(); }, {"beforePost", "afterPost"}},
+        {"post", 2, [&](Query& q) { q.open(); editName(q); }, [](Query& q) { q.post(); },
+         {"beforePost@Edit", "afterPost@Browse"}},
+        {"post of an insert", 2, [](Query& q) { q.open(); q.insert(); q.fieldByName("ID").setValue(9); },
+         [](Query& q) { q.post(); }, {"beforePost@Insert", "afterPost@Browse"}},
         {"post in browse", 2, [](Query& q) { q.open(); }, [](Query& q) { q.post(); }, {}},
         {"cancel edit", 2, [](Query& q) { q.open(); q.edit(); }, [](Query& q) { q.cancel(); },
-         {"beforeCancel", "afterCancel"}},
+         {"beforeCancel@Edit", "afterCancel@Browse"}},
         {"cancel insert", 2, [](Query& q) { q.open(); q.insert(); }, [](Query& q) { q.cancel(); },
-         {"beforeCancel", "afterCancel", "afterScroll"}},
+         {"beforeCancel@Insert", "afterCancel@Browse", "afterScroll@Browse"}},
         {"delete", 2, [](Query& q) { q.open(); }, [](Query& q) { q.remove(); },
-         {"beforeDelete", "beforeScroll", "afterDelete", "afterScroll"}},
+         {"beforeDelete@Browse", "beforeScroll@Browse", "afterDelete@Browse", "afterScroll@Browse"}},
+        {"delete while editing", 2, [&](Query& q) { q.open(); editName(q); }, [](Query& q) { q.remove(); },
+         {"beforeDelete@Edit", "beforeScroll@Edit", "afterDelete@Browse", "afterScroll@Browse"}},
         {"delete while inserting cancels", 2, [](Query& q) { q.open(); q.insert(); }, [](Query& q) { q.remove(); },
-         {"beforeCancel", "afterCancel", "afterScroll"}},
-        {"next", 2, [](Query& q) { q.open(); }, [](Query& q) { q.next(); }, {"beforeScroll", "afterScroll"}},
-        {"next past the end", 1, [](Query& q) { q.open(); }, [](Query& q) { q.next(); }, {"beforeScroll", "afterScroll"}},
+         {"beforeCancel@Insert", "afterCancel@Browse", "afterScroll@Browse"}},
+        {"next", 2, [](Query& q) { q.open(); }, [](Query& q) { q.next(); }, {"beforeScroll@Browse", "afterScroll@Browse"}},
+        {"next past the end", 1, [](Query& q) { q.open(); }, [](Query& q) { q.next(); },
+         {"beforeScroll@Browse", "afterScroll@Browse"}},
         {"next posts a changed record", 2, [&](Query& q) { q.open(); editName(q); }, [](Query& q) { q.next(); },
-         {"beforePost", "afterPost", "beforeScroll", "afterScroll"}},
-        {"first", 2, [](Query& q) { q.open(); q.next(); }, [](Query& q) { q.first(); }, {"beforeScroll", "afterScroll"}},
-        {"last", 2, [](Query& q) { q.open(); }, [](Query& q) { q.last(); }, {"beforeScroll", "afterScroll"}},
+         {"beforePost@Edit", "afterPost@Browse", "beforeScroll@Browse", "afterScroll@Browse"}},
+        {"first", 2, [](Query& q) { q.open(); q.next(); }, [](Query& q) { q.first(); },
+         {"beforeScroll@Browse", "afterScroll@Browse"}},
+        {"last", 2, [](Query& q) { q.open(); }, [](Query& q) { q.last(); }, {"beforeScroll@Browse", "afterScroll@Browse"}},
         {"locate found", 2, [](Query& q) { q.open(); },
-         [](Query& q) { q.locate({"ID"}, {korva::Variant(2)}); }, {"beforeScroll", "afterScroll"}},
+         [](Query& q) { q.locate({"ID"}, {korva::Variant(2)}); }, {"beforeScroll@Browse", "afterScroll@Browse"}},
         {"locate not found", 2, [](Query& q) { q.open(); },
-         [](Query& q) { q.locate({"ID"}, {korva::Variant(9)}); }, {"beforeScroll"}},
+         [](Query& q) { q.locate({"ID"}, {korva::Variant(9)}); }, {"beforeScroll@Browse"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

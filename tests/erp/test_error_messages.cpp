@@ -63,6 +63,14 @@ TEST_F(ErrorMessages, EveryDriverFormatHasAReadableText) {
         {"ORA-20999: Primeira linha\nSegunda linha", "Primeira linha\nSegunda linha"},
         // The first line the ERP knows wins over an unknown one before it.
         {"ORA-12345: some driver error\nORA-02292: integrity constraint violated - child record found", "*"},
+        // The engine's own faults: disk full, a read-only file, another writer holding the lock.
+        {"ORA-01653: the database file cannot grow: the disk is full (database or disk is full)", "*"},
+        {"ORA-01114: IO error writing to the database file (disk I/O error)", "*"},
+        {"ORA-01115: IO error reading from the database file (disk I/O error)", "*"},
+        {"ORA-16000: database open for read-only access", "*"},
+        {"ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired", "*"},
+        {"ORA-03113: end-of-file on communication channel (disk I/O error)", "*"},
+        {"ORA-00600: internal error in the embedded database: out of memory", std::nullopt},
         {"ORA-12899: value too large for column", std::nullopt},
         {"ORA-20001: ", std::nullopt},
         {"Access violation at address 0040A1B2", std::nullopt},

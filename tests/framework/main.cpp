@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "korva/widgets/message_dlg.h"
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // A window shown while a transaction holds the database's lock fails the test.
+    korva::widgets::setRefuseWhileInTransaction(true);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

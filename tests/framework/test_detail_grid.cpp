@@ -3,6 +3,7 @@
 #include "korva/dataset/abort.h"
 #include "korva/dataset/database.h"
 #include "korva/dataset/errors.h"
+#include "korva/korva_plugin.h"
 #include "korva/widgets/controls.h"
 #include "korva/widgets/data/grid_view.h"
 #include "case_name.h"
@@ -86,21 +87,133 @@ INSTANTIATE_TEST_SUITE_P(Constraints, RefusedSave,
                                            RefusedCase{"Missing", "", "1", "ORA-01400"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(EditorTest, DetailStepRefusedRollsTheMasterBack) {
+// The detail step inside the save transaction fails: the master goes back,
+// stays cached in edit, and the next save stores it (a new record too: its
+// cache must outlive the failed commit step).
+struct DetailStepCase {
+    const char* name;
+    bool newRecord;
+    const char* typed;
+    const char* storedWhere;
+};
+
+class DetailStepRefused : public EditorTest, public ::testing::WithParamInterface<DetailStepCase> {};
+
+TEST_P(DetailStepRefused, RollsTheMasterBackAndTheNextSaveStoresIt) {
+    const DetailStepCase& c = GetParam();
     open("ADMIN");
+    const int before = committedRowCount(kTable);
     editor().OnCommit = [](bool) { refusedDetailStep(); };
-    withEditor(browse->B_Altera, [&] {
-        type(editor().edtDescricao, "alterado");
+    withEditor(c.newRecord ? browse->B_Novo : browse->B_Altera, [&] {
+        type(editor().edtDescricao, c.typed);
         editor().B_Grava->click();
+        EXPECT_TRUE(editor().isVisible());
         EXPECT_EQ(list().state(), DataSetState::Edit);
+        EXPECT_TRUE(list().updatesPending());
+        EXPECT_FALSE(inTransaction());
+        EXPECT_EQ(committedRowCount(kTable), before);
         editor().OnCommit = [](bool) {};
         editor().B_Grava->click();
     });
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("ORA-01400"), std::string::npos);
     EXPECT_EQ(committedRowCount(kTable, "ID = 900"), 0);
-    EXPECT_EQ(committedRowCount(kTable, "ID = 1 and DESCRICAO = 'ALTERADO'"), 1);
+    EXPECT_EQ(committedRowCount(kTable, c.storedWhere), 1);
+    EXPECT_EQ(committedRowCount(kTable), before + (c.newRecord ? 1 : 0));
     EXPECT_FALSE(inTransaction());
+    EXPECT_FALSE(list().updatesPending());
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, DetailStepRefused,
+                         ::testing::Values(DetailStepCase{"Alter", false, "alterado", "ID = 1 and DESCRICAO = 'ALTERADO'"},
+                                           DetailStepCase{"New", true, "novo com detalhe",
+                                                          "DESCRICAO = 'NOVO COM DETALHE'"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A check before the store or the delete tells the user something: the
+// transaction has not started yet, so another workstation writes at once.
+struct CheckMessageCase {
+    const char* name;
+    bool deleting;
+};
+
+class CheckMessage : public EditorTest, public ::testing::WithParamInterface<CheckMessageCase> {
+protected:
+    // Writes on a connection of its own: the error it got, or "".
+    std::string writeElsewhere(const std::string& sql) {
+        char err[512] = "";
+        korva_db* other = korva_db_open(file.c_str(), 0, err, sizeof err);
+        if (!other)
+            return err;
+        const int rc = korva_db_exec(other, sql.c_str(), 0, nullptr, nullptr, err, sizeof err);
+        korva_db_close(other);
+        return rc == 0 ? std::string() : std::string(err);
+    }
+};
+
+TEST_P(CheckMessage, ShownBeforeTheTransactionTakesTheLock) {
+    const CheckMessageCase& c = GetParam();
+    open("ADMIN");
+    const char* warning = "Informe o valor do cadastro.";
+    auto check = [warning](korva::dataset::Query&) {
+        korva::widgets::MessageDlg(warning, korva::widgets::MsgKind::Warning, MsgButton::OK);
+        throw korva::Abort();
+    };
+    std::vector<std::string> written;
+    std::vector<bool> lockHeld;
+    korva::widgets::setMessageResponder([&](const korva::widgets::MessageRequest& r) -> std::optional<MsgButton> {
+        if (r.text == warning) {
+            lockHeld.push_back(!korva::dataset::Database::withOpenTransaction().empty());
+            written.push_back(writeElsewhere("update KORVA.TESTE_CADASTRO set VALOR = 42 where ID = 3"));
+            return MsgButton::OK;
+        }
+        return MsgButton::Yes;  // the delete's confirmation
+    });
+    if (c.deleting) {
+        list().beforeDelete = check;
+        browse->B_Exclui->click();
+    } else {
+        list().beforePost = check;
+        withEditor(browse->B_Altera, [&] {
+            type(editor().edtDescricao, "com aviso");
+            editor().B_Grava->click();
+            EXPECT_TRUE(editor().isVisible());
+            EXPECT_EQ(list().state(), DataSetState::Edit);
+            list().beforePost = nullptr;
+            editor().B_Grava->click();
+        });
+    }
+    korva::widgets::setMessageResponder(nullptr);
+    EXPECT_EQ(written, std::vector<std::string>{""});
+    EXPECT_EQ(lockHeld, std::vector<bool>{false});
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(committedRowCount(kTable, "ID = 3 and VALOR = 42"), 1);
+    EXPECT_EQ(committedRowCount(kTable, "ID = 1"), 1);  // the refused delete deleted nothing
+    EXPECT_EQ(committedRowCount(kTable, "DESCRICAO = 'COM AVISO'"), c.deleting ? 0 : 1);
+    EXPECT_FALSE(inTransaction());
+    EXPECT_FALSE(list().updatesPending());
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, CheckMessage,
+                         ::testing::Values(CheckMessageCase{"Save", false}, CheckMessageCase{"Delete", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The seam itself: with a transaction open nothing is shown, answered by a
+// responder or not, so a path that would keep the lock while a person
+// reads fails here instead of at a plant.
+TEST_F(EditorTest, NoWindowIsShownWhileATransactionIsOpen) {
+    open("ADMIN");
+    Answers answers;
+    database().startTransaction();
+    EXPECT_THROW(korva::widgets::MessageDlg("Aguarde", korva::widgets::MsgKind::Information),
+                 korva::widgets::TransactionOpenError);
+    EXPECT_THROW(editor().ExcluiRegistro(list(), true, 0), korva::widgets::TransactionOpenError);
+    EXPECT_THROW(editor().showModal(), korva::widgets::TransactionOpenError);
+    EXPECT_TRUE(answers.seen.empty());
+    EXPECT_FALSE(editor().isVisible());
+    database().rollback();
+    EXPECT_EQ(korva::widgets::MessageDlg("Aguarde", korva::widgets::MsgKind::Information), MsgButton::OK);
+    EXPECT_EQ(answers.seen.size(), 1u);
 }
 
 TEST_F(EditorTest, NewWhoseDefaultsFailLeavesTheListAsItWas) {

@@ -127,9 +127,47 @@ TEST_F(ErrorDialog, ATranslationOfSeveralLinesBecomesLinesOfTheMemo) {
     EXPECT_EQ(w::clipboardText().toStdString(), copied("Primeira linha\r\nSegunda linha", "ORA-09999: falha de teste"));
 }
 
-TEST_F(ErrorDialog, ANullTranslationShowsAnEmptyMessageAndKeepsTheTechnicalText) {
-    EXPECT_EQ(showAndCopy("falha sem código"), copied("", "falha sem código"));
+// Without a readable text the window would be empty: it shows the error
+// in its own words instead (it used to show nothing at all).
+TEST_F(ErrorDialog, ANullTranslationShowsTheTechnicalMessage) {
+    EXPECT_EQ(showAndCopy("falha sem código"), copied("falha sem código", "falha sem código"));
+    EXPECT_EQ(showAndCopy("ORA-12899: value too large for column"),
+              copied("ORA-12899: value too large for column", "ORA-12899: value too large for column"));
 }
+
+// What the engine says when the disk is full, the file is read-only or
+// another workstation holds the lock, as the user reads it.
+struct EngineFault {
+    const char* name;
+    const char* technical;
+    const char* shown;
+};
+
+class EngineFaults : public ErrorDialog, public ::testing::WithParamInterface<EngineFault> {};
+
+TEST_P(EngineFaults, ShowAReadableText) {
+    const EngineFault& f = GetParam();
+    EXPECT_EQ(showAndCopy(f.technical), copied(f.shown, f.technical));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, EngineFaults,
+    ::testing::Values(
+        EngineFault{"DiskFull", "ORA-01653: the database file cannot grow: the disk is full (database or disk is full)",
+                    "Não há espaço em disco para gravar no banco de dados. Libere espaço no servidor e tente "
+                    "novamente."},
+        EngineFault{"ReadOnly", "ORA-16000: database open for read-only access",
+                    "O banco de dados está somente para leitura: nada pode ser gravado. Verifique a permissão de "
+                    "gravação do arquivo do banco de dados ou contate o suporte do sistema."},
+        EngineFault{"DiskWrite", "ORA-01114: IO error writing to the database file (disk I/O error)",
+                    "Não foi possível gravar no banco de dados (falha de disco). Nada foi gravado; verifique o disco "
+                    "e tente novamente."},
+        EngineFault{"Busy", "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired",
+                    "O registro está sendo gravado por outra estação neste momento. Aguarde alguns segundos e "
+                    "tente novamente."},
+        EngineFault{"OtherInternalError", "ORA-00600: internal error in the embedded database: out of memory",
+                    "ORA-00600: internal error in the embedded database: out of memory"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ErrorDialog, TheSameErrorTwiceIsTranslatedAfreshEachTime) {
     plantSql("INSERT OR REPLACE INTO KORVA__ERRO_MENSAGEM (CODIGO_ERRO, OBJETO, MENSAGEM) VALUES (9998, NULL, 'Antes')");

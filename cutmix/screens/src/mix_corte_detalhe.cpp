@@ -17,6 +17,7 @@
 #include "korva/cutmix/statements.h"
 #include "korva/dataset/abort.h"
 #include "korva/dataset/query.h"
+#include "korva/framework/editing.h"
 #include "korva/search/pesquisa_global5.h"
 #include "korva/session/helpers.h"
 #include "korva/widgets/controls.h"
@@ -28,7 +29,8 @@
 
 namespace korva::cutmix {
 
-using korva::dataset::DataSetState;
+using korva::framework::bestEffort;
+using korva::framework::isEditing;
 using korva::dataset::Query;
 using korva::widgets::DataSource;
 using korva::widgets::GridColumn;
@@ -51,20 +53,10 @@ struct TF_MixCorteDetalhe::ListaProdutos {
 
 namespace {
 
-bool editando(const Query& q) { return q.state() == DataSetState::Edit || q.state() == DataSetState::Insert; }
-
 // A failed rule: its message, then the silent abort.
 [[noreturn]] void recusa(const char* mensagem) {
     MessageDlg(QString::fromUtf8(mensagem), MsgKind::Warning, MsgButton::OK);
     throw korva::Abort();
-}
-
-template <typename F>
-void semFalhar(F&& passo) noexcept {
-    try {
-        passo();
-    } catch (...) {
-    }
 }
 
 // A change the database refused is dropped from the list's cache: left
@@ -73,7 +65,7 @@ void aplicaJa(Query& q) {
     try {
         q.applyUpdates();
     } catch (...) {
-        semFalhar([&] { q.cancelUpdates(); });
+        bestEffort([&] { q.cancelUpdates(); });
         throw;
     }
     q.commitUpdates();
@@ -323,6 +315,8 @@ void TF_MixCorteDetalhe::buildDerivados() {
                                   QStringLiteral("PERCENTUAL_PESO_ENTRADA"), QStringLiteral("Percentual"), 79);
     view_DerivadosPERCENTUAL_PESO_ENTRADA->displayFormat = QStringLiteral(",0.00;-,0.00");
     view_DerivadosPERCENTUAL_PESO_ENTRADA->minWidth = 79;
+    // A share below 0 would let 110 + (-10) pass the 100% rule.
+    view_DerivadosPERCENTUAL_PESO_ENTRADA->minValue = 0.0;
     view_DerivadosPALETIZAR = view_Derivados->addColumn(QStringLiteral("view_DerivadosPALETIZAR"),
                                                         QStringLiteral("PALETIZAR"), QStringLiteral("Paletizar"), 55);
     view_DerivadosPALETIZAR->setCheckBox(QStringLiteral("1"), QStringLiteral("0"));
@@ -387,7 +381,7 @@ void TF_MixCorteDetalhe::FormShow(QObject* sender) {
     Q_Derivados->open();
     // The label options follow the mix being shown, not the one shown last.
     recarregaEtiquetas(codigoFormaPesagem(RGFormaPesagem->itemIndex()));
-    regraEtiquetaIrma();
+    regraEtiquetaIrma(etiquetaIrmaPermitida(MainTable->fieldByName("LEITURA_ENTRADA").asString()));
     view_Derivados->setReadOnly(somenteLeitura());
 }
 
@@ -398,7 +392,7 @@ void TF_MixCorteDetalhe::FormActivate(QObject* sender) {
 
 bool TF_MixCorteDetalhe::somenteLeitura() const { return savedObjectsCount() > 0; }
 
-bool TF_MixCorteDetalhe::mestreEditando() const { return MainTable && editando(*MainTable); }
+bool TF_MixCorteDetalhe::mestreEditando() const { return MainTable && isEditing(*MainTable); }
 
 void TF_MixCorteDetalhe::gravaMestre() {
     // What is typed in the focused edit belongs to the row being stored.
@@ -406,17 +400,16 @@ void TF_MixCorteDetalhe::gravaMestre() {
     Grava();
 }
 
-void TF_MixCorteDetalhe::regraEtiquetaIrma() {
-    const bool multiplas = MainTable->fieldByName("LEITURA_ENTRADA").asString() == "M";
-    if (!multiplas) {
+void TF_MixCorteDetalhe::regraEtiquetaIrma(bool permitida) {
+    if (!permitida) {
         korva::dataset::Field& irma = MainTable->fieldByName("INCLUIR_ETIQUETAS_IRMAS");
         if (irma.isNull() || irma.asInteger() != 0) {
-            if (!editando(*MainTable))
+            if (!isEditing(*MainTable))
                 MainTable->edit();
             irma.setValue(0);
         }
     }
-    cbInserirLeituraEtiquetaIrma->setEnabled(multiplas);
+    cbInserirLeituraEtiquetaIrma->setEnabled(permitida);
 }
 
 void TF_MixCorteDetalhe::recarregaEtiquetas(const std::string& formaPesagem) {
@@ -445,8 +438,8 @@ void TF_MixCorteDetalhe::RGFormaPesagemEditing(QObject*) { vOldValue = RGFormaPe
 void TF_MixCorteDetalhe::RGFormaPesagemClick(QObject*) {
     const int indice = RGFormaPesagem->itemIndex();
     const std::string codigo = codigoFormaPesagem(indice);
-    if (codigo == "B" && ContaNaoImprimir() > 0) {
-        MessageDlg(QString::fromUtf8(kMsgM5), MsgKind::Warning, MsgButton::OK);
+    if (const char* m5 = regraM5(descricaoMix(), indice)) {
+        MessageDlg(QString::fromUtf8(m5), MsgKind::Warning, MsgButton::OK);
         RGFormaPesagem->setItemIndex(vOldValue.isNull() ? -1 : static_cast<int>(vOldValue.toInt()));
         throw korva::Abort();
     }
@@ -455,17 +448,7 @@ void TF_MixCorteDetalhe::RGFormaPesagemClick(QObject*) {
 }
 
 void TF_MixCorteDetalhe::RgLeituraEntradaPropertiesEditValueChanged(QObject*) {
-    if (RgLeituraEntrada->itemIndex() == 1) {
-        cbInserirLeituraEtiquetaIrma->setEnabled(true);
-        return;
-    }
-    korva::dataset::Field& irma = MainTable->fieldByName("INCLUIR_ETIQUETAS_IRMAS");
-    if (irma.isNull() || irma.asInteger() != 0) {
-        if (!editando(*MainTable))
-            MainTable->edit();
-        irma.setValue(0);
-    }
-    cbInserirLeituraEtiquetaIrma->setEnabled(false);
+    regraEtiquetaIrma(etiquetaIrmaPermitida(codigoLeituraEntrada(RgLeituraEntrada->itemIndex())));
 }
 
 // --- product lists --------------------------------------------------------------------
@@ -488,11 +471,10 @@ void TF_MixCorteDetalhe::Q_DerivadosNewRecord(Query& q) {
     q.fieldByName("PALETIZAR").setValue(0);
 }
 
-void TF_MixCorteDetalhe::Q_DerivadosBeforePost(Query& q) {
-    if (ContaReutilizarEtiqueta() >= 2)
-        recusa(kMsgM4);
-    if (q.fieldByName("PALETIZAR").asInteger() != 1 && q.fieldByName("REUTILIZA_ETIQUETA").asInteger() == kNaoImprimir)
-        recusa(kMsgM3);
+void TF_MixCorteDetalhe::Q_DerivadosBeforePost(Query&) {
+    // The row being stored is the current one.
+    if (const char* falha = regrasAoGravarDerivado(descricaoMix()))
+        recusa(falha);
 }
 
 void TF_MixCorteDetalhe::Q_DerivadosAfterScroll(Query&) {
@@ -506,11 +488,14 @@ void TF_MixCorteDetalhe::view_DerivadosPALETIZARPropertiesEditValueChanged(QObje
 }
 
 void TF_MixCorteDetalhe::view_DerivadosREUTILIZA_ETIQUETAPropertiesEditValueChanged(QObject*) {
-    const bool paletizado = Q_Derivados->fieldByName("PALETIZAR").asInteger() == 1;
-    const bool naoImprimir = Q_EtiquetaProduto->active() && !Q_EtiquetaProduto->isEmpty() &&
-                             Q_EtiquetaProduto->fieldByName("ID").asInteger() == kNaoImprimir;
-    if (!paletizado && naoImprimir) {
-        MessageDlg(QString::fromUtf8(kMsgM3), MsgKind::Warning, MsgButton::OK);
+    // The pick is read from the option list, whose current row follows it.
+    Derivado escolha;
+    escolha.paletizar = Q_Derivados->fieldByName("PALETIZAR").asInteger();
+    escolha.etiqueta = Q_EtiquetaProduto->active() && !Q_EtiquetaProduto->isEmpty()
+                           ? Q_EtiquetaProduto->fieldByName("ID").asInteger()
+                           : -1;
+    if (const char* m3 = regraM3(escolha)) {
+        MessageDlg(QString::fromUtf8(m3), MsgKind::Warning, MsgButton::OK);
         Q_Derivados->fieldByName("REUTILIZA_ETIQUETA").setValue(kReutilizar);
         throw korva::Abort();
     }
@@ -539,8 +524,8 @@ void TF_MixCorteDetalhe::incluiProduto(ListaProdutos& lista) {
         q.open();
     } catch (...) {
         // Nothing of a failed addition stays behind in the list.
-        semFalhar([&] {
-            if (editando(q))
+        bestEffort([&] {
+            if (isEditing(q))
                 q.cancel();
             if (q.updatesPending())
                 q.cancelUpdates();
@@ -615,51 +600,41 @@ void TF_MixCorteDetalhe::Exclui1Click(QObject*) {
 
 // --- the rules' counts -----------------------------------------------------------------
 
-int TF_MixCorteDetalhe::contaEtiqueta(std::int64_t opcao) {
+Mix TF_MixCorteDetalhe::descricaoMix() {
+    Mix mix;
+    mix.indiceFormaPesagem = RGFormaPesagem->itemIndex();
     Query& q = *Q_Derivados;
     if (!q.active())
-        return 0;
-    const std::size_t campo = q.fieldByName("REUTILIZA_ETIQUETA").index();
-    int n = 0;
+        return mix;
+    const std::size_t percentual = q.fieldByName("PERCENTUAL_PESO_ENTRADA").index();
+    const std::size_t paletizar = q.fieldByName("PALETIZAR").index();
+    const std::size_t modelo = q.fieldByName("ID_MODELO_PALLET").index();
+    const std::size_t etiqueta = q.fieldByName("REUTILIZA_ETIQUETA").index();
     for (std::size_t i = 0; q.rowExists(i); ++i) {
-        const korva::Variant& v = q.row(i).values.at(campo);
-        if (!v.isNull() && v.toInt() == opcao)
-            ++n;
+        const std::vector<korva::Variant>& v = q.row(i).values;
+        Derivado d;
+        d.percentual = v.at(percentual);
+        d.paletizar = v.at(paletizar).isNull() ? 0 : v.at(paletizar).toInt();
+        d.temModeloPallet = !v.at(modelo).isNull();
+        d.etiqueta = v.at(etiqueta).isNull() ? -1 : v.at(etiqueta).toInt();  // no option at all
+        mix.derivados.push_back(std::move(d));
     }
-    return n;
+    if (q.currentIndex() >= 0 && static_cast<std::size_t>(q.currentIndex()) < mix.derivados.size())
+        mix.atual = static_cast<std::size_t>(q.currentIndex());
+    return mix;
 }
 
-int TF_MixCorteDetalhe::ContaReutilizarEtiqueta() { return contaEtiqueta(kReutilizar); }
-int TF_MixCorteDetalhe::ContaNaoImprimir() { return contaEtiqueta(kNaoImprimir); }
-
-std::int64_t TF_MixCorteDetalhe::SomaPercentuais() {
-    Query& q = *Q_Derivados;
-    if (!q.active())
-        return 0;
-    const std::size_t campo = q.fieldByName("PERCENTUAL_PESO_ENTRADA").index();
-    std::int64_t soma = 0;
-    for (std::size_t i = 0; q.rowExists(i); ++i)
-        soma += centesimos(q.row(i).values.at(campo));
-    return soma;
-}
-
-korva::Variant TF_MixCorteDetalhe::derivado(const char* campo) {
-    if (!Q_Derivados->active() || Q_Derivados->isEmpty())
-        return {};
-    return Q_Derivados->fieldByName(campo).value();
-}
+int TF_MixCorteDetalhe::ContaReutilizarEtiqueta() { return contaEtiqueta(descricaoMix(), kReutilizar); }
+int TF_MixCorteDetalhe::ContaNaoImprimir() { return contaEtiqueta(descricaoMix(), kNaoImprimir); }
+std::int64_t TF_MixCorteDetalhe::SomaPercentuais() { return somaPercentuais(descricaoMix()); }
 
 // --- saving and closing -------------------------------------------------------------------
 
 void TF_MixCorteDetalhe::B_GravaClick(QObject* sender) {
-    const bool virtual_ = RGFormaPesagem->itemIndex() > 0;
-    if (virtual_ && SomaPercentuais() != kCemPorCento)
-        recusa(kMsgM1);
-    const bool temDerivado = Q_Derivados->active() && !Q_Derivados->isEmpty();
-    if (virtual_ && temDerivado && derivado("PALETIZAR").toInt() == 1 && derivado("ID_MODELO_PALLET").isNull())
-        recusa(kMsgM2);
-    if (temDerivado && derivado("PALETIZAR").toInt() != 1 && derivado("REUTILIZA_ETIQUETA").toInt() == kNaoImprimir)
-        recusa(kMsgM3);
+    // A value still in a cell's editor is what the user sees: it counts.
+    confirmaCelulasAbertas();
+    if (const char* falha = regrasAoGravar(descricaoMix()))
+        recusa(falha);
     if (mestreEditando())
         gravaMestre();
     Altera();
@@ -667,23 +642,20 @@ void TF_MixCorteDetalhe::B_GravaClick(QObject* sender) {
 }
 
 void TF_MixCorteDetalhe::FormClose(QObject* sender, korva::widgets::CloseAction& action) {
+    confirmaCelulasAbertas();
     // A user who may not change the mix must always be able to leave it.
     if (!somenteLeitura()) {
-        const bool virtual_ = RGFormaPesagem->itemIndex() > 0;
-        const char* falha = nullptr;
-        if (ContaReutilizarEtiqueta() >= 2)
-            falha = kMsgM4;
-        else if (virtual_ && SomaPercentuais() != kCemPorCento)
-            falha = kMsgM1;
-        else if (virtual_ && Q_Derivados->active() && !Q_Derivados->isEmpty() &&
-                 derivado("PALETIZAR").toInt() == 1 && derivado("ID_MODELO_PALLET").isNull())
-            falha = kMsgM2;
-        if (falha) {
+        if (const char* falha = regrasAoFechar(descricaoMix())) {
             action = korva::widgets::CloseAction::None;
             recusa(falha);
         }
     }
     TF_DetailGrid5::FormClose(sender, action);
+}
+
+void TF_MixCorteDetalhe::confirmaCelulasAbertas() {
+    for (GridView* view : {view_Origem, view_Derivados})
+        view->commitOpenEditor();
 }
 
 }  // namespace korva::cutmix

@@ -148,6 +148,13 @@ void Database::rollback() {
 
 bool Database::inTransaction() const { return connected() && connection_->inTransaction(); }
 
+std::vector<std::string> Database::withOpenTransaction() {
+    std::vector<std::string> names;
+    for (const Database* db : registry())
+        if (db->inTransaction()) names.push_back(db->name_);
+    return names;
+}
+
 void Database::closeDataSets() {
     // Closing runs handlers that may close other queries: work on a copy.
     auto qs = queries_;

@@ -6,6 +6,7 @@
 
 #include "korva/widgets/application.h"
 #include "korva/widgets/guard.h"
+#include "korva/widgets/message_dlg.h"
 
 namespace korva::widgets {
 
@@ -49,6 +50,7 @@ void Form::doCreate() {
 }
 
 int Form::showModal() {
+    checkNoTransactionOpen(objectName());
     modalResult_ = mrNone;
     inModal_ = true;
     struct Reset {

@@ -1,17 +1,33 @@
 #include "korva/widgets/message_dlg.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "korva/dataset/database.h"
 #include "korva/widgets/application.h"
 #include "korva/widgets/translation.h"
 
 namespace korva::widgets {
 
 namespace {
+
+bool& refuseWhileInTransaction() {
+#ifdef NDEBUG
+    static bool on = [] {
+        const char* v = std::getenv("KORVA_CHECK_TRANSACTIONS");
+        return v && std::strcmp(v, "1") == 0;
+    }();
+#else
+    static bool on = true;
+#endif
+    return on;
+}
 
 MessageResponder& responder() {
     static MessageResponder r;
@@ -69,9 +85,26 @@ std::optional<MsgButton> buttonFromName(const QString& name) {
 
 void setMessageResponder(MessageResponder r) { responder() = std::move(r); }
 
+void setRefuseWhileInTransaction(bool on) { refuseWhileInTransaction() = on; }
+bool refusesWhileInTransaction() { return refuseWhileInTransaction(); }
+
+void checkNoTransactionOpen(const QString& what) {
+    if (!refuseWhileInTransaction())
+        return;
+    const std::vector<std::string> open = korva::dataset::Database::withOpenTransaction();
+    if (open.empty())
+        return;
+    std::string names;
+    for (const std::string& n : open)
+        names += (names.empty() ? "" : ", ") + n;
+    throw TransactionOpenError("\"" + what.toStdString() + "\" would wait for a person while a transaction is open on " +
+                               names + ": finish or roll back the transaction before showing it");
+}
+
 MsgButton MessageDlg(const QString& text, MsgKind kind, MsgButtons buttons) {
     if (!buttons)
         buttons = MsgButton::OK;
+    checkNoTransactionOpen(text);
     if (const auto& r = responder()) {
         if (auto answer = r(MessageRequest{text, kind, buttons}))
             return *answer;

@@ -281,6 +281,11 @@ bool GridModel::writeCell(int row, const GridColumn* column, const korva::Varian
             throw dataset::DatasetError("The grid has no open query");
         if (!editable(column))
             throw dataset::DatasetError("Column " + column->objectName().toStdString() + " is read-only");
+        if (column->minValue && (v.kind() == korva::Variant::Kind::Integer || v.kind() == korva::Variant::Kind::Float) &&
+            v.toDouble() < *column->minValue)
+            throw dataset::DatasetError("O valor de \"" + column->caption().remove(QLatin1Char('&')).toStdString() +
+                                        "\" não pode ser menor que " +
+                                        QString::number(*column->minValue).toStdString() + ".");
         if (q->currentIndex() != row)
             q->setRecNo(row + 1);
         dataset::Field& f = q->fieldByName(column->fieldName.toStdString());

@@ -771,6 +771,19 @@ void GridView::activateGridRow() {
         runGuarded(OnDblClick);
 }
 
+void GridView::commitOpenEditor() {
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    // Cell editors are the viewport's own children while they are open.
+    const auto editors = viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* editor : editors) {
+        if (!editor->isVisible())
+            continue;
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void GridView::editGridCell(const QString& key, const QString& text) {
     GridColumn* c = requireColumn(key);
     dataset::Query* q = model_->query();

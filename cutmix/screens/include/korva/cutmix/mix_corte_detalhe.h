@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "korva/cutmix/grade.h"
+#include "korva/cutmix/regras.h"
 #include "korva/dataset/update_sql.h"
 #include "korva/dataset/variant.h"
 #include "korva/framework/detail_grid5.h"
@@ -122,13 +123,16 @@ private:
 
     void recarregaEtiquetas(const std::string& formaPesagem);
     void mostraColunasVirtuais(bool mostrar);
-    void regraEtiquetaIrma();
+    // The sibling-label option: off and locked unless PERMITIDA.
+    void regraEtiquetaIrma(bool permitida);
+    // The mix as the rules see it, from the window and the derived list.
+    Mix descricaoMix();
+    // Writes a value still open in a grid cell's editor into its row.
+    void confirmaCelulasAbertas();
     bool mestreEditando() const;
     void gravaMestre();
     void incluiProduto(ListaProdutos& lista);
     void excluiProduto(ListaProdutos& lista);
-    int contaEtiqueta(std::int64_t opcao);
-    korva::Variant derivado(const char* campo);
     bool focoEmDerivados() const;
 
     TF_MixCorte& browse_;

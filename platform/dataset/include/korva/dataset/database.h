@@ -52,6 +52,9 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const;
+    // Names of the named databases that hold a transaction open right now:
+    // nobody may be kept waiting on a window while this is not empty.
+    static std::vector<std::string> withOpenTransaction();
 
     void closeDataSets();
     std::function<void(Database&)> afterConnect;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 #include <QFlags>
 #include <QString>
@@ -39,6 +40,22 @@ MsgButton MessageDlg(const QString& text, MsgKind kind, MsgButtons buttons = Msg
 // without showing anything, nullopt lets the dialog show.
 using MessageResponder = std::function<std::optional<MsgButton>(const MessageRequest&)>;
 void setMessageResponder(MessageResponder responder);
+
+// No window may keep a person in front of it while a database holds a
+// transaction open: its write lock would make every other workstation wait.
+// With the check on, MessageDlg (answered by a responder or not) and
+// Form::showModal refuse with TransactionOpenError instead of showing
+// anything. It is on in debug builds, when the environment variable
+// KORVA_CHECK_TRANSACTIONS is 1, and wherever a program turns it on (tests).
+class TransactionOpenError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+void setRefuseWhileInTransaction(bool on);
+bool refusesWhileInTransaction();
+// Throws TransactionOpenError, naming WHAT was to be shown, when the check
+// is on and a transaction is open.
+void checkNoTransactionOpen(const QString& what);
 
 // Object name of a button of the dialog, as scripts name it: "Yes", "OK"...
 QString buttonName(MsgButton button);

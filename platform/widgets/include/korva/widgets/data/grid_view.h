@@ -6,6 +6,7 @@
 // grid shows them; a footer summary, which needs every row, reads them all.
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QColor>
@@ -58,6 +59,9 @@ public:
     bool readOnly = false;
     Kind kind = Kind::Text;
     QString displayFormat;  // numbers: ",0.00" and the like
+    // Numbers: the least value the cell takes; a smaller one is refused
+    // with a message and never reaches the field.
+    std::optional<double> minValue;
     Qt::Alignment alignment = {};  // none: numbers right, check boxes centred, text left
 
     // A check-box cell: the field values for ticked and unticked; any other
@@ -124,6 +128,10 @@ public:
     void setReadOnly(bool on);
     // Every accepted cell change is posted at once.
     bool postImmediately = false;
+    // Writes what a cell's open editor holds into its row and closes the
+    // editor, as leaving the cell would (a button or a shortcut that acts
+    // on the data does not take the focus from the editor).
+    void commitOpenEditor();
 
     void setGridStyle(const GridStyle& style);
     const GridStyle& gridStyle() const { return style_; }
