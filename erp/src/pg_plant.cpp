@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "korva/erp/install.h"
 #include "korva/erp/pg_plant.h"
 #include "korva/erp/schema.h"
 #include "pg_parts.h"
@@ -318,6 +319,9 @@ void inOneTransaction(PGconn* conn, const std::string& what, Job job) {
 struct MemoryPlant {
     sqlite3* db = nullptr;
     MemoryPlant() {
+        // The plant's triggers call the stored objects (online accounting of
+        // a cut mix), which every connection opened after install() has.
+        install();
         if (sqlite3_open(":memory:", &db) != SQLITE_OK) throw std::runtime_error("no memory for the plant");
     }
     ~MemoryPlant() { sqlite3_close(db); }

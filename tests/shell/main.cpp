@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gui_support.h"
+
 #include "korva/widgets/message_dlg.h"
 
 #include "shell_fixture.h"
@@ -14,6 +16,7 @@ int main(int argc, char** argv) {
     qputenv("KORVA_SETTINGS", QByteArray("/nonexistent/korva-test-") + QByteArray::number(getpid()) + ".ini");
     qputenv("KORVA_ROLE_PASSWORD", ShellTest::kRolePassword);
     QApplication app(argc, argv);
+    korva::testsupport::IsolatedGridLayouts gridLayouts;
     // A window shown while a transaction holds the database's lock fails the test.
     korva::widgets::setRefuseWhileInTransaction(true);
     ::testing::InitGoogleTest(&argc, argv);

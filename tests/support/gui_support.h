@@ -88,3 +88,29 @@ inline Answers::Fallback always(korva::widgets::MsgButton answer) {
 }
 
 }  // namespace korva::testsupport
+
+#include <QDir>
+#include <QFile>
+#include <QCoreApplication>
+
+#include "korva/widgets/data/grid_layouts.h"
+
+namespace korva::testsupport {
+
+// The grids remember column widths in the user's config folder; a test
+// program keeps them in a file of its own, gone when it ends, so that one
+// test's widths never reach another test or the person running them.
+class IsolatedGridLayouts {
+public:
+    IsolatedGridLayouts()
+        : path_(QDir::temp().filePath(QStringLiteral("korva-grid-layouts-%1.ini").arg(QCoreApplication::applicationPid()))) {
+        QFile::remove(path_);
+        korva::widgets::GridLayouts::setFile(path_);
+    }
+    ~IsolatedGridLayouts() { QFile::remove(path_); }
+
+private:
+    QString path_;
+};
+
+}  // namespace korva::testsupport
