@@ -157,7 +157,11 @@ CREATE TABLE KORVA_PCP__MIX_CORTE_DERIVADO (
 CREATE UNIQUE INDEX UK_MIX_CORTE_DERIVADO_PRODUTO
   ON KORVA_PCP__MIX_CORTE_DERIVADO (ID_MIX_CORTE, SEQUENCIAL_PRODUTO);
 CREATE INDEX IX_MIX_CORTE_DERIVADO_PALLET ON KORVA_PCP__MIX_CORTE_DERIVADO (ID_MODELO_PALLET);
+)SQL";
 
+// Triggers of the embedded engine only: the server's plant has its tables
+// written from the definitions above, not these.
+constexpr const char* kCutMixTriggers = R"SQL(
 -- The online accounting of the demo plant: a mix whose description starts
 -- with CONTABIL cannot be posted (see KORVA_FIS.PKG_CTB_ONLINE.CONTABILIZA_MIX).
 CREATE TRIGGER TG_MIX_CORTE_CTB_ONLINE_INS BEFORE INSERT ON KORVA_PCP__MIX_CORTE
@@ -181,7 +185,7 @@ std::span<const char* const> detail::tableDefinitions() {
 
 void createSchema(sqlite3* db) {
     detail::Savepoint unit(db, "KORVA_CREATE_SCHEMA");
-    for (const char* part : {kSystemTables, kKorvaTables, kFiscalTables, kProductTables, kCutMixTables})
+    for (const char* part : {kSystemTables, kKorvaTables, kFiscalTables, kProductTables, kCutMixTables, kCutMixTriggers})
         detail::exec(db, part);
     detail::loadCatalogue(db);
     detail::loadErrorTexts(db);

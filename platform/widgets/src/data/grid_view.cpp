@@ -483,6 +483,17 @@ void GridView::fitToContent() {
 void GridView::userResized(int section, int oldSize, int newSize) {
     if (section < 0 || section >= static_cast<int>(columns_.size()))
         return;
+    // Hiding a column and stretching the last one resize sections too; neither
+    // is the user's choice of width, and the designed width must survive them.
+    if (isColumnHidden(section) || newSize <= 0)
+        return;
+    if (horizontalHeader()->stretchLastSection()) {
+        int last = static_cast<int>(columns_.size()) - 1;
+        while (last >= 0 && isColumnHidden(last))
+            --last;
+        if (section == last)
+            return;
+    }
     if (fillWidth_) {
         int next = section + 1;
         while (next < static_cast<int>(columns_.size()) && isColumnHidden(next))
