@@ -161,7 +161,11 @@ void createPgSchema(PGconn* conn) {
     pgExec(conn, R"SQL(
 DO $$ BEGIN
   IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'KORVA_USER') THEN
-    CREATE ROLE "KORVA_USER" NOLOGIN;
+    -- Two plants created at once on one server race for the role.
+    BEGIN
+      CREATE ROLE "KORVA_USER" NOLOGIN;
+    EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL;
+    END;
   END IF;
 END $$;
 GRANT USAGE ON SCHEMA "KORVA", "KORVA_PCP", "KORVA_VEN", "KORVA_FIS", "SYS" TO "KORVA_USER";
