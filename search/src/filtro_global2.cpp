@@ -57,6 +57,13 @@ void putParams(dataset::Query& q, const std::vector<korva::Variant>& values) {
 
 }  // namespace
 
+// The criteria grid and the operator list outlive this part of the form while
+// Qt deletes the children; their handlers must not reach it then.
+TF_FiltroGlobal2::~TF_FiltroGlobal2() {
+    DBCtrlGrid1->OnRowChanged = nullptr;
+    DBComboBox2->OnChange = nullptr;
+}
+
 TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* owner) : Form(owner) {
     setObjectName(QStringLiteral("F_FiltroGlobal2"));
     setCaption(QStringLiteral("Filtro"));

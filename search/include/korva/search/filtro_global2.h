@@ -30,6 +30,7 @@ class TF_FiltroGlobal2 : public widgets::Form {
     Q_OBJECT
 public:
     explicit TF_FiltroGlobal2(QWidget* owner = nullptr);
+    ~TF_FiltroGlobal2() override;
 
     // Lets the user edit the criteria and, on OK, applies them to MTABLE
     // (rewritten and reopened). OK tells whether MTABLE changed.
