@@ -1,3 +1,4 @@
+#include "korva/sql/ascii.h"
 #include "oracle_message.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ std::string normalise(std::string_view s) {
     std::string out;
     for (char c : s) {
         if (c == '"' || std::isspace(static_cast<unsigned char>(c))) continue;
-        out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        out += korva::sql::upperAscii(c);
     }
     return out;
 }

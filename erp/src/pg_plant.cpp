@@ -1,6 +1,7 @@
 // The plant's database on PostgreSQL: tables from the embedded engine's
 // definitions, routines of pg_routines.cpp, rows copied from an embedded plant.
 
+#include "korva/sql/ascii.h"
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -121,8 +122,7 @@ std::string pgDefinition(const std::string& sqlite) {
         std::size_t end = i;
         while (end < n && isWordChar(sqlite[end])) ++end;
         std::string word = sqlite.substr(i, end - i);
-        std::string upper = word;
-        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        const std::string upper = korva::sql::upperAscii(word);
         i = end;
         if (upper == "COLLATE") {  // COLLATE NOCASE
             while (i < n && std::isspace(static_cast<unsigned char>(sqlite[i]))) ++i;

@@ -2,6 +2,7 @@
 //
 // The role clause carries a secret: no message raised here repeats any part of it.
 
+#include "korva/sql/ascii.h"
 #include "role_password.h"
 #include "session.h"
 #include "sqlite_util.h"
@@ -50,13 +51,7 @@ std::string_view nextWord(std::string_view& s) {
     return word;
 }
 
-bool sameWord(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
+bool sameWord(std::string_view a, std::string_view b) { return korva::sql::equalsIgnoringAsciiCase(a, b); }
 
 }  // namespace
 

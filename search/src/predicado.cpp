@@ -62,22 +62,6 @@ std::string quoted(std::string_view text, char quote) {
 std::string quoteText(std::string_view text) { return quoted(text, '\''); }
 std::string quoteIdentifier(std::string_view name) { return quoted(name, '"'); }
 
-std::string upperAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
-std::string lowerAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 std::optional<std::string> numberLiteral(std::string_view word) {
     const std::string w = trimBlanks(word);
     std::string out;

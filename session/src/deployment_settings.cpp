@@ -1,5 +1,6 @@
 #include "korva/session/deployment_settings.h"
 
+#include "korva/sql/ascii.h"
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 #include <fcntl.h>
@@ -21,12 +22,6 @@ std::string trim(std::string_view s) {
     if (b == std::string_view::npos) return {};
     auto e = s.find_last_not_of(" \t\r");
     return std::string(s.substr(b, e - b + 1));
-}
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
 }
 
 void fromEnv(const char* name, std::string& target) {
@@ -78,7 +73,7 @@ DeploymentSettings DeploymentSettings::parse(std::string_view text, Secrets secr
         if (line.empty() || line[0] == '#' || line[0] == ';' || line[0] == '[') continue;
         const auto eq = line.find('=');
         if (eq == std::string::npos) continue;
-        const std::string key = upper(trim(std::string_view(line).substr(0, eq)));
+        const std::string key = sql::upperAscii(trim(std::string_view(line).substr(0, eq)));
         const std::string value = trim(std::string_view(line).substr(eq + 1));
         if (key == "SERVER NAME") s.serverName = value;
         else if (key == "USER NAME") s.userName = value;

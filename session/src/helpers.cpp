@@ -1,5 +1,6 @@
 #include "korva/session/helpers.h"
 
+#include "korva/sql/ascii.h"
 #include <cctype>
 #include <climits>
 #include <clocale>
@@ -24,10 +25,7 @@ namespace {
 std::string upperText(const std::string& s) {
     static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
     if (!utf8) {
-        std::string out = s;
-        for (char& c : out)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        return out;
+        return sql::upperAscii(s);
     }
     struct UseLocale {  // this thread only, restored on every path
         locale_t old;

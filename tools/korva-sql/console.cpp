@@ -1,3 +1,4 @@
+#include "korva/sql/ascii.h"
 #include "console.h"
 
 #include <cctype>
@@ -30,7 +31,7 @@ const char* kUsage =
     "                   are read from standard input, each ended by a line holding only /";
 
 std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    s = korva::sql::upperAscii(s);
     return s;
 }
 

@@ -1,4 +1,5 @@
 #include <libpq-fe.h>
+#include "korva/sql/ascii.h"
 #include <strings.h>
 
 #include <algorithm>
@@ -554,7 +555,7 @@ void PgCursor::describe(const PGresult* r) {
         // The adapter quotes every name it writes; a name the server made up
         // for an expression (coalesce, ?column?) is upper case, as on Oracle.
         if (text_.find(quoteLiteralName(name)) == std::string::npos) {
-            for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            name = sql::upperAscii(name);
         }
         columns_[i].name = name;
         types_[i] = PQftype(r, i);

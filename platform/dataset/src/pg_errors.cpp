@@ -1,5 +1,6 @@
 #include "pg_errors.h"
 
+#include "korva/sql/ascii.h"
 #include <libpq-fe.h>
 
 #include <cctype>
@@ -19,7 +20,7 @@ std::string firstWord(const std::string& sql) {
     while (i < sql.size() && !std::isalpha(static_cast<unsigned char>(sql[i]))) ++i;
     std::string w;
     while (i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])))
-        w += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i++])));
+        w += sql::upperAscii(sql[i++]);
     return w;
 }
 

@@ -1,5 +1,6 @@
 #include "korva/dataset/query.h"
 
+#include "korva/sql/ascii.h"
 #include <strings.h>
 
 #include <algorithm>
@@ -11,12 +12,6 @@
 
 namespace korva::dataset {
 namespace {
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 // Screens set the same texts over and over (every locate, every reopen):
 // remember what the tokenizer found.
@@ -123,7 +118,7 @@ Database& Query::database() const { return Database::byName(databaseName_); }
 
 BoundStatement Query::bind(const std::string& text) const {
     BoundStatement st{text, {}};
-    for (std::size_t i = 0; i < params_.size(); ++i) st.values.emplace_back(upper(params_[i].name), params_[i].value);
+    for (std::size_t i = 0; i < params_.size(); ++i) st.values.emplace_back(sql::upperAscii(params_[i].name), params_[i].value);
     return st;
 }
 
@@ -184,9 +179,9 @@ Field* Query::findField(const std::string& name) {
     for (auto& f : fields_)
         if (strcasecmp(f->name().c_str(), name.c_str()) == 0) return f.get();
     // Quoted names keep accents; compare those byte for byte after folding ASCII.
-    const std::string u = upper(name);
+    const std::string u = sql::upperAscii(name);
     for (auto& f : fields_)
-        if (upper(f->name()) == u) return f.get();
+        if (sql::upperAscii(f->name()) == u) return f.get();
     return nullptr;
 }
 

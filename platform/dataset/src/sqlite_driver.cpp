@@ -1,4 +1,5 @@
 #include <sqlite3.h>
+#include "korva/sql/ascii.h"
 #include <strings.h>
 
 #include <map>
@@ -33,7 +34,7 @@ void nextvalFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return;
     }
     std::string name = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    name = sql::upperAscii(name);
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, "UPDATE KORVA_SEQUENCES SET LAST_VALUE = LAST_VALUE + INCREMENT_BY WHERE NAME = ?1 RETURNING LAST_VALUE",
                            -1, &st, nullptr) != SQLITE_OK) {
@@ -61,8 +62,7 @@ void nextvalFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 FieldType typeFromDeclaration(const char* decl) {
     if (!decl) return FieldType::Unknown;
-    std::string d = decl;
-    for (char& c : d) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string d = sql::upperAscii(decl);
     if (d.find("DATE") != std::string::npos || d.find("TIME") != std::string::npos) return FieldType::DateTime;
     if (d.find("CLOB") != std::string::npos || d.find("MEMO") != std::string::npos) return FieldType::Memo;
     if (d.find("BLOB") != std::string::npos || d.find("RAW") != std::string::npos) return FieldType::Blob;

@@ -1,5 +1,6 @@
 #include "sqlite_errors.h"
 
+#include "korva/sql/ascii.h"
 #include <sqlite3.h>
 
 #include <cctype>
@@ -38,7 +39,7 @@ std::string firstWord(const std::string& sql) {
     }
     std::string w;
     while (i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])))
-        w += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i++])));
+        w += sql::upperAscii(sql[i++]);
     return w;
 }
 

@@ -1,17 +1,12 @@
 #include "korva/dataset/update_sql.h"
 
+#include "korva/sql/ascii.h"
 #include "korva/dataset/database.h"
 #include "korva/dataset/errors.h"
 #include "korva/dataset/query.h"
 
 namespace korva::dataset {
 namespace {
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 // True when the text holds nothing but blanks and comments.
 bool onlyComments(const std::vector<std::string>& lines) {
@@ -55,7 +50,7 @@ void UpdateSQL::apply(UpdateKind kind, Query& query, const Record& record) const
 
     BoundStatement st{text, {}};
     for (std::size_t i = 0; i < query.fieldCount(); ++i) {
-        const std::string name = upper(query.field(i).name());
+        const std::string name = sql::upperAscii(query.field(i).name());
         st.values.emplace_back(name, i < record.values.size() ? record.values[i] : Variant());
         st.values.emplace_back("OLD_" + name, i < record.values.size() ? record.oldValue(i) : Variant());
     }

@@ -37,13 +37,6 @@ bool Token::isWord(std::string_view upperKeyword) const {
     return type == TokenType::Word && upperAscii(text) == upperKeyword;
 }
 
-std::string upperAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 std::vector<Token> tokenize(std::string_view sql) {
     std::vector<Token> tokens;
     std::size_t i = 0;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "korva/sql/ascii.h"
+
 namespace korva::sql::detail {
 
 enum class TokenType {
@@ -32,6 +34,6 @@ struct Token {
 // or on a character that has no meaning in Oracle SQL.
 std::vector<Token> tokenize(std::string_view sql);
 
-std::string upperAscii(std::string_view s);
+using korva::sql::upperAscii;
 
 }  // namespace korva::sql::detail

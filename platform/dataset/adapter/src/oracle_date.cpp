@@ -1,5 +1,6 @@
 #include "oracle_date.h"
 
+#include "korva/sql/ascii.h"
 #include <cstdio>
 #include <stdexcept>
 
@@ -10,7 +11,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isAlnum(char c) {
     return isDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char upper(char c) { return upperAscii(c); }
 
 bool leapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 

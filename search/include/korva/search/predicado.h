@@ -5,6 +5,7 @@
 // re-written through TO_DATE. Column names come from the caller's SELECT and
 // are quoted the same careful way.
 
+#include "korva/sql/ascii.h"
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,8 +29,8 @@ std::string quoteText(std::string_view text);
 std::string quoteIdentifier(std::string_view name);
 
 // Only the letters a to z (A to Z) change; accented letters stay as typed.
-std::string upperAscii(std::string_view text);
-std::string lowerAscii(std::string_view text);
+using korva::sql::lowerAscii;
+using korva::sql::upperAscii;
 
 // A number as the user types it ("12", "-3", "12,5", "12.5") as an SQL
 // number; nullopt when the word is not one.
