@@ -1,4 +1,5 @@
 #include "korva/search/filtro_global2.h"
+#include "faixa_ok_cancela.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -76,18 +77,12 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* owner) : Form(owner) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    Panel_ToolBar = make<widgets::Panel>(nullptr, QStringLiteral("Panel_ToolBar"));
-    Panel_ToolBar->setColor(Qt::white);
-    Panel_ToolBar->setFixedHeight(37);
-    auto* strip = new QVBoxLayout(Panel_ToolBar);
-    strip->setContentsMargins(0, 5, 0, 2);
-    ToolBar1 = make<widgets::ToolBar>(Panel_ToolBar, QStringLiteral("ToolBar1"));
-    strip->addWidget(ToolBar1);
-    B_OK = ToolBar1->addButton(QStringLiteral("B_OK"), QStringLiteral("&OK"));
-    B_Cancela = ToolBar1->addButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
-    ToolBar1->addStretch();
-    B_OK->setFixedWidth(76);
-    B_Cancela->setFixedWidth(76);
+    const auto faixa = detail::criaFaixaOkCancela(*this);
+    Panel_ToolBar = faixa.Panel_ToolBar;
+    ToolBar1 = faixa.ToolBar1;
+    B_OK = faixa.B_OK;
+    B_Cancela = faixa.B_Cancela;
+    detail::fechaFaixa(faixa, {}, 76);
     B_OK->OnClick = [this] { B_OK1Click(); };
     B_Cancela->OnClick = [this] { B_Cancela1Click(); };
     B_OK->setFocusPolicy(Qt::TabFocus);
@@ -127,7 +122,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* owner) : Form(owner) {
     Upd_Criterio.deleteSQL = {"/* inserido para permitir excluir */"};
     c.cachedUpdates = true;
     c.updateObject = &Upd_Criterio;
-    c.afterInsert = [this](dataset::Query&) { Q_CriterioAfterInsert(); };
+    c.AfterInsert = [this](dataset::Query&) { Q_CriterioAfterInsert(); };
     DS_Criterio = make<widgets::DataSource>(nullptr, QStringLiteral("DS_Criterio"));
     DS_Criterio->setDataSet(Q_Criterio);
     QryTeste = make<widgets::QueryComponent>(nullptr, QStringLiteral("QryTeste"));

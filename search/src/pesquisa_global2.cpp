@@ -1,4 +1,5 @@
 #include "korva/search/pesquisa_global2.h"
+#include "faixa_ok_cancela.h"
 
 #include <stdexcept>
 
@@ -45,18 +46,12 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* owner) : Form(owner) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    Panel_ToolBar = make<widgets::Panel>(nullptr, QStringLiteral("Panel_ToolBar"));
-    Panel_ToolBar->setColor(Qt::white);
-    Panel_ToolBar->setFixedHeight(37);
-    auto* strip = new QVBoxLayout(Panel_ToolBar);
-    strip->setContentsMargins(0, 5, 0, 2);
-    ToolBar1 = make<widgets::ToolBar>(Panel_ToolBar, QStringLiteral("ToolBar1"));
-    strip->addWidget(ToolBar1);
-    B_OK = ToolBar1->addButton(QStringLiteral("B_OK"), QStringLiteral("&OK"));
-    B_Cancela = ToolBar1->addButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
-    ToolBar1->addStretch();
-    B_OK->setFixedWidth(76);
-    B_Cancela->setFixedWidth(76);
+    const auto faixa = detail::criaFaixaOkCancela(*this);
+    Panel_ToolBar = faixa.Panel_ToolBar;
+    ToolBar1 = faixa.ToolBar1;
+    B_OK = faixa.B_OK;
+    B_Cancela = faixa.B_Cancela;
+    detail::fechaFaixa(faixa, {}, 76);
     B_OK->OnClick = [this] { B_OKClick(); };
     B_Cancela->OnClick = [this] { B_CancelaClick(); };
 
@@ -101,7 +96,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* owner) : Form(owner) {
     DataSource1 = make<widgets::DataSource>(nullptr, QStringLiteral("DataSource1"));
     DataSource1->setDataSet(Query);
     DBGrid1->setDataSource(DataSource1);
-    Query->query().afterOpen = [this](dataset::Query& q) {
+    Query->query().AfterOpen = [this](dataset::Query& q) {
         fieldKinds_.clear();
         for (std::size_t i = 0; i < q.fieldCount(); ++i)
             fieldKinds_.emplace_back(q.field(i).name(), literalKindOf(q.field(i).type()));

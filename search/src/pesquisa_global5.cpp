@@ -1,4 +1,5 @@
 #include "korva/search/pesquisa_global5.h"
+#include "faixa_ok_cancela.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -67,27 +68,21 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner) : Form(owner) {
     DBGrid1->setDataSource(DataSource1);
     // A query's events are not Qt handlers; the action that opened it
     // carries any failure to its own guard.
-    Query->query().afterOpen = [this](dataset::Query&) { QueryAfterOpen(); };
+    Query->query().AfterOpen = [this](dataset::Query&) { QueryAfterOpen(); };
 
     OnShow = [this] { FormShow(); };
     setTabOrder({Word_Search, ComboBox1, ComboBox2, RadioMaiuscula, RadioMinuscula, RadioIdentico, DBGrid1});
 }
 
 void TF_PesquisaGlobal5::buildToolBar() {
-    Panel_ToolBar = make<widgets::Panel>(nullptr, QStringLiteral("Panel_ToolBar"));
-    Panel_ToolBar->setColor(Qt::white);
-    Panel_ToolBar->setFixedHeight(37);
-    auto* strip = new QVBoxLayout(Panel_ToolBar);
-    strip->setContentsMargins(0, 5, 0, 2);
-    ToolBar1 = make<widgets::ToolBar>(Panel_ToolBar, QStringLiteral("ToolBar1"));
-    strip->addWidget(ToolBar1);
-    B_OK = ToolBar1->addButton(QStringLiteral("B_OK"), QStringLiteral("&OK"));
-    B_Cancela = ToolBar1->addButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
+    const auto faixa = detail::criaFaixaOkCancela(*this);
+    Panel_ToolBar = faixa.Panel_ToolBar;
+    ToolBar1 = faixa.ToolBar1;
+    B_OK = faixa.B_OK;
+    B_Cancela = faixa.B_Cancela;
     B_Localiza = ToolBar1->addButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
                                      QStringLiteral("Localiza um registro"));
-    ToolBar1->addStretch();
-    for (auto* b : {B_OK, B_Cancela, B_Localiza})
-        b->setFixedWidth(65);
+    detail::fechaFaixa(faixa, {B_Localiza}, 65);
     B_Localiza->setEnabled(false);
     B_OK->OnClick = [this] { B_OKClick(); };
     B_Cancela->OnClick = [this] { B_CancelaClick(); };

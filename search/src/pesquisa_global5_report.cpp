@@ -1,4 +1,5 @@
 #include "korva/search/pesquisa_global5_report.h"
+#include "faixa_ok_cancela.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,21 +45,15 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner) : Form(owner)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    Panel_ToolBar = make<widgets::Panel>(nullptr, QStringLiteral("Panel_ToolBar"));
-    Panel_ToolBar->setColor(Qt::white);
-    Panel_ToolBar->setFixedHeight(37);
-    auto* strip = new QVBoxLayout(Panel_ToolBar);
-    strip->setContentsMargins(0, 5, 0, 2);
-    ToolBar1 = make<widgets::ToolBar>(Panel_ToolBar, QStringLiteral("ToolBar1"));
-    strip->addWidget(ToolBar1);
-    B_OK = ToolBar1->addButton(QStringLiteral("B_OK"), QStringLiteral("&OK"));
-    B_Cancela = ToolBar1->addButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
+    const auto faixa = detail::criaFaixaOkCancela(*this);
+    Panel_ToolBar = faixa.Panel_ToolBar;
+    ToolBar1 = faixa.ToolBar1;
+    B_OK = faixa.B_OK;
+    B_Cancela = faixa.B_Cancela;
     B_Localiza = ToolBar1->addButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
                                      QStringLiteral("Localiza um registro"));
     B_Tabela = ToolBar1->addButton(QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"));
-    ToolBar1->addStretch();
-    for (auto* b : {B_OK, B_Cancela, B_Localiza, B_Tabela})
-        b->setFixedWidth(65);
+    detail::fechaFaixa(faixa, {B_Localiza, B_Tabela}, 65);
     B_Tabela->setVisible(false);
     B_Localiza->setEnabled(false);
     B_OK->OnClick = [this] { B_OKClick(); };
