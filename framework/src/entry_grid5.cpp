@@ -143,9 +143,9 @@ void TF_EntryGrid5::buildData() {
     MainTable = &mainTable_->query();
     MainTable->cachedUpdates = true;
     MainTable->updateObject = &UPD_MainTable;
-    MainTable->afterOpen = [this](Query& q) { MainTableAfterOpen(q); };
-    MainTable->afterPost = [this](Query& q) { MainTableAfterPost(q); };
-    MainTable->afterDelete = [this](Query& q) { MainTableAfterDelete(q); };
+    MainTable->AfterOpen = [this](Query& q) { MainTableAfterOpen(q); };
+    MainTable->AfterPost = [this](Query& q) { MainTableAfterPost(q); };
+    MainTable->AfterDelete = [this](Query& q) { MainTableAfterDelete(q); };
 
     DS_MainTable = make<korva::widgets::DataSource>(nullptr, "DS_MainTable");
     DS_MainTable->setDataSet(mainTable_);

@@ -38,7 +38,7 @@ std::vector<std::string> LibraryDatabase::designTimeParams(const DeploymentSetti
 LibraryDatabase::LibraryDatabase(const DeploymentSettings& settings, RolePasswordSource rolePassword)
     : rolePassword_(std::move(rolePassword)), database_(std::make_unique<korva::dataset::Database>("Data_Base")) {
     database_->setParams(designTimeParams(settings));
-    database_->afterConnect = [this](korva::dataset::Database& db) { Database1AfterConnect(db); };
+    database_->AfterConnect = [this](korva::dataset::Database& db) { Database1AfterConnect(db); };
 }
 
 void LibraryDatabase::Database1AfterConnect(korva::dataset::Database& db) {

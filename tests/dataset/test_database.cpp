@@ -42,7 +42,7 @@ TEST_F(NamedDatabase, DetachingClosesQueriesButNeverTheHostConnection) {
 
 TEST_F(NamedDatabase, ConnectsByItselfWithItsParametersAndRunsAfterConnectOnlyThen) {
     int connects = 0;
-    db->afterConnect = [&](Database&) { ++connects; };
+    db->AfterConnect = [&](Database&) { ++connects; };
     db->detach();
     db->attach(handle);  // adopting a handle is not a connect
     EXPECT_EQ(connects, 0);

@@ -21,7 +21,7 @@ const char* stateName(DataSetState s) {
     return "?";
 }
 
-// Each event with the state the query is in when it runs ("afterPost@Browse"):
+// Each event with the state the query is in when it runs ("AfterPost@Browse"):
 // a handler of an after-event must find the operation finished.
 struct Recorder {
     std::vector<std::string> seen;
@@ -29,23 +29,23 @@ struct Recorder {
         auto rec = [this](const char* name) {
             return [this, name](Query& qq) { seen.push_back(std::string(name) + "@" + stateName(qq.state())); };
         };
-        q.beforeOpen = rec("beforeOpen");
-        q.afterOpen = rec("afterOpen");
-        q.beforeClose = rec("beforeClose");
-        q.afterClose = rec("afterClose");
-        q.beforeInsert = rec("beforeInsert");
-        q.afterInsert = rec("afterInsert");
-        q.onNewRecord = rec("onNewRecord");
-        q.beforeEdit = rec("beforeEdit");
-        q.afterEdit = rec("afterEdit");
-        q.beforePost = rec("beforePost");
-        q.afterPost = rec("afterPost");
-        q.beforeCancel = rec("beforeCancel");
-        q.afterCancel = rec("afterCancel");
-        q.beforeDelete = rec("beforeDelete");
-        q.afterDelete = rec("afterDelete");
-        q.beforeScroll = rec("beforeScroll");
-        q.afterScroll = rec("afterScroll");
+        q.BeforeOpen = rec("BeforeOpen");
+        q.AfterOpen = rec("AfterOpen");
+        q.BeforeClose = rec("BeforeClose");
+        q.AfterClose = rec("AfterClose");
+        q.BeforeInsert = rec("BeforeInsert");
+        q.AfterInsert = rec("AfterInsert");
+        q.OnNewRecord = rec("OnNewRecord");
+        q.BeforeEdit = rec("BeforeEdit");
+        q.AfterEdit = rec("AfterEdit");
+        q.BeforePost = rec("BeforePost");
+        q.AfterPost = rec("AfterPost");
+        q.BeforeCancel = rec("BeforeCancel");
+        q.AfterCancel = rec("AfterCancel");
+        q.BeforeDelete = rec("BeforeDelete");
+        q.AfterDelete = rec("AfterDelete");
+        q.BeforeScroll = rec("BeforeScroll");
+        q.AfterScroll = rec("AfterScroll");
     }
 };
 
@@ -70,55 +70,55 @@ TEST_F(EventOrder, EachOperationRaisesItsEventsInOrder) {
         q.edit();
         q.fieldByName("NAME").setValue("CHANGED");
     };
-    // The states: an after-event sees the operation finished (afterPost and
-    // afterCancel in Browse, afterInsert in Insert, afterClose Inactive).
-    const Names insertEvents = {"beforeInsert@Browse", "beforeScroll@Browse", "onNewRecord@Insert",
-                                "afterInsert@Insert", "afterScroll@Insert"};
+    // The states: an after-event sees the operation finished (AfterPost and
+    // AfterCancel in Browse, AfterInsert in Insert, AfterClose Inactive).
+    const Names insertEvents = {"BeforeInsert@Browse", "BeforeScroll@Browse", "OnNewRecord@Insert",
+                                "AfterInsert@Insert", "AfterScroll@Insert"};
     auto then = [](Names a, const Names& b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
     };
     const Case cases[] = {
-        {"open", 2, none, [](Query& q) { q.open(); }, {"beforeOpen@Inactive", "afterOpen@Browse", "afterScroll@Browse"}},
-        {"open empty", 0, none, [](Query& q) { q.open(); }, {"beforeOpen@Inactive", "afterOpen@Browse"}},
+        {"open", 2, none, [](Query& q) { q.open(); }, {"BeforeOpen@Inactive", "AfterOpen@Browse", "AfterScroll@Browse"}},
+        {"open empty", 0, none, [](Query& q) { q.open(); }, {"BeforeOpen@Inactive", "AfterOpen@Browse"}},
         {"close", 2, [](Query& q) { q.open(); }, [](Query& q) { q.close(); },
-         {"beforeClose@Browse", "afterClose@Inactive"}},
+         {"BeforeClose@Browse", "AfterClose@Inactive"}},
         {"insert", 2, [](Query& q) { q.open(); }, [](Query& q) { q.insert(); }, insertEvents},
         {"append", 2, [](Query& q) { q.open(); }, [](Query& q) { q.append(); }, insertEvents},
         {"insert over a changed record posts it first", 2, [&](Query& q) { q.open(); editName(q); },
-         [](Query& q) { q.insert(); }, then({"beforePost@Edit", "afterPost@Browse"}, insertEvents)},
+         [](Query& q) { q.insert(); }, then({"BeforePost@Edit", "AfterPost@Browse"}, insertEvents)},
         {"insert over an untouched edit cancels it first", 2, [](Query& q) { q.open(); q.edit(); },
-         [](Query& q) { q.insert(); }, then({"beforeCancel@Edit", "afterCancel@Browse"}, insertEvents)},
-        {"edit", 2, [](Query& q) { q.open(); }, [](Query& q) { q.edit(); }, {"beforeEdit@Browse", "afterEdit@Edit"}},
+         [](Query& q) { q.insert(); }, then({"BeforeCancel@Edit", "AfterCancel@Browse"}, insertEvents)},
+        {"edit", 2, [](Query& q) { q.open(); }, [](Query& q) { q.edit(); }, {"BeforeEdit@Browse", "AfterEdit@Edit"}},
         {"edit on an empty query inserts", 0, [](Query& q) { q.open(); }, [](Query& q) { q.edit(); }, insertEvents},
         {"edit while editing", 2, [](Query& q) { q.open(); q.edit(); }, [](Query& q) { q.edit(); }, {}},
         {"post", 2, [&](Query& q) { q.open(); editName(q); }, [](Query& q) { q.post(); },
-         {"beforePost@Edit", "afterPost@Browse"}},
+         {"BeforePost@Edit", "AfterPost@Browse"}},
         {"post of an insert", 2, [](Query& q) { q.open(); q.insert(); q.fieldByName("ID").setValue(9); },
-         [](Query& q) { q.post(); }, {"beforePost@Insert", "afterPost@Browse"}},
+         [](Query& q) { q.post(); }, {"BeforePost@Insert", "AfterPost@Browse"}},
         {"post in browse", 2, [](Query& q) { q.open(); }, [](Query& q) { q.post(); }, {}},
         {"cancel edit", 2, [](Query& q) { q.open(); q.edit(); }, [](Query& q) { q.cancel(); },
-         {"beforeCancel@Edit", "afterCancel@Browse"}},
+         {"BeforeCancel@Edit", "AfterCancel@Browse"}},
         {"cancel insert", 2, [](Query& q) { q.open(); q.insert(); }, [](Query& q) { q.cancel(); },
-         {"beforeCancel@Insert", "afterCancel@Browse", "afterScroll@Browse"}},
+         {"BeforeCancel@Insert", "AfterCancel@Browse", "AfterScroll@Browse"}},
         {"delete", 2, [](Query& q) { q.open(); }, [](Query& q) { q.remove(); },
-         {"beforeDelete@Browse", "beforeScroll@Browse", "afterDelete@Browse", "afterScroll@Browse"}},
+         {"BeforeDelete@Browse", "BeforeScroll@Browse", "AfterDelete@Browse", "AfterScroll@Browse"}},
         {"delete while editing", 2, [&](Query& q) { q.open(); editName(q); }, [](Query& q) { q.remove(); },
-         {"beforeDelete@Edit", "beforeScroll@Edit", "afterDelete@Browse", "afterScroll@Browse"}},
+         {"BeforeDelete@Edit", "BeforeScroll@Edit", "AfterDelete@Browse", "AfterScroll@Browse"}},
         {"delete while inserting cancels", 2, [](Query& q) { q.open(); q.insert(); }, [](Query& q) { q.remove(); },
-         {"beforeCancel@Insert", "afterCancel@Browse", "afterScroll@Browse"}},
-        {"next", 2, [](Query& q) { q.open(); }, [](Query& q) { q.next(); }, {"beforeScroll@Browse", "afterScroll@Browse"}},
+         {"BeforeCancel@Insert", "AfterCancel@Browse", "AfterScroll@Browse"}},
+        {"next", 2, [](Query& q) { q.open(); }, [](Query& q) { q.next(); }, {"BeforeScroll@Browse", "AfterScroll@Browse"}},
         {"next past the end", 1, [](Query& q) { q.open(); }, [](Query& q) { q.next(); },
-         {"beforeScroll@Browse", "afterScroll@Browse"}},
+         {"BeforeScroll@Browse", "AfterScroll@Browse"}},
         {"next posts a changed record", 2, [&](Query& q) { q.open(); editName(q); }, [](Query& q) { q.next(); },
-         {"beforePost@Edit", "afterPost@Browse", "beforeScroll@Browse", "afterScroll@Browse"}},
+         {"BeforePost@Edit", "AfterPost@Browse", "BeforeScroll@Browse", "AfterScroll@Browse"}},
         {"first", 2, [](Query& q) { q.open(); q.next(); }, [](Query& q) { q.first(); },
-         {"beforeScroll@Browse", "afterScroll@Browse"}},
-        {"last", 2, [](Query& q) { q.open(); }, [](Query& q) { q.last(); }, {"beforeScroll@Browse", "afterScroll@Browse"}},
+         {"BeforeScroll@Browse", "AfterScroll@Browse"}},
+        {"last", 2, [](Query& q) { q.open(); }, [](Query& q) { q.last(); }, {"BeforeScroll@Browse", "AfterScroll@Browse"}},
         {"locate found", 2, [](Query& q) { q.open(); },
-         [](Query& q) { q.locate({"ID"}, {korva::Variant(2)}); }, {"beforeScroll@Browse", "afterScroll@Browse"}},
+         [](Query& q) { q.locate({"ID"}, {korva::Variant(2)}); }, {"BeforeScroll@Browse", "AfterScroll@Browse"}},
         {"locate not found", 2, [](Query& q) { q.open(); },
-         [](Query& q) { q.locate({"ID"}, {korva::Variant(9)}); }, {"beforeScroll@Browse"}},
+         [](Query& q) { q.locate({"ID"}, {korva::Variant(9)}); }, {"BeforeScroll@Browse"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,7 +139,7 @@ TEST_F(EventOrder, AbortInBeforePostRefusesTheStoreAndKeepsTheEdit) {
     auto q = query("select id, name from korva.t");
     q->cachedUpdates = true;
     q->open();
-    q->beforePost = [](Query& qq) {
+    q->BeforePost = [](Query& qq) {
         if (qq.fieldByName("NAME").isNull()) throw korva::Abort();
     };
     q->edit();
@@ -157,11 +157,11 @@ TEST_F(EventOrder, BeforeHandlerThatThrowsStopsTheOperation) {
     fillRows(2);
     auto q = query("select id, name from korva.t order by id");
     q->open();
-    q->beforeScroll = [](Query&) { throw korva::Abort(); };
+    q->BeforeScroll = [](Query&) { throw korva::Abort(); };
     EXPECT_THROW(q->next(), korva::Abort);
     EXPECT_EQ(q->recNo(), 1);
-    q->beforeScroll = nullptr;
-    q->beforeEdit = [](Query&) { throw std::runtime_error("no"); };
+    q->BeforeScroll = nullptr;
+    q->BeforeEdit = [](Query&) { throw std::runtime_error("no"); };
     EXPECT_THROW(q->edit(), std::runtime_error);
     EXPECT_EQ(q->state(), DataSetState::Browse);
 }

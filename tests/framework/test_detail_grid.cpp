@@ -170,16 +170,16 @@ TEST_P(CheckMessage, ShownBeforeTheTransactionTakesTheLock) {
         return MsgButton::Yes;  // the delete's confirmation
     });
     if (c.deleting) {
-        list().beforeDelete = check;
+        list().BeforeDelete = check;
         browse->B_Exclui->click();
     } else {
-        list().beforePost = check;
+        list().BeforePost = check;
         withEditor(browse->B_Altera, [&] {
             type(editor().edtDescricao, "com aviso");
             editor().B_Grava->click();
             EXPECT_TRUE(editor().isVisible());
             EXPECT_EQ(list().state(), DataSetState::Edit);
-            list().beforePost = nullptr;
+            list().BeforePost = nullptr;
             editor().B_Grava->click();
         });
     }
@@ -218,7 +218,7 @@ TEST_F(EditorTest, NoWindowIsShownWhileATransactionIsOpen) {
 
 TEST_F(EditorTest, NewWhoseDefaultsFailLeavesTheListAsItWas) {
     open("ADMIN");
-    list().afterInsert = [](korva::dataset::Query&) { throw std::runtime_error("Sequence KORVA.SQ_X não existe!"); };
+    list().AfterInsert = [](korva::dataset::Query&) { throw std::runtime_error("Sequence KORVA.SQ_X não existe!"); };
     browse->B_Novo->click();
     pump();
     EXPECT_EQ(errors, std::vector<std::string>{"Sequence KORVA.SQ_X não existe!"});

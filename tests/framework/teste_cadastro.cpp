@@ -37,7 +37,7 @@ F_TesteCadastro::F_TesteCadastro(QWidget* owner) : TF_EntryGrid5(owner) {
     UPD_MainTable.insertSQL = {"insert into KORVA.TESTE_CADASTRO (ID, DESCRICAO, VALOR)",
                                "values (:ID, :DESCRICAO, :VALOR)"};
     UPD_MainTable.deleteSQL = {"delete from KORVA.TESTE_CADASTRO where ID = :OLD_ID"};
-    MainTable->afterInsert = [this](korva::dataset::Query& q) {
+    MainTable->AfterInsert = [this](korva::dataset::Query& q) {
         if (!fillDefaults)
             return;
         q.fieldByName("ID").setValue(korva::session::ProximoSequencial("KORVA.SQ_TESTE_CADASTRO"));

@@ -229,7 +229,7 @@ TEST_F(FilterTest, TrialRefusedByTheDatabase) {
 }
 
 TEST_F(FilterTest, MainQueryFailingAfterAGoodTrialGoesToTheErrorDialog) {
-    list().beforeOpen = [](korva::dataset::Query& q) {
+    list().BeforeOpen = [](korva::dataset::Query& q) {
         for (const auto& line : q.sql())
             if (line.rfind("WHERE", 0) == 0)
                 throw std::runtime_error("ORA-01652: unable to extend temp segment");
@@ -238,7 +238,7 @@ TEST_F(FilterTest, MainQueryFailingAfterAGoodTrialGoesToTheErrorDialog) {
         addRow(d, "DESCRICAO", "CONTENDO", "BOVIN");
         d.B_OK->click();
     });
-    list().beforeOpen = nullptr;
+    list().BeforeOpen = nullptr;
     EXPECT_TRUE(messages.empty());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("ORA-01652"), std::string::npos);

@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SearchDialog, OneEnterInTheWordFieldRunsOneLocate) {
     int opens = 0;
     openProducts([&] {
-        query().afterOpen = [this, &opens](korva::dataset::Query&) {
+        query().AfterOpen = [this, &opens](korva::dataset::Query&) {
             ++opens;
             dlg->QueryAfterOpen();
         };

@@ -28,8 +28,8 @@ TF_MixCorte::TF_MixCorte(QWidget* owner) : TF_EntryGrid5(owner), Default(korva::
     UPD_MainTable.modifySQL = S2_AlteraMixCorte();
     UPD_MainTable.insertSQL = S3_InsereMixCorte();
     UPD_MainTable.deleteSQL = S4_ExcluiMixCorte();
-    MainTable->afterInsert = [this](Query& q) { MainTableAfterInsert(q); };
-    MainTable->beforePost = [this](Query& q) { MainTableBeforePost(q); };
+    MainTable->AfterInsert = [this](Query& q) { MainTableAfterInsert(q); };
+    MainTable->BeforePost = [this](Query& q) { MainTableBeforePost(q); };
 
     // The cut-mix list has no filter.
     B_Filtro->hide();

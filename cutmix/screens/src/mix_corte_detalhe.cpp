@@ -127,9 +127,9 @@ void TF_MixCorteDetalhe::buildQueries() {
     Upd_Origem.deleteSQL = S8_ExcluiOrigem();
     Q_Origem->cachedUpdates = true;
     Q_Origem->updateObject = &Upd_Origem;
-    Q_Origem->beforeOpen = [this](Query& q) { Q_OrigemBeforeOpen(q); };
-    Q_Origem->afterPost = [this](Query& q) { Q_OrigemAfterPost(q); };
-    Q_Origem->afterDelete = [this](Query& q) { Q_OrigemAfterDelete(q); };
+    Q_Origem->BeforeOpen = [this](Query& q) { Q_OrigemBeforeOpen(q); };
+    Q_Origem->AfterPost = [this](Query& q) { Q_OrigemAfterPost(q); };
+    Q_Origem->AfterDelete = [this](Query& q) { Q_OrigemAfterDelete(q); };
 
     derivados_ = novaConsulta(this, "Q_Derivados", S9_Derivados());
     Q_Derivados = &derivados_->query();
@@ -138,14 +138,14 @@ void TF_MixCorteDetalhe::buildQueries() {
     Upd_Derivados.deleteSQL = S12_ExcluiDerivado();
     Q_Derivados->cachedUpdates = true;
     Q_Derivados->updateObject = &Upd_Derivados;
-    Q_Derivados->beforeOpen = [this](Query& q) { Q_DerivadosBeforeOpen(q); };
-    Q_Derivados->beforePost = [this](Query& q) { Q_DerivadosBeforePost(q); };
-    Q_Derivados->afterPost = [this](Query& q) { Q_DerivadosAfterPost(q); };
-    Q_Derivados->afterDelete = [this](Query& q) { Q_DerivadosAfterDelete(q); };
-    Q_Derivados->afterScroll = [this](Query& q) { Q_DerivadosAfterScroll(q); };
+    Q_Derivados->BeforeOpen = [this](Query& q) { Q_DerivadosBeforeOpen(q); };
+    Q_Derivados->BeforePost = [this](Query& q) { Q_DerivadosBeforePost(q); };
+    Q_Derivados->AfterPost = [this](Query& q) { Q_DerivadosAfterPost(q); };
+    Q_Derivados->AfterDelete = [this](Query& q) { Q_DerivadosAfterDelete(q); };
+    Q_Derivados->AfterScroll = [this](Query& q) { Q_DerivadosAfterScroll(q); };
     // An empty list scrolls nowhere, yet its columns must follow the mode.
-    Q_Derivados->afterOpen = [this](Query& q) { Q_DerivadosAfterScroll(q); };
-    Q_Derivados->onNewRecord = [this](Query& q) { Q_DerivadosNewRecord(q); };
+    Q_Derivados->AfterOpen = [this](Query& q) { Q_DerivadosAfterScroll(q); };
+    Q_Derivados->OnNewRecord = [this](Query& q) { Q_DerivadosNewRecord(q); };
 
     modeloPallet_ = novaConsulta(this, "Q_ModeloPallet", S13_ModeloPallet());
     Q_ModeloPallet = &modeloPallet_->query();

@@ -93,9 +93,9 @@ std::string Database::param(std::string_view name) const {
 void Database::open() {
     if (connected()) return;
     connection_ = openConnection(params_);
-    if (afterConnect) {
+    if (AfterConnect) {
         try {
-            afterConnect(*this);
+            AfterConnect(*this);
         } catch (...) {
             connection_.reset();  // half-set-up sessions must not be used
             throw;

@@ -126,7 +126,7 @@ BoundStatement Query::bind(const std::string& text) const {
 
 void Query::open() {
     if (active()) return;
-    fire(beforeOpen);
+    fire(BeforeOpen);
     Database& db = database();
     auto cursor = db.connection().query(bind(sqlText()));
     if (registeredWith_ != &db) {
@@ -143,13 +143,13 @@ void Query::open() {
     eof_ = current_ < 0;
     state_ = DataSetState::Browse;
     notify([this](DataLink* l) { l->activeChanged(*this); });
-    fire(afterOpen);
-    if (!isEmpty()) fire(afterScroll);
+    fire(AfterOpen);
+    if (!isEmpty()) fire(AfterScroll);
 }
 
 void Query::close() {
     if (!active()) return;
-    fire(beforeClose);
+    fire(BeforeClose);
     rows_.clear();
     log_.clear();
     fields_.clear();
@@ -159,7 +159,7 @@ void Query::close() {
     insertedAt_ = -1;
     state_ = DataSetState::Inactive;
     notify([this](DataLink* l) { l->activeChanged(*this); });
-    fire(afterClose);
+    fire(AfterClose);
 }
 
 void Query::execSQL() {
@@ -225,7 +225,7 @@ void Query::setValueAt(std::size_t i, const Variant& v) {
     if (t == FieldType::Blob || t == FieldType::Memo) r.markBlob(i);
     modified_ = true;
     Field& f = *fields_[i];
-    if (f.onChange) f.onChange(f);
+    if (f.OnChange) f.OnChange(f);
     notify([this, &f](DataLink* l) { l->recordChanged(*this, &f); });
 }
 
@@ -238,7 +238,7 @@ void Query::checkActive() const {
 void Query::moveTo(std::int64_t index) {
     checkActive();
     checkBrowseMode();
-    fire(beforeScroll);
+    fire(BeforeScroll);
     if (index < 0) {
         current_ = rows_.ensure(0) ? 0 : -1;
         bof_ = true;
@@ -252,7 +252,7 @@ void Query::moveTo(std::int64_t index) {
         bof_ = current_ < 0;
     }
     notify([this](DataLink* l) { l->scrolled(*this); });
-    fire(afterScroll);
+    fire(AfterScroll);
 }
 
 void Query::first() {
@@ -262,19 +262,19 @@ void Query::first() {
 void Query::last() {
     checkActive();
     checkBrowseMode();
-    fire(beforeScroll);
+    fire(BeforeScroll);
     rows_.fetchAll();
     current_ = static_cast<std::int64_t>(rows_.size()) - 1;
     eof_ = true;
     bof_ = current_ < 0;
     notify([this](DataLink* l) { l->scrolled(*this); });
-    fire(afterScroll);
+    fire(AfterScroll);
 }
 
 void Query::next() {
     checkActive();
     checkBrowseMode();
-    fire(beforeScroll);
+    fire(BeforeScroll);
     if (current_ >= 0 && rows_.ensure(static_cast<std::size_t>(current_ + 1))) {
         ++current_;
         bof_ = eof_ = false;
@@ -282,13 +282,13 @@ void Query::next() {
         eof_ = true;
     }
     notify([this](DataLink* l) { l->scrolled(*this); });
-    fire(afterScroll);
+    fire(AfterScroll);
 }
 
 void Query::prior() {
     checkActive();
     checkBrowseMode();
-    fire(beforeScroll);
+    fire(BeforeScroll);
     if (current_ > 0) {
         --current_;
         bof_ = eof_ = false;
@@ -296,7 +296,7 @@ void Query::prior() {
         bof_ = true;
     }
     notify([this](DataLink* l) { l->scrolled(*this); });
-    fire(afterScroll);
+    fire(AfterScroll);
 }
 
 void Query::moveBy(int distance) {
@@ -347,7 +347,7 @@ bool Query::locate(const std::vector<std::string>& names, const std::vector<Vari
     if (names.size() != values.size()) throw DatasetError("Locate needs one value per field");
     std::vector<std::size_t> idx;
     for (const auto& n : names) idx.push_back(fieldByName(n).index());
-    fire(beforeScroll);
+    fire(BeforeScroll);
     for (std::size_t i = 0; rows_.ensure(i); ++i) {
         const Record& r = *rows_.at(i);
         bool all = true;
@@ -357,7 +357,7 @@ bool Query::locate(const std::vector<std::string>& names, const std::vector<Vari
             current_ = static_cast<std::int64_t>(i);
             bof_ = eof_ = false;
             notify([this](DataLink* l) { l->scrolled(*this); });
-            fire(afterScroll);
+            fire(AfterScroll);
             return true;
         }
     }
@@ -387,27 +387,27 @@ void Query::edit() {
         insert();
         return;
     }
-    fire(beforeEdit);
+    fire(BeforeEdit);
     rows_.at(static_cast<std::size_t>(current_))->keepOriginal();
     backup_ = *rows_.at(static_cast<std::size_t>(current_));
     modified_ = false;
     setState(DataSetState::Edit);
-    fire(afterEdit);
+    fire(AfterEdit);
 }
 
 void Query::insert() {
     checkActive();
     checkBrowseMode();
-    fire(beforeInsert);
-    fire(beforeScroll);
+    fire(BeforeInsert);
+    fire(BeforeScroll);
     beginInsert(current_ < 0 ? 0 : static_cast<std::size_t>(current_));
 }
 
 void Query::append() {
     checkActive();
     checkBrowseMode();
-    fire(beforeInsert);
-    fire(beforeScroll);
+    fire(BeforeInsert);
+    fire(BeforeScroll);
     rows_.fetchAll();
     beginInsert(rows_.size());
 }
@@ -424,7 +424,7 @@ void Query::beginInsert(std::size_t position) {
     setState(DataSetState::Insert);
     notify([this](DataLink* l) { l->dataSetChanged(*this); });
     try {
-        fire(onNewRecord);
+        fire(OnNewRecord);
     } catch (...) {
         leaveEditing();
         rows_.remove(position);
@@ -434,8 +434,8 @@ void Query::beginInsert(std::size_t position) {
         throw;
     }
     modified_ = false;
-    fire(afterInsert);
-    fire(afterScroll);
+    fire(AfterInsert);
+    fire(AfterScroll);
 }
 
 void Query::leaveEditing() {
@@ -447,7 +447,7 @@ void Query::leaveEditing() {
 void Query::post() {
     checkActive();
     if (!editing(state_)) return;
-    fire(beforePost);
+    fire(BeforePost);
     RecordPtr rec = rows_.at(static_cast<std::size_t>(current_));
     const UpdateKind kind = state_ == DataSetState::Insert ? UpdateKind::Insert : UpdateKind::Modify;
     if (cachedUpdates)
@@ -456,12 +456,12 @@ void Query::post() {
         applyNow(rec, kind);  // a refusal leaves the record in edit
     leaveEditing();
     notify([this](DataLink* l) { l->recordChanged(*this, nullptr); });
-    fire(afterPost);
+    fire(AfterPost);
 }
 
 void Query::cancel() {
     if (!active() || !editing(state_)) return;
-    fire(beforeCancel);
+    fire(BeforeCancel);
     const bool wasInsert = state_ == DataSetState::Insert;
     if (wasInsert) {
         std::size_t at = static_cast<std::size_t>(insertedAt_);
@@ -479,8 +479,8 @@ void Query::cancel() {
     }
     leaveEditing();
     notify([this](DataLink* l) { l->dataSetChanged(*this); });
-    fire(afterCancel);
-    if (wasInsert) fire(afterScroll);
+    fire(AfterCancel);
+    if (wasInsert) fire(AfterScroll);
 }
 
 void Query::remove() {
@@ -490,8 +490,8 @@ void Query::remove() {
         return;
     }
     if (isEmpty()) throw DatasetError("Cannot perform this operation on an empty dataset");
-    fire(beforeDelete);
-    fire(beforeScroll);
+    fire(BeforeDelete);
+    fire(BeforeScroll);
     const std::size_t at = static_cast<std::size_t>(current_);
     RecordPtr rec = rows_.at(at);
     if (state_ == DataSetState::Edit) {
@@ -513,8 +513,8 @@ void Query::remove() {
     }
     bof_ = current_ <= 0;
     notify([this](DataLink* l) { l->dataSetChanged(*this); });
-    fire(afterDelete);
-    fire(afterScroll);
+    fire(AfterDelete);
+    fire(AfterScroll);
 }
 
 void Query::refresh() {

@@ -154,7 +154,7 @@ TEST_F(Grid, ARefusedPostLeavesTheRowInEditSilentlyForAnAbort) {
     fillItems(2);
     dataset::Query& q = openItems();
     grid->postImmediately = true;
-    q.beforePost = [](dataset::Query& query) {
+    q.BeforePost = [](dataset::Query& query) {
         if (query.fieldByName("PALETIZAR").asString() == "0")
             throw korva::Abort();
     };

@@ -17,8 +17,8 @@ class Query;
 // find it by name without regard to case ("Data_Base" = "data_base").
 //
 // It connects by itself, with its parameter list, when the first query opens
-// and then runs afterConnect; or it adopts a connection handle that the host
-// opened (attach), in which case afterConnect does not run and detaching never
+// and then runs AfterConnect; or it adopts a connection handle that the host
+// opened (attach), in which case AfterConnect does not run and detaching never
 // closes the host's connection.
 class Database {
 public:
@@ -57,7 +57,7 @@ public:
     static std::vector<std::string> withOpenTransaction();
 
     void closeDataSets();
-    std::function<void(Database&)> afterConnect;
+    std::function<void(Database&)> AfterConnect;
 
     // The live connection, connecting on demand.
     Connection& connection();

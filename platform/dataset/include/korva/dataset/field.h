@@ -44,7 +44,7 @@ public:
     bool blobModified() const;
 
     // Raised after a value was stored in the record buffer.
-    std::function<void(Field&)> onChange;
+    std::function<void(Field&)> OnChange;
 
     std::string displayLabel;  // caption in grids and listings; defaults to the name
     bool readOnly = false;

@@ -23,16 +23,16 @@ using Bookmark = std::uint64_t;
 // navigation, editing with events, and cached updates.
 //
 // The public operations below fix the order of events for every driver:
-//   open:    beforeOpen, afterOpen, afterScroll (only when not empty)
-//   close:   beforeClose, afterClose
-//   insert:  [post or cancel of a pending edit], beforeInsert, beforeScroll,
-//            onNewRecord, afterInsert, afterScroll
-//   edit:    beforeEdit, afterEdit              (insert instead on an empty query)
-//   post:    beforePost, afterPost
-//   cancel:  beforeCancel, afterCancel, afterScroll (after an insert)
-//   delete:  beforeDelete, beforeScroll, afterDelete, afterScroll
+//   open:    BeforeOpen, AfterOpen, AfterScroll (only when not empty)
+//   close:   BeforeClose, AfterClose
+//   insert:  [post or cancel of a pending edit], BeforeInsert, BeforeScroll,
+//            OnNewRecord, AfterInsert, AfterScroll
+//   edit:    BeforeEdit, AfterEdit              (insert instead on an empty query)
+//   post:    BeforePost, AfterPost
+//   cancel:  BeforeCancel, AfterCancel, AfterScroll (after an insert)
+//   delete:  BeforeDelete, BeforeScroll, AfterDelete, AfterScroll
 //            (a record being inserted is cancelled instead)
-//   moving:  [post or cancel of a pending edit], beforeScroll, afterScroll
+//   moving:  [post or cancel of a pending edit], BeforeScroll, AfterScroll
 // A before-handler that throws (korva::Abort to refuse silently) stops the
 // operation: the query stays in the state it had.
 class Query {
@@ -125,13 +125,13 @@ public:
     UpdateStatus updateStatus() const;
 
     // --- events ---
-    Event beforeOpen, afterOpen, beforeClose, afterClose;
-    Event beforeInsert, afterInsert, onNewRecord;
-    Event beforeEdit, afterEdit;
-    Event beforePost, afterPost;
-    Event beforeCancel, afterCancel;
-    Event beforeDelete, afterDelete;
-    Event beforeScroll, afterScroll;
+    Event BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    Event BeforeInsert, AfterInsert, OnNewRecord;
+    Event BeforeEdit, AfterEdit;
+    Event BeforePost, AfterPost;
+    Event BeforeCancel, AfterCancel;
+    Event BeforeDelete, AfterDelete;
+    Event BeforeScroll, AfterScroll;
 
     void addLink(DataLink* link);
     void removeLink(DataLink* link);
