@@ -79,6 +79,7 @@ void traduz(korva::widgets::TranslationTable& t) {
 
 RestanteBalanco::RestanteBalanco(TF_MixCorteDetalhe& editor) : QObject(&editor), editor_(editor) {
     setObjectName(QStringLiteral("RestanteBalanco"));
+    derivados_ = editor.DS_Derivados;
     korva::widgets::GridView* grade = editor.view_Derivados;
     rodape_ = grade->findChild<QWidget*>(QStringLiteral("Footer"), Qt::FindDirectChildrenOnly);
     if (!rodape_)
@@ -145,6 +146,8 @@ Mix RestanteBalanco::mixAtual() const {
 void RestanteBalanco::atualiza() {
     korva::widgets::GridView* grade = editor_.view_Derivados;
     korva::widgets::GridColumn* coluna = editor_.view_DerivadosPERCENTUAL_PESO_ENTRADA;
+    if (!derivados_ || !derivados_->dataSet())
+        return;
     const bool mostra = coluna->visible() && editor_.Q_Derivados->active();
     if (!mostra) {
         lblRestante->hide();

@@ -6,12 +6,17 @@
 // regras.h; this unit only shows it and chooses what runs.
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include "korva/cutmix/regras.h"
 
 class QAction;
 class QLabel;
+
+namespace korva::widgets {
+class DataSource;
+}
 
 namespace korva::cutmix {
 
@@ -48,6 +53,9 @@ private:
     [[noreturn]] void recusa(const Balanco& b, const Mix& mix) const;
 
     TF_MixCorteDetalhe& editor_;
+    // While the editor is torn down its derived query goes first: the
+    // grid's last signals must not reach it.
+    QPointer<korva::widgets::DataSource> derivados_;
     QWidget* rodape_;  // the grid's footer row, or the grid when it has none
 };
 
