@@ -67,11 +67,14 @@ Texts linhas(TF_OndeUsado& d) {
     return out;
 }
 
-// Chooses the row of mix ID and opens it.
-void abreNoDialogo(TF_OndeUsado& d, int id) {
+// Chooses the row of mix ID and opens it, with the button or with Enter on the list.
+void abreNoDialogo(TF_OndeUsado& d, int id, bool comEnter = false) {
     korva::dataset::Query& q = *d.Q_OndeUsado;
     ASSERT_TRUE(q.locate({"ID_MIX_CORTE"}, {korva::Variant(std::int64_t{id})})) << "mix " << id;
-    d.B_Abrir->click();
+    if (comEnter)
+        EXPECT_TRUE(korva::widgets::PopupMenu::of(d.view_OndeUsado)->dispatchShortcut(QKeySequence(Qt::Key_Return)));
+    else
+        d.B_Abrir->click();
 }
 
 class OndeUsado : public MixTest {
@@ -104,9 +107,10 @@ TEST_F(OndeUsado, DaListaAbreOMixEscolhido) {
             aberto = mixNoEditor();
             editor().QDialog::done(0);  // the added share keeps it from closing (M1)
         });
-        abreNoDialogo(d, 5);
+        abreNoDialogo(d, 5, true);
     });
-    browse->PopupMenu1->item(QStringLiteral("OndeUsado1"))->trigger();
+    // Ctrl+U anywhere on the list.
+    EXPECT_TRUE(korva::widgets::PopupMenu::of(browse)->dispatchShortcut(QKeySequence(Qt::CTRL | Qt::Key_U)));
     pump();
     EXPECT_EQ(aberto, 5);
     EXPECT_TRUE(answers.seen.empty()) << answers.texts().front();
