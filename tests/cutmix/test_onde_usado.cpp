@@ -7,10 +7,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolTip>
 
 #include "korva/cutmix/mixes_a_corrigir.h"
 #include "korva/cutmix/onde_usado.h"
@@ -208,6 +210,20 @@ TEST_F(MixTest, ListaMarcaOsMixesQueNaoGravam) {
     EXPECT_EQ(fundo(61), QColor(255, 214, 214));
     EXPECT_NE(fundo(62), QColor(255, 214, 214));
     EXPECT_NE(fundo(1), QColor(255, 214, 214));
+
+    // The reason is the row's tooltip.
+    auto dica = [&](int id) {
+        EXPECT_TRUE(lista().locate({"ID_MIX_CORTE"}, {korva::Variant(std::int64_t{id})}));
+        const int linha = static_cast<int>(lista().currentIndex());
+        v->scrollTo(v->model()->index(linha, 1));
+        const QPoint ponto = v->visualRect(v->model()->index(linha, 1)).center();
+        QHelpEvent ajuda(QEvent::ToolTip, ponto, v->viewport()->mapToGlobal(ponto));
+        QApplication::sendEvent(v->viewport(), &ajuda);
+        pump();
+        return (QToolTip::isVisible() ? QToolTip::text() : QString()).toStdString();
+    };
+    EXPECT_EQ(dica(1), "");
+    EXPECT_EQ(dica(61), marcas->motivo(61).toStdString());
 
     // F3 walks them in the list's order, from the top again after the last.
     lista().first();
