@@ -1,6 +1,7 @@
 #include "korva/cutmix/restante_balanco.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include <QEvent>
 #include <QHeaderView>
@@ -81,9 +82,10 @@ RestanteBalanco::RestanteBalanco(TF_MixCorteDetalhe& editor) : QObject(&editor),
     setObjectName(QStringLiteral("RestanteBalanco"));
     derivados_ = editor.DS_Derivados;
     korva::widgets::GridView* grade = editor.view_Derivados;
+    // The footer row the grid draws its sum in, made by its footer summary.
     rodape_ = grade->findChild<QWidget*>(QStringLiteral("Footer"), Qt::FindDirectChildrenOnly);
     if (!rodape_)
-        rodape_ = grade;
+        throw std::logic_error("view_Derivados has no footer for the remainder");
     lblRestante = new QLabel(rodape_);
     lblRestante->setObjectName(QStringLiteral("lblRestante"));
     lblRestante->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -164,11 +166,8 @@ void RestanteBalanco::atualiza() {
     // Right after the sum's cell, over the columns that have no summary.
     const int i = coluna->index();
     QHeaderView* cabecalho = grade->horizontalHeader();
-    const int x = rodape_ == grade ? grade->viewport()->geometry().left() : 0;
-    const int inicio = x + cabecalho->sectionViewportPosition(i) + cabecalho->sectionSize(i) + 6;
-    const int altura = rodape_ == grade ? 20 : rodape_->height();
-    const int y = rodape_ == grade ? grade->height() - altura : 0;
-    lblRestante->setGeometry(inicio, y, std::max(lblRestante->sizeHint().width(), 40), altura);
+    const int inicio = cabecalho->sectionViewportPosition(i) + cabecalho->sectionSize(i) + 6;
+    lblRestante->setGeometry(inicio, 0, std::max(lblRestante->sizeHint().width(), 40), rodape_->height());
     lblRestante->show();
 }
 

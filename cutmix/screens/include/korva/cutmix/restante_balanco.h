@@ -56,7 +56,7 @@ private:
     // While the editor is torn down its derived query goes first: the
     // grid's last signals must not reach it.
     QPointer<korva::widgets::DataSource> derivados_;
-    QWidget* rodape_;  // the grid's footer row, or the grid when it has none
+    QWidget* rodape_;  // the grid's footer row
 };
 
 // Puts the remainder and the balance into EDITOR; owned by it.
