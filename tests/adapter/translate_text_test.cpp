@@ -343,6 +343,9 @@ TEST(PostgreSQL, CheapRewrites) {
     EXPECT_EQ(postgres("select to_date('28/02/2026', 'DD-MM-YYYY') from dual"),
               R"(SELECT CAST(TO_TIMESTAMP('28/02/2026', 'DD-MM-YYYY') AS TIMESTAMP) FROM "DUAL")");
     EXPECT_EQ(postgres("select 1/2 from dual"), R"(SELECT CAST(1 AS NUMERIC) / 2 FROM "DUAL")");
+    // Rounding half away from zero, as Oracle rounds a NUMBER, whatever type the value has on the server.
+    EXPECT_EQ(postgres("select round(a * 100), round(b, 2) from t"),
+              R"(SELECT ROUND(CAST("A" * 100 AS NUMERIC)), ROUND(CAST("B" AS NUMERIC), 2) FROM "T")");
     // NVL takes the first value's type: a number literal goes as text the server types.
     EXPECT_EQ(postgres("select nvl(leitura_entrada, 0), nvl(a, b) from t"),
               R"(SELECT COALESCE("LEITURA_ENTRADA", '0'), COALESCE("A", "B") FROM "T")");

@@ -7,6 +7,8 @@
 
 #include "korva/cutmix/mensagens.h"
 #include "korva/cutmix/mix_corte_detalhe.h"
+#include "korva/cutmix/mixes_a_corrigir.h"
+#include "korva/cutmix/onde_usado.h"
 #include "korva/cutmix/statements.h"
 #include "korva/dataset/abort.h"
 #include "korva/dataset/query.h"
@@ -37,6 +39,8 @@ TF_MixCorte::TF_MixCorte(QWidget* owner) : TF_EntryGrid5(owner), Default(korva::
 
     B_Novo->OnClick = [this] { B_NovoClick(B_Novo); };
     buildGrid();
+    instalaMixesACorrigir(*this);
+    instalaOndeUsado(*this);
 }
 
 void TF_MixCorte::buildGrid() {
@@ -80,12 +84,14 @@ void TF_MixCorte::FormDestroy(QObject* sender) {
 void TF_MixCorte::B_NovoClick(QObject*) {
     F_MixCorteDetalhe->NovoRegistro(*MainTable);
     B_Localiza->click();
+    abreMixPedido(*this);
 }
 
 void TF_MixCorte::B_AlteraClick(QObject* sender) {
     TF_EntryGrid5::B_AlteraClick(sender);
     F_MixCorteDetalhe->AlteraRegistro(*MainTable);
     B_Localiza->click();
+    abreMixPedido(*this);
 }
 
 void TF_MixCorte::B_ExcluiClick(QObject* sender) {

@@ -12,8 +12,10 @@
 
 #include "korva/cutmix/mensagens.h"
 #include "korva/cutmix/mix_corte.h"
+#include "korva/cutmix/onde_usado.h"
 #include "korva/cutmix/pesquisa_produto.h"
 #include "korva/cutmix/regras.h"
+#include "korva/cutmix/restante_balanco.h"
 #include "korva/cutmix/statements.h"
 #include "korva/dataset/abort.h"
 #include "korva/dataset/query.h"
@@ -105,6 +107,8 @@ TF_MixCorteDetalhe::TF_MixCorteDetalhe(TF_MixCorte& owner) : TF_DetailGrid5(&own
     layout->addWidget(pnlDados);
     layout->addWidget(PageControl1, 1);
     buildMenu();
+    instalaRestanteBalanco(*this);
+    instalaOndeUsado(*this);
     setTabOrder({edtDescricao, RGFormaPesagem, RgLeituraEntrada, cbInserirLeituraEtiquetaIrma, PageControl1});
     FirstTabField = edtDescricao;
 }

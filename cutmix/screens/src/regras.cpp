@@ -89,4 +89,25 @@ std::string codigoLeituraEntrada(int itemIndex) {
 
 bool etiquetaIrmaPermitida(const std::string& leituraEntrada) { return leituraEntrada == "M"; }
 
+std::int64_t restantePara100(const Mix& mix) { return kCemPorCento - somaPercentuais(mix); }
+
+Balanco balanceia(const Mix& mix, bool podeAlterar) {
+    Balanco b;
+    const Derivado* linha = mix.derivadoAtual();
+    if (!podeAlterar)
+        b.recusa = RecusaBalanco::SomenteLeitura;
+    else if (!mix.virtual_())
+        b.recusa = RecusaBalanco::ModoBalanca;
+    else if (!linha)
+        b.recusa = RecusaBalanco::SemLinha;
+    else {
+        b.novoPercentual = centesimos(linha->percentual) + restantePara100(mix);
+        if (b.novoPercentual < 0)
+            b.recusa = RecusaBalanco::FicaNegativo;
+        else if (b.novoPercentual > kCemPorCento)
+            b.recusa = RecusaBalanco::PassaDeCem;
+    }
+    return b;
+}
+
 }  // namespace korva::cutmix

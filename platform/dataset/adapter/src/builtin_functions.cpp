@@ -135,6 +135,15 @@ std::string writeBuiltin(const Expr& e, Dialect dialect, ExprWriter& w) {
         arity(2, 2);
         return (sqlite ? "INSTR(" : "STRPOS(") + w.list(e.args) + ")";
     }
+    if (f == "ROUND") {
+        // Half away from zero, as Oracle rounds a NUMBER; the server's
+        // round of a double would round half to even.
+        arity(1, 2);
+        if (sqlite) return "ROUND(" + w.list(e.args) + ")";
+        std::string out = "ROUND(CAST(" + w.expr(*e.args[0]) + " AS NUMERIC)";
+        if (n == 2) out += ", " + w.expr(*e.args[1]);
+        return out + ")";
+    }
     if (f == "ABS" || f == "LENGTH" || f == "UPPER" || f == "LOWER") {
         arity(1, 1);
         return f + "(" + w.list(e.args) + ")";

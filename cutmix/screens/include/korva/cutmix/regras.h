@@ -74,4 +74,28 @@ std::string codigoLeituraEntrada(int itemIndex);
 // The sibling-label option is allowed only with the entry readings 'M'.
 bool etiquetaIrmaPermitida(const std::string& leituraEntrada);
 
+// --- what is left to 100,00, and putting it on one derived row ---------------
+
+// What the derived percentages still lack to 100,00, in hundredths; negative
+// when they exceed it. Counted as saving counts them.
+std::int64_t restantePara100(const Mix& mix);
+
+// Why the remainder cannot go onto the current derived row.
+enum class RecusaBalanco {
+    Nenhuma,
+    SomenteLeitura,  // the user may not change the mix
+    ModoBalanca,     // the mode has no percentages (B, or none picked)
+    SemLinha,        // no current derived row
+    FicaNegativo,    // the row's share would drop below 0
+    PassaDeCem,      // the row's share would exceed 100
+};
+
+struct Balanco {
+    RecusaBalanco recusa = RecusaBalanco::Nenhuma;
+    std::int64_t novoPercentual = 0;  // the current row's new share, in hundredths
+};
+
+// The current row's share plus the remainder, or why not.
+Balanco balanceia(const Mix& mix, bool podeAlterar);
+
 }  // namespace korva::cutmix
