@@ -6,9 +6,11 @@
 #include <QTimer>
 
 #include "korva/cutmix/inclui_varios.h"
+#include "korva/cutmix/mensagens.h"
 #include "korva/dataset/query.h"
 #include "korva/search/pesquisa_global5_report.h"
 #include "korva/widgets/controls.h"
+#include "korva/widgets/data/data_controls.h"
 #include "korva/widgets/data/grid_view.h"
 #include "mix_fixture.h"
 
@@ -143,6 +145,47 @@ INSTANTIATE_TEST_SUITE_P(Casos, IncluiVariosListas,
                          ::testing::Values(ListaCase{"origem_pelo_botao", "origem", false},
                                            ListaCase{"derivados_pelo_atalho", "derivado", true}),
                          [](const ::testing::TestParamInfo<ListaCase>& info) { return std::string(info.param.nome); });
+
+// On a new mix the mix is stored before its products; without a description
+// it cannot be, and nothing is added.
+struct NovoMixCase {
+    const char* nome;
+    const char* descricao;
+    std::vector<std::string> mensagens;
+    int incluidos;
+};
+
+class IncluiVariosNovoMix : public IncluiVarios, public ::testing::WithParamInterface<NovoMixCase> {};
+
+TEST_P(IncluiVariosNovoMix, GravaOMixAntesDosProdutos) {
+    const NovoMixCase& c = GetParam();
+    const std::vector<std::string> produtos = produtosFora("origem", 0, 2);
+    const int mixes = conta("korva_pcp.mix_corte", "1 = 1");
+    abre();
+    Answers answers;
+    std::string codigo;
+    comEditor(browse->B_Novo, [&] {
+        codigo = editor().txtCodigo->text().toStdString();
+        editor().edtDescricao->setFocus();
+        editor().edtDescricao->setText(QString::fromUtf8(c.descricao));
+        Q_EMIT editor().edtDescricao->textEdited(QString::fromUtf8(c.descricao));
+        respondeVarios(produtos);
+        editor().findChild<ToolButton*>("btnInserirVariosOrigem")->click();
+        pump();
+        EXPECT_EQ(editor().view_Origem->gridRowCount(), c.incluidos);
+        editor().QDialog::done(0);
+    });
+    EXPECT_EQ(answers.texts(), c.mensagens);
+    EXPECT_EQ(conta("korva_pcp.mix_corte", "1 = 1"), mixes + (c.incluidos > 0 ? 1 : 0));
+    EXPECT_EQ(conta("korva_pcp.mix_corte_origem", "id_mix_corte = " + codigo), c.incluidos);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, IncluiVariosNovoMix,
+    ::testing::Values(NovoMixCase{"com_descricao", "MIX DE VARIOS", {}, 2},
+                      NovoMixCase{"sem_descricao", "", {kMsgDescricao, kMsgM6}, 0}),
+    [](const ::testing::TestParamInfo<NovoMixCase>& info) { return std::string(info.param.nome); });
 
 TEST_F(IncluiVarios, CancelarNaoIncluiNada) {
     const int origens = conta("korva_pcp.mix_corte_origem", "1 = 1");

@@ -101,13 +101,20 @@ private:
 };
 
 // Two sheets, one over the other: a copy.
-QIcon glifoCopia(const QStyle* estilo) {
-    const QIcon folha = estilo->standardIcon(QStyle::SP_FileIcon);
+QIcon glifoCopia() {
     QPixmap pm(24, 24);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
-    p.drawPixmap(0, 0, folha.pixmap(17, 17));
-    p.drawPixmap(7, 7, folha.pixmap(17, 17));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 0, 128), 1.2));
+    for (const QPointF origem : {QPointF(2.5, 1.5), QPointF(8.5, 7.5)}) {
+        const QRectF folha(origem, QSizeF(12, 15));
+        p.setBrush(Qt::white);
+        p.drawRect(folha);
+        for (int linha = 1; linha <= 3; ++linha)
+            p.drawLine(QPointF(folha.left() + 3, folha.top() + 3.5 * linha),
+                       QPointF(folha.right() - 3, folha.top() + 3.5 * linha));
+    }
     return QIcon(pm);
 }
 
@@ -187,7 +194,7 @@ void instalaDuplicaMix(TF_MixCorte& form) {
     auto* botao = new korva::widgets::ToolButton(QStringLiteral("&Duplicar"), form.ToolBar1);
     botao->setObjectName(QStringLiteral("B_Duplica"));
     botao->setHint(QStringLiteral("Cria uma cópia do mix corrente, com os seus produtos"));
-    botao->setGlyph(glifoCopia(form.style()));
+    botao->setGlyph(glifoCopia());
     if (auto* barra = qobject_cast<QHBoxLayout*>(form.ToolBar1->layout()))
         barra->insertWidget(barra->indexOf(form.B_Exclui) + 1, botao);
     botao->OnClick = [&form, botao] { duplicaCorrente(form, botao); };
