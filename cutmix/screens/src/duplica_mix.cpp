@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmap>
-#include <QStyle>
 
 #include "korva/cutmix/duplica_statements.h"
 #include "korva/cutmix/mix_corte.h"

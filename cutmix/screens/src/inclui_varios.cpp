@@ -25,6 +25,7 @@
 #include "korva/widgets/controls.h"
 #include "korva/widgets/data/grid_view.h"
 #include "korva/widgets/message_dlg.h"
+#include "korva/widgets/translation.h"
 
 namespace korva::cutmix {
 
@@ -233,6 +234,11 @@ void instalaIncluiVarios(TF_MixCorteDetalhe& ed) {
         });
     ed.PopupMenu2->removeAction(item);
     ed.PopupMenu2->insertAction(ed.Modifica1, item);
+    // Translated as the menu's other entries are.
+    auto& textos = *ed.siLang_F_DetailGrid5;
+    textos.setCaption(QStringLiteral("AdicionaVarios1"),
+                      {"Incluir &Vários Produtos", "Incluir &Varios Productos", "Add &Several Products"});
+    textos.apply(textos.language());
 }
 
 }  // namespace korva::cutmix
