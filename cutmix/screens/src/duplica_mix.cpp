@@ -203,9 +203,10 @@ void instalaDuplicaMix(TF_MixCorte& form) {
     form.PopupMenu1->removeAction(item);
     form.PopupMenu1->insertAction(form.N1, item);
 
+    // English keeps P for Print: Alt+U here.
     auto& textos = *form.siLang_F_EntryGrid5;
-    textos.setCaption(QStringLiteral("B_Duplica"), {"&Duplicar", "&Duplicar", "Du&plicate"});
-    textos.setCaption(QStringLiteral("Duplica1"), {"&Duplicar", "&Duplicar", "Du&plicate"});
+    textos.setCaption(QStringLiteral("B_Duplica"), {"&Duplicar", "&Duplicar", "D&uplicate"});
+    textos.setCaption(QStringLiteral("Duplica1"), {"&Duplicar", "&Duplicar", "D&uplicate"});
     textos.setHint(QStringLiteral("B_Duplica"), {"Cria uma cópia do mix corrente, com os seus produtos",
                                                  "Crea una copia del mix actual, con sus productos",
                                                  "Makes a copy of the current mix, with its products"});
