@@ -183,6 +183,23 @@ TEST_F(MixTest, DuplicaQueFalhaNoMeioNaoDeixaNada) {
     EXPECT_EQ(browse->cxGridPrinciplaDBTV->gridRowCount(), mixes);
 }
 
+// Another workstation deleted the mix after the list was read: the copy says
+// so and writes nothing.
+TEST_F(MixTest, DuplicaDeMixExcluidoPorOutroUsuarioAvisa) {
+    abre();
+    ASSERT_TRUE(lista().locate({"ID_MIX_CORTE"}, {korva::Variant(std::int64_t{5})}));
+    hostExec("delete from korva_pcp.mix_corte where id_mix_corte = 5");
+    const int mixes = conta("korva_pcp.mix_corte", "1 = 1");
+    Answers answers;
+    botaoDuplica(*browse)->click();
+    pump();
+    EXPECT_FALSE(editor().isVisible());
+    EXPECT_EQ(conta("korva_pcp.mix_corte", "1 = 1"), mixes);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("não existe mais"), std::string::npos) << errors[0];
+    EXPECT_FALSE(database().inTransaction());
+}
+
 struct DireitoCase {
     const char* nome;
     const char* usuario;

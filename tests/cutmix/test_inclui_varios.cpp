@@ -187,6 +187,26 @@ INSTANTIATE_TEST_SUITE_P(
                       NovoMixCase{"sem_descricao", "", {kMsgDescricao, kMsgM6}, 0}),
     [](const ::testing::TestParamInfo<NovoMixCase>& info) { return std::string(info.param.nome); });
 
+// Two derived rows with "Reutilizar" (data from before the rule): like adding
+// one product, adding several is refused with M4 and M6, and nothing is added.
+TEST_F(IncluiVarios, DerivadosComDoisReutilizarRecusa) {
+    hostExec("update korva_pcp.mix_corte_derivado set reutiliza_etiqueta = 1 where id_mix_corte = 3");
+    const std::vector<std::string> produtos = produtosFora("derivado", 3, 2);
+    const int derivados = conta("korva_pcp.mix_corte_derivado", "id_mix_corte = 3");
+    abre();
+    Answers answers;
+    alteraMix(3, [&] {
+        editor().PageControl1->setCurrentIndex(1);
+        respondeVarios(produtos);
+        editor().findChild<ToolButton*>("btnInserirVariosDerivado")->click();
+        pump();
+        editor().QDialog::done(0);
+    });
+    EXPECT_EQ(answers.texts(), (std::vector<std::string>{kMsgM4, kMsgM6}));
+    EXPECT_EQ(conta("korva_pcp.mix_corte_derivado", "id_mix_corte = 3"), derivados);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(IncluiVarios, CancelarNaoIncluiNada) {
     const int origens = conta("korva_pcp.mix_corte_origem", "1 = 1");
     abre();
