@@ -5,6 +5,7 @@
 
 #include <QVBoxLayout>
 
+#include "korva/cutmix/duplica_mix.h"
 #include "korva/cutmix/mensagens.h"
 #include "korva/cutmix/mix_corte_detalhe.h"
 #include "korva/cutmix/mixes_a_corrigir.h"
@@ -39,8 +40,12 @@ TF_MixCorte::TF_MixCorte(QWidget* owner) : TF_EntryGrid5(owner), Default(korva::
 
     B_Novo->OnClick = [this] { B_NovoClick(B_Novo); };
     buildGrid();
+<<<<<<< HEAD
     instalaMixesACorrigir(*this);
     instalaOndeUsado(*this);
+=======
+    instalaDuplicaMix(*this);
+>>>>>>> wt/duplica
 }
 
 void TF_MixCorte::buildGrid() {

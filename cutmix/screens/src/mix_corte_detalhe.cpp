@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "korva/cutmix/inclui_varios.h"
 #include "korva/cutmix/mensagens.h"
 #include "korva/cutmix/mix_corte.h"
 #include "korva/cutmix/onde_usado.h"
@@ -107,8 +108,12 @@ TF_MixCorteDetalhe::TF_MixCorteDetalhe(TF_MixCorte& owner) : TF_DetailGrid5(&own
     layout->addWidget(pnlDados);
     layout->addWidget(PageControl1, 1);
     buildMenu();
+<<<<<<< HEAD
     instalaRestanteBalanco(*this);
     instalaOndeUsado(*this);
+=======
+    instalaIncluiVarios(*this);
+>>>>>>> wt/duplica
     setTabOrder({edtDescricao, RGFormaPesagem, RgLeituraEntrada, cbInserirLeituraEtiquetaIrma, PageControl1});
     FirstTabField = edtDescricao;
 }
