@@ -14,6 +14,7 @@
 #include "korva/cutmix/mix_corte.h"
 #include "korva/cutmix/pesquisa_produto.h"
 #include "korva/cutmix/regras.h"
+#include "korva/cutmix/simulacao_rendimento.h"
 #include "korva/cutmix/statements.h"
 #include "korva/dataset/abort.h"
 #include "korva/dataset/query.h"
@@ -107,6 +108,7 @@ TF_MixCorteDetalhe::TF_MixCorteDetalhe(TF_MixCorte& owner) : TF_DetailGrid5(&own
     buildMenu();
     setTabOrder({edtDescricao, RGFormaPesagem, RgLeituraEntrada, cbInserirLeituraEtiquetaIrma, PageControl1});
     FirstTabField = edtDescricao;
+    instalaSimulacaoRendimento(*this);
 }
 
 TF_MixCorteDetalhe::~TF_MixCorteDetalhe() {
