@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "korva/cutmix/rendimento.h"
+#include "korva/report/layout.h"
 #include "korva/widgets/application.h"
 
 namespace korva::reports {
@@ -17,12 +18,50 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-// One column of a product table: where it starts, how wide, its alignment.
+// One column of a product table: its title, alignment, whether it gives way
+// when the table is too wide (descriptions), and where it landed.
 struct Coluna {
     QString titulo;
-    double left, width;
     HAlign align = HAlign::Left;
+    bool flexivel = false;
+    double left = 0, width = 0;
 };
+
+constexpr double kEntreColunas = 6;
+
+// Places the columns across WIDTH for their titles and CELLS at POINTS:
+// every column as wide as its widest text, the rest of the line to the last
+// one. When the line is too short the flexible ones share what is left, and
+// cut their texts: false then.
+bool distribui(std::vector<Coluna>& colunas, const std::vector<std::vector<QString>>& celulas, double pontos,
+               double largura) {
+    korva::report::Font normal, negrito;
+    normal.points = negrito.points = pontos;
+    negrito.bold = true;
+    std::vector<double> precisa(colunas.size());
+    double fixas = 0, flexiveis = 0;
+    for (std::size_t c = 0; c < colunas.size(); ++c) {
+        precisa[c] = korva::report::textWidth(negrito, colunas[c].titulo) + 4;
+        for (const auto& linha : celulas)
+            if (c < linha.size())
+                precisa[c] = std::max(precisa[c], korva::report::textWidth(normal, linha[c]) + 4);
+        (colunas[c].flexivel ? flexiveis : fixas) += precisa[c];
+    }
+    const double sobra = largura - fixas - kEntreColunas * static_cast<double>(colunas.size() - 1);
+    const bool cabe = flexiveis <= sobra;
+    double left = 0;
+    for (std::size_t c = 0; c < colunas.size(); ++c) {
+        double w = precisa[c];
+        if (!cabe && colunas[c].flexivel)
+            w = std::max(0.0, sobra) * w / flexiveis;
+        else if (cabe && c + 1 == colunas.size())
+            w = largura - left;
+        colunas[c].left = left;
+        colunas[c].width = w;
+        left += w + kEntreColunas;
+    }
+    return cabe;
+}
 
 // Writes the sheet line by line into the band, at a line height and type
 // size that the caller has chosen so that everything fits the page.
@@ -64,17 +103,26 @@ public:
     }
     void avanca(double linhas = 1) { y_ += linhas * linha(); }
 
-    // A table's title row on a grey strip.
-    void titulos(const std::vector<Coluna>& colunas, double largura) {
+    // A table: its title row on a grey strip, then its rows; the type as
+    // large as lets the descriptions show whole, down to 8 points (below
+    // that the floor would not read it: a long description is cut instead).
+    void tabela(std::vector<Coluna> colunas, const std::vector<std::vector<QString>>& linhas, double largura,
+                bool ultimaEmNegrito = false) {
+        double pontos = 10;
+        while (!distribui(colunas, linhas, pontos * escala_, largura) && pontos > 8)
+            pontos -= 0.5;
         texto(QString(), 0, largura, false, HAlign::Left, 10, true);
         for (const Coluna& c : colunas)
-            texto(c.titulo, c.left, c.width, true, c.align);
+            texto(c.titulo, c.left, c.width, true, c.align, pontos);
         avanca();
-    }
-    void celulas(const std::vector<Coluna>& colunas, const std::vector<QString>& valores, bool negrito = false) {
-        for (std::size_t i = 0; i < colunas.size() && i < valores.size(); ++i)
-            texto(valores[i], colunas[i].left, colunas[i].width, negrito, colunas[i].align);
-        avanca();
+        for (std::size_t l = 0; l < linhas.size(); ++l) {
+            const bool negrito = ultimaEmNegrito && l + 1 == linhas.size();
+            if (negrito)
+                traco();
+            for (std::size_t i = 0; i < colunas.size() && i < linhas[l].size(); ++i)
+                texto(linhas[l][i], colunas[i].left, colunas[i].width, negrito, colunas[i].align, pontos);
+            avanca();
+        }
     }
 
 private:
@@ -131,12 +179,12 @@ void TF_FichaMix::Monta(const FichaMix& f) {
     // The origin products.
     w.texto(QStringLiteral("Produtos Origem"), 0, largura, true, HAlign::Left, 11);
     w.avanca();
-    const std::vector<Coluna> origem = {{QStringLiteral("Código"), 2, 90}, {QStringLiteral("Produto"), 97, largura - 99}};
-    w.titulos(origem, largura);
+    std::vector<std::vector<QString>> origens;
     for (const FichaMix::Origem& o : f.origens)
-        w.celulas(origem, {q(o.codigo), q(o.descricao)});
-    if (f.origens.empty())
-        w.celulas(origem, {QString(), QStringLiteral("(nenhum)")});
+        origens.push_back({q(o.codigo), q(o.descricao)});
+    if (origens.empty())
+        origens.push_back({QString(), QStringLiteral("(nenhum)")});
+    w.tabela({{QStringLiteral("Código")}, {QStringLiteral("Produto"), HAlign::Left, true}}, origens, largura);
     w.avanca(0.8);
 
     // The derived products: in modes V and T with their shares, weights and
@@ -144,22 +192,17 @@ void TF_FichaMix::Monta(const FichaMix& f) {
     w.texto(QStringLiteral("Produtos Derivados"), 0, largura, true, HAlign::Left, 11);
     w.avanca();
     const bool pesos = f.virtual_() && f.pesoEntradaGramas.has_value();
-    std::vector<Coluna> derivado;
+    std::vector<Coluna> derivado = {{QStringLiteral("Código")}, {QStringLiteral("Produto"), HAlign::Left, true}};
     if (f.virtual_()) {
-        const double produto = pesos ? 236 : 336;
-        derivado = {{QStringLiteral("Código"), 2, 90},
-                    {QStringLiteral("Produto"), 97, produto},
-                    {QStringLiteral("Percentual"), 97 + produto + 5, 70, HAlign::Right}};
+        derivado.push_back({QStringLiteral("Percentual"), HAlign::Right});
         if (pesos)
-            derivado.push_back({QStringLiteral("Peso Esperado (kg)"), 97 + produto + 80, 95, HAlign::Right});
-        derivado.push_back({QStringLiteral("Etiqueta"), 520, 80});
-        derivado.push_back({QStringLiteral("Modelo Pallet"), 603, largura - 605});
+            derivado.push_back({QStringLiteral("Peso Esperado (kg)"), HAlign::Right});
+        derivado.push_back({QStringLiteral("Etiqueta")});
+        derivado.push_back({QStringLiteral("Modelo Pallet"), HAlign::Left, true});
     } else {
-        derivado = {{QStringLiteral("Código"), 2, 90},
-                    {QStringLiteral("Produto"), 97, 418},
-                    {QStringLiteral("Etiqueta"), 520, largura - 522}};
+        derivado.push_back({QStringLiteral("Etiqueta")});
     }
-    w.titulos(derivado, largura);
+    std::vector<std::vector<QString>> derivados;
     std::int64_t somaPct = 0, somaG = 0;
     for (const FichaMix::Derivado& d : f.derivados) {
         std::vector<QString> v = {q(d.codigo), q(d.descricao)};
@@ -174,17 +217,17 @@ void TF_FichaMix::Monta(const FichaMix& f) {
         }
         somaPct += d.centesimos;
         somaG += d.gramas.value_or(0);
-        w.celulas(derivado, v);
+        derivados.push_back(std::move(v));
     }
-    if (f.derivados.empty())
-        w.celulas(derivado, {QString(), QStringLiteral("(nenhum)")});
+    if (derivados.empty())
+        derivados.push_back({QString(), QStringLiteral("(nenhum)")});
     if (f.virtual_()) {
-        w.traco();
         std::vector<QString> total = {QString(), QStringLiteral("Total"), pct(somaPct)};
         if (pesos)
             total.push_back(kg(somaG));
-        w.celulas(derivado, total, true);
+        derivados.push_back(std::move(total));
     }
+    w.tabela(derivado, derivados, largura, f.virtual_());
     BandFicha.height = w.y() + 2;
 
     setTitle(QStringLiteral("Ficha do Mix de Corte"));
