@@ -112,6 +112,14 @@ INSTANTIATE_TEST_SUITE_P(
                       PesoCase{"so_virgula", ",", std::nullopt}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+// With the point as the library's decimal separator the comma groups.
+TEST(Rendimento, PesoComPontoDecimal) {
+    EXPECT_EQ(pesoEmGramas("99,999.200", '.'), 99999200);
+    EXPECT_EQ(pesoEmGramas("1.5", '.'), 1500);
+    EXPECT_EQ(pesoEmGramas("1,5", '.'), 1500);
+    EXPECT_EQ(pesoEmGramas(formataKg(1234567890, '.', ','), '.'), 1234567890);
+}
+
 TEST(Rendimento, FormataKgEPercentual) {
     EXPECT_EQ(formataKg(1234567), "1.234,567");
     EXPECT_EQ(formataKg(0), "0,000");

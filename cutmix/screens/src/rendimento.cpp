@@ -66,16 +66,19 @@ std::optional<std::int64_t> pesoEmGramas(std::string_view texto, char decimal) {
         texto.remove_suffix(1);
     if (texto.empty())
         return std::nullopt;
-    const auto ultimo = [&](char c) { return texto.rfind(c); };
-    const std::size_t ponto = ultimo('.');
-    const std::size_t separador = decimal == '.' ? std::string_view::npos : ultimo(decimal);
-    char marca = decimal, agrupa = '.';
-    if (ponto != std::string_view::npos && separador != std::string_view::npos) {
-        if (ponto > separador)
+    // The other mark: a point beside the comma, a comma beside the point.
+    const char outra = decimal == '.' ? ',' : '.';
+    const std::size_t ultimaDecimal = texto.rfind(decimal);
+    const std::size_t ultimaOutra = texto.rfind(outra);
+    char marca = decimal, agrupa = outra;
+    if (ultimaDecimal != std::string_view::npos && ultimaOutra != std::string_view::npos) {
+        if (ultimaOutra > ultimaDecimal)
             std::swap(marca, agrupa);
-    } else if (ponto != std::string_view::npos) {
-        marca = '.';
-        agrupa = 0;  // a point alone is the decimal mark, as the grids read it
+    } else if (ultimaOutra != std::string_view::npos) {
+        marca = outra;  // either mark alone is the decimal one, as the grids read a point
+        agrupa = 0;
+    } else {
+        agrupa = 0;
     }
     std::int64_t gramas = 0;
     int casas = -1;  // decimals read; -1 before the mark

@@ -52,10 +52,12 @@ Simulacao simulaRendimento(const std::string& formaPesagem, std::int64_t pesoGra
                            const std::vector<std::int64_t>& centesimos);
 
 // A weight in kg as a user types it, in grams: digits with at most three
-// decimals after DECIMAL (the library's separator) or a point; when both a
-// point and DECIMAL appear, the last one is the decimal mark and the other
-// groups thousands. Nullopt when it is not such a weight, is negative or is
-// above kPesoMaximoGramas.
+// decimals after a decimal mark. DECIMAL is the library's separator; the
+// other mark is the point (or the comma, when DECIMAL is the point). Either
+// mark alone is the decimal one ("1,000" and "1.000" are 1 kg, as the grids
+// read a point); when both appear the last one is, and the other groups
+// thousands in the whole part ("1.234,5"). Nullopt when it is not such a
+// weight, is negative or is above kPesoMaximoGramas.
 std::optional<std::int64_t> pesoEmGramas(std::string_view texto, char decimal = ',');
 
 // Grams as kg with three decimals and grouped thousands: "1.234,567".
