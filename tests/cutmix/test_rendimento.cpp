@@ -31,7 +31,9 @@ TEST_P(Simula, EspalhaOPesoAoGrama) {
     const SimulaCase& c = GetParam();
     const Simulacao s = simulaRendimento(c.forma, c.peso, c.centesimos);
     if (c.recusa) {
-        EXPECT_EQ(s.recusa, c.recusa);
+        // By text: a message's literal may sit at another address in each unit.
+        ASSERT_NE(s.recusa, nullptr);
+        EXPECT_STREQ(s.recusa, c.recusa);
         EXPECT_TRUE(s.gramas.empty());
         return;
     }

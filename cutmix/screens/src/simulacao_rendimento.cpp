@@ -1,6 +1,6 @@
 #include "korva/cutmix/simulacao_rendimento.h"
 
-#include <numeric>
+#include <stdexcept>
 
 #include <QHBoxLayout>
 #include <QHeaderView>
