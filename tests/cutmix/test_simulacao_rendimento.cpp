@@ -102,7 +102,11 @@ TEST_F(Simulacao, MostraOsPesosAoGramaComTotalExato) {
                                  if (const char* dir = std::getenv("KORVA_SCREENSHOTS"))
                                      j.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/simulacao.png"));
                                  j.B_Imprime->click();
-                                 j.B_Fecha->click();
+                                 // Escape leaves the window, not the editor behind it.
+                                 korva::testsupport::press(j.edtPesoEntrada, Qt::Key_Escape);
+                                 pump();
+                                 EXPECT_FALSE(j.isVisible());
+                                 EXPECT_TRUE(editor().isVisible());
                              }));
         EXPECT_TRUE(fecha());
     });

@@ -167,6 +167,14 @@ TF_SimulacaoRendimento::TF_SimulacaoRendimento(FichaMix ficha, QWidget* owner)
     B_Simula->OnClick = [this] { Simula(true); };
     B_Imprime->OnClick = [this] { B_ImprimeClick(); };
     B_Fecha->OnClick = [this] { closeForm(); };
+    // A small window of its own: Escape leaves it, as Fechar does.
+    keyPreview = true;
+    OnKeyDown = [this](int& key, Qt::KeyboardModifiers mods) {
+        if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
+            key = 0;
+            closeForm();
+        }
+    };
 
     siLang_F_SimulacaoRendimento = new korva::widgets::TranslationTable(this);
     siLang_F_SimulacaoRendimento->setObjectName(QStringLiteral("siLang_F_SimulacaoRendimento"));
