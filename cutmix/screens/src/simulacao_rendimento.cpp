@@ -80,6 +80,7 @@ void imprime(const FichaMix& ficha, QWidget* parent) {
 
 TabelaRendimento::TabelaRendimento(QWidget* parent) : QTableWidget(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setVisible(false);
@@ -115,7 +116,7 @@ TF_SimulacaoRendimento::TF_SimulacaoRendimento(FichaMix ficha, QWidget* owner)
     : Form(owner), ficha_(std::move(ficha)) {
     setObjectName(QStringLiteral("F_SimulacaoRendimento"));
     setCaption(QStringLiteral("Simular Rendimento"));
-    resize(640, 420);
+    resize(720, 420);
 
     lblMix = make<QLabel>(this, QStringLiteral("lblMix"));
     lblMix->setText(QString::number(ficha_.idMix) + QStringLiteral(" - ") + q(ficha_.descricao) +
