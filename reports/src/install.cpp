@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "korva/cutmix/ficha_mix.h"
 #include "korva/framework/browse_hooks.h"
+#include "korva/reports/ficha_mix.h"
 #include "korva/reports/listagem5.h"
 #include "korva/reports/processar_contabilizacao_inconsistencia.h"
 #include "korva/widgets/application.h"
@@ -37,6 +39,8 @@ void installListingPrinter() {
         F_Listagem5->Preview();
     };
 }
+
+void installFichaMix() { korva::cutmix::impressoraFichaMix() = imprimeFichaMix; }
 
 void mostraInconsistencias(korva::dataset::Query&) {
     auto* F_ProcessarContabilizacaoInconsistencia =

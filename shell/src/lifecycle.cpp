@@ -91,6 +91,7 @@ void StartUp() {
     DataModule_Library = new TDataModule_Library(app().mainWindow());
     // Print on every browse screen, and the accounting path's window.
     korva::reports::installListingPrinter();
+    korva::reports::installFichaMix();
     setInconsistencyView(korva::reports::mostraInconsistencias);
     g_shortDateFormat = "dd/mm/yyyy";
     // Every list screen's Filter button opens the filter builder.

@@ -40,12 +40,9 @@ TF_MixCorte::TF_MixCorte(QWidget* owner) : TF_EntryGrid5(owner), Default(korva::
 
     B_Novo->OnClick = [this] { B_NovoClick(B_Novo); };
     buildGrid();
-<<<<<<< HEAD
     instalaMixesACorrigir(*this);
     instalaOndeUsado(*this);
-=======
     instalaDuplicaMix(*this);
->>>>>>> wt/duplica
 }
 
 void TF_MixCorte::buildGrid() {

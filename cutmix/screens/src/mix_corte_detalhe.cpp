@@ -17,6 +17,7 @@
 #include "korva/cutmix/pesquisa_produto.h"
 #include "korva/cutmix/regras.h"
 #include "korva/cutmix/restante_balanco.h"
+#include "korva/cutmix/simulacao_rendimento.h"
 #include "korva/cutmix/statements.h"
 #include "korva/dataset/abort.h"
 #include "korva/dataset/query.h"
@@ -108,14 +109,12 @@ TF_MixCorteDetalhe::TF_MixCorteDetalhe(TF_MixCorte& owner) : TF_DetailGrid5(&own
     layout->addWidget(pnlDados);
     layout->addWidget(PageControl1, 1);
     buildMenu();
-<<<<<<< HEAD
     instalaRestanteBalanco(*this);
     instalaOndeUsado(*this);
-=======
     instalaIncluiVarios(*this);
->>>>>>> wt/duplica
     setTabOrder({edtDescricao, RGFormaPesagem, RgLeituraEntrada, cbInserirLeituraEtiquetaIrma, PageControl1});
     FirstTabField = edtDescricao;
+    instalaSimulacaoRendimento(*this);
 }
 
 TF_MixCorteDetalhe::~TF_MixCorteDetalhe() {

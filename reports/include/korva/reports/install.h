@@ -15,6 +15,9 @@ namespace korva::reports {
 // The framework's listing printer: the listing of the grid, titled, previewed.
 void installListingPrinter();
 
+// The cut-mix editor's rule sheet: printed by TF_FichaMix.
+void installFichaMix();
+
 // What the error dialog calls with its open inconsistency query: creates
 // F_ProcessarContabilizacaoInconsistencia, reopens its query, shows it
 // modally when there are rows, releases it.

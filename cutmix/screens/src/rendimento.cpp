@@ -1,0 +1,149 @@
+#include "korva/cutmix/rendimento.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "korva/cutmix/regras.h"
+
+namespace korva::cutmix {
+
+const char* recusaSimulacao(const std::string& formaPesagem, const std::vector<std::int64_t>& centesimos) {
+    if (formaPesagem == "B")
+        return kMsgSimulacaoBalanca;
+    if (formaPesagem != "V" && formaPesagem != "T")
+        return kMsgSimulacaoSemPesagem;
+    if (centesimos.empty())
+        return kMsgSimulacaoSemDerivados;
+    if (std::any_of(centesimos.begin(), centesimos.end(), [](std::int64_t c) { return c < 0; }))
+        return kMsgSimulacaoNegativo;
+    // The save rule's own test: the two-decimal values total exactly 100,00.
+    std::int64_t soma = 0;
+    for (std::int64_t c : centesimos) {
+        soma += c;
+        if (soma > kCemPorCento)
+            return kMsgSimulacaoSoma;
+    }
+    return soma == kCemPorCento ? nullptr : kMsgSimulacaoSoma;
+}
+
+Simulacao simulaRendimento(const std::string& formaPesagem, std::int64_t pesoGramas,
+                           const std::vector<std::int64_t>& centesimos) {
+    Simulacao s;
+    if ((s.recusa = recusaSimulacao(formaPesagem, centesimos)))
+        return s;
+    if (pesoGramas < 0) {
+        s.recusa = kMsgPesoInvalido;
+        return s;
+    }
+    // peso * c / 10000 = (q * 10000 + r) * c / 10000 = q * c + r * c / 10000,
+    // with q * c <= peso (c <= 10000) and r * c < 10^8: nothing overflows.
+    const std::int64_t q = pesoGramas / kCemPorCento;
+    const std::int64_t r = pesoGramas % kCemPorCento;
+    std::vector<std::int64_t> sobra(centesimos.size());
+    std::int64_t distribuido = 0;
+    s.gramas.resize(centesimos.size());
+    for (std::size_t i = 0; i < centesimos.size(); ++i) {
+        const std::int64_t c = centesimos[i];
+        s.gramas[i] = q * c + (r * c) / kCemPorCento;
+        sobra[i] = (r * c) % kCemPorCento;
+        distribuido += s.gramas[i];
+    }
+    // Fewer grams are left than rows with a fraction: the fractions add up
+    // to those grams, and each is below one.
+    std::int64_t faltam = pesoGramas - distribuido;
+    std::vector<std::size_t> ordem(centesimos.size());
+    std::iota(ordem.begin(), ordem.end(), std::size_t{0});
+    std::stable_sort(ordem.begin(), ordem.end(), [&](std::size_t a, std::size_t b) { return sobra[a] > sobra[b]; });
+    for (std::size_t i = 0; faltam > 0 && i < ordem.size(); ++i, --faltam)
+        ++s.gramas[ordem[i]];
+    return s;
+}
+
+std::optional<std::int64_t> pesoEmGramas(std::string_view texto, char decimal) {
+    while (!texto.empty() && (texto.front() == ' ' || texto.front() == '\t'))
+        texto.remove_prefix(1);
+    while (!texto.empty() && (texto.back() == ' ' || texto.back() == '\t'))
+        texto.remove_suffix(1);
+    if (texto.empty())
+        return std::nullopt;
+    // The other mark: a point beside the comma, a comma beside the point.
+    const char outra = decimal == '.' ? ',' : '.';
+    const std::size_t ultimaDecimal = texto.rfind(decimal);
+    const std::size_t ultimaOutra = texto.rfind(outra);
+    char marca = decimal, agrupa = outra;
+    if (ultimaDecimal != std::string_view::npos && ultimaOutra != std::string_view::npos) {
+        if (ultimaOutra > ultimaDecimal)
+            std::swap(marca, agrupa);
+    } else if (ultimaOutra != std::string_view::npos) {
+        marca = outra;  // either mark alone is the decimal one, as the grids read a point
+        agrupa = 0;
+    } else {
+        agrupa = 0;
+    }
+    std::int64_t gramas = 0;
+    int casas = -1;  // decimals read; -1 before the mark
+    bool digito = false;
+    for (char ch : texto) {
+        if (ch >= '0' && ch <= '9') {
+            if (casas >= 3)
+                return std::nullopt;
+            if (gramas > kPesoMaximoGramas / 10)
+                return std::nullopt;
+            gramas = gramas * 10 + (ch - '0');
+            if (casas >= 0)
+                ++casas;
+            digito = true;
+        } else if (ch == marca && casas < 0) {
+            casas = 0;
+        } else if (agrupa && ch == agrupa && casas < 0 && digito) {
+            // grouping inside the whole part
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digito)
+        return std::nullopt;
+    for (int i = std::max(casas, 0); i < 3; ++i) {
+        if (gramas > kPesoMaximoGramas / 10)
+            return std::nullopt;
+        gramas *= 10;
+    }
+    if (gramas > kPesoMaximoGramas)
+        return std::nullopt;
+    return gramas;
+}
+
+namespace {
+
+std::string agrupado(std::int64_t inteiro, char milhar) {
+    std::string digitos = std::to_string(inteiro);
+    std::string out;
+    for (std::size_t i = 0; i < digitos.size(); ++i) {
+        if (i > 0 && (digitos.size() - i) % 3 == 0)
+            out += milhar;
+        out += digitos[i];
+    }
+    return out;
+}
+
+std::string comCasas(std::int64_t valor, std::int64_t escala, int casas, char decimal, char milhar) {
+    const bool negativo = valor < 0;
+    // Magnitude without overflow for the smallest value too.
+    const std::uint64_t m = negativo ? 0 - static_cast<std::uint64_t>(valor) : static_cast<std::uint64_t>(valor);
+    const auto e = static_cast<std::uint64_t>(escala);
+    std::string fracao = std::to_string(m % e);
+    fracao.insert(0, static_cast<std::size_t>(casas) - fracao.size(), '0');
+    return (negativo ? "-" : "") + agrupado(static_cast<std::int64_t>(m / e), milhar) + decimal + fracao;
+}
+
+}  // namespace
+
+std::string formataKg(std::int64_t gramas, char decimal, char milhar) {
+    return comCasas(gramas, 1000, 3, decimal, milhar);
+}
+
+std::string formataPercentual(std::int64_t centesimos, char decimal, char milhar) {
+    return comCasas(centesimos, 100, 2, decimal, milhar);
+}
+
+}  // namespace korva::cutmix

@@ -1,0 +1,323 @@
+#include "korva/cutmix/simulacao_rendimento.h"
+
+#include <stdexcept>
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "korva/cutmix/mix_corte_detalhe.h"
+#include "korva/cutmix/rendimento.h"
+#include "korva/dataset/abort.h"
+#include "korva/widgets/application.h"
+#include "korva/widgets/controls.h"
+#include "korva/widgets/guard.h"
+#include "korva/widgets/message_dlg.h"
+#include "korva/widgets/number_format.h"
+#include "korva/widgets/translation.h"
+
+namespace korva::cutmix {
+
+using korva::widgets::Button;
+using korva::widgets::Language;
+using korva::widgets::MessageDlg;
+using korva::widgets::MsgButton;
+using korva::widgets::MsgKind;
+using korva::widgets::Texts;
+
+namespace {
+
+// Reading a mix changes nothing in it: a user who may only look at the mix
+// may simulate and print it too. The editor's read-only pass turns off the
+// plain speed buttons and menu items only, so these are kinds of their own.
+class BotaoConsulta : public korva::widgets::ToolButton {
+    Q_OBJECT
+public:
+    using ToolButton::ToolButton;
+};
+
+class AcaoConsulta : public QAction {
+    Q_OBJECT
+public:
+    using QAction::QAction;
+};
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+char decimal() { return korva::widgets::formatSettings().decimalSeparator.toLatin1(); }
+char milhar() { return korva::widgets::formatSettings().thousandSeparator.toLatin1(); }
+QString kg(std::int64_t gramas) { return q(formataKg(gramas, decimal(), milhar())); }
+QString percentual(std::int64_t centesimos) { return q(formataPercentual(centesimos, decimal(), milhar())); }
+
+[[noreturn]] void recusa(const char* mensagem) {
+    MessageDlg(QString::fromUtf8(mensagem), MsgKind::Warning, MsgButton::OK);
+    throw korva::Abort();
+}
+
+Language idioma() { return korva::widgets::Application::instance().languages().active(); }
+
+// The grid's columns: code, product, percentage, expected weight.
+const Texts kColunas[] = {
+    {QStringLiteral("Código"), QStringLiteral("Código"), QStringLiteral("Code")},
+    {QStringLiteral("Produto"), QStringLiteral("Producto"), QStringLiteral("Product")},
+    {QStringLiteral("Percentual"), QStringLiteral("Porcentaje"), QStringLiteral("Percentage")},
+    {QStringLiteral("Peso Esperado (kg)"), QStringLiteral("Peso Esperado (kg)"), QStringLiteral("Expected Weight (kg)")},
+};
+
+void imprime(const FichaMix& ficha, QWidget* parent) {
+    const ImpressoraFichaMix& impressora = impressoraFichaMix();
+    if (!impressora)
+        recusa("A impressão da ficha do Mix de Corte não está disponível nesta sessão.");
+    impressora(ficha, parent);
+}
+
+}  // namespace
+
+// --- the grid --------------------------------------------------------------------
+
+TabelaRendimento::TabelaRendimento(QWidget* parent) : QTableWidget(parent) {
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalHeader()->setVisible(false);
+    setColumnCount(4);
+    QStringList titulos;
+    for (const Texts& t : kColunas)
+        titulos << t.in(idioma());
+    setHorizontalHeaderLabels(titulos);
+    horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    setColumnWidth(0, 70);
+    setColumnWidth(2, 85);
+    setColumnWidth(3, 140);
+}
+
+void TabelaRendimento::editGridCell(const QString&, const QString&) {
+    throw std::runtime_error("A tabela do rendimento simulado não pode ser editada.");
+}
+
+QString TabelaRendimento::gridCellText(const QString& column) {
+    for (int c = 0; c < columnCount(); ++c) {
+        const QTableWidgetItem* header = horizontalHeaderItem(c);
+        if (header && header->text().compare(column, Qt::CaseInsensitive) == 0) {
+            const QTableWidgetItem* cell = currentRow() >= 0 ? item(currentRow(), c) : nullptr;
+            return cell ? cell->text() : QString();
+        }
+    }
+    throw std::runtime_error("Coluna \"" + column.toStdString() + "\" não existe na tabela do rendimento.");
+}
+
+// --- the window ----------------------------------------------------------------------
+
+TF_SimulacaoRendimento::TF_SimulacaoRendimento(FichaMix ficha, QWidget* owner)
+    : Form(owner), ficha_(std::move(ficha)) {
+    setObjectName(QStringLiteral("F_SimulacaoRendimento"));
+    setCaption(QStringLiteral("Simular Rendimento"));
+    resize(720, 420);
+
+    lblMix = make<QLabel>(this, QStringLiteral("lblMix"));
+    lblMix->setText(QString::number(ficha_.idMix) + QStringLiteral(" - ") + q(ficha_.descricao) +
+                    QStringLiteral("  (") + q(legendaFormaPesagem(ficha_.formaPesagem)) + QStringLiteral(")"));
+    QFont bold = lblMix->font();
+    bold.setBold(true);
+    lblMix->setFont(bold);
+    lblMix->setStyleSheet(QStringLiteral("color: navy;"));
+
+    lblPesoEntrada = make<QLabel>(this, QStringLiteral("lblPesoEntrada"), QStringLiteral("Peso de Entrada (kg)"));
+    edtPesoEntrada = make<QLineEdit>(this, QStringLiteral("edtPesoEntrada"));
+    edtPesoEntrada->setAlignment(Qt::AlignRight);
+    edtPesoEntrada->setMaximumWidth(160);
+    edtPesoEntrada->setPlaceholderText(kg(1000));
+    lblPesoEntrada->setBuddy(edtPesoEntrada);
+    B_Simula = make<Button>(this, QStringLiteral("B_Simula"), QStringLiteral("&Simular"));
+    B_Simula->setAutoDefault(false);
+
+    grdRendimento = make<TabelaRendimento>(this, QStringLiteral("grdRendimento"));
+    lblTotal = make<QLabel>(this, QStringLiteral("lblTotal"));
+    lblTotal->setFont(bold);
+    lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    B_Imprime = make<Button>(this, QStringLiteral("B_Imprime"), QStringLiteral("&Imprimir Ficha"));
+    B_Imprime->setIcon(korva::widgets::printerGlyph());
+    B_Imprime->setAutoDefault(false);
+    B_Fecha = make<Button>(this, QStringLiteral("B_Fecha"), QStringLiteral("&Fechar"));
+    B_Fecha->setAutoDefault(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblMix);
+    auto* peso = new QHBoxLayout;
+    peso->addWidget(lblPesoEntrada);
+    peso->addWidget(edtPesoEntrada);
+    peso->addWidget(B_Simula);
+    peso->addStretch();
+    layout->addLayout(peso);
+    layout->addWidget(grdRendimento, 1);
+    layout->addWidget(lblTotal);
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(B_Imprime);
+    botoes->addWidget(B_Fecha);
+    layout->addLayout(botoes);
+
+    // Typing simulates at once; Enter or Simular say what is wrong with it.
+    connect(edtPesoEntrada, &QLineEdit::textEdited, this, korva::widgets::guard([this] { Simula(false); }));
+    connect(edtPesoEntrada, &QLineEdit::returnPressed, this, korva::widgets::guard([this] { Simula(true); }));
+    B_Simula->OnClick = [this] { Simula(true); };
+    B_Imprime->OnClick = [this] { B_ImprimeClick(); };
+    B_Fecha->OnClick = [this] { closeForm(); };
+    // A small window of its own: Escape leaves it, as Fechar does.
+    keyPreview = true;
+    OnKeyDown = [this](int& key, Qt::KeyboardModifiers mods) {
+        if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
+            key = 0;
+            closeForm();
+        }
+    };
+
+    siLang_F_SimulacaoRendimento = new korva::widgets::TranslationTable(this);
+    siLang_F_SimulacaoRendimento->setObjectName(QStringLiteral("siLang_F_SimulacaoRendimento"));
+    auto& t = *siLang_F_SimulacaoRendimento;
+    t.setCaption(QStringLiteral("F_SimulacaoRendimento"),
+                 {QStringLiteral("Simular Rendimento"), QStringLiteral("Simular Rendimiento"),
+                  QStringLiteral("Simulate Yield")});
+    t.setCaption(QStringLiteral("lblPesoEntrada"), {QStringLiteral("Peso de Entrada (kg)"),
+                                                    QStringLiteral("Peso de Entrada (kg)"),
+                                                    QStringLiteral("Entry Weight (kg)")});
+    t.setCaption(QStringLiteral("B_Simula"),
+                 {QStringLiteral("&Simular"), QStringLiteral("&Simular"), QStringLiteral("&Simulate")});
+    t.setCaption(QStringLiteral("B_Imprime"), {QStringLiteral("&Imprimir Ficha"), QStringLiteral("&Imprimir Ficha"),
+                                               QStringLiteral("&Print Sheet")});
+    t.setCaption(QStringLiteral("B_Fecha"),
+                 {QStringLiteral("&Fechar"), QStringLiteral("&Cerrar"), QStringLiteral("&Close")});
+    t.link(korva::widgets::Application::instance().languages());
+
+    mostra();
+    edtPesoEntrada->setFocus();
+}
+
+bool TF_SimulacaoRendimento::Simula(bool avisa) {
+    const std::optional<std::int64_t> gramas = pesoEmGramas(edtPesoEntrada->text().toStdString(), decimal());
+    ficha_.pesoEntradaGramas.reset();
+    for (FichaMix::Derivado& d : ficha_.derivados)
+        d.gramas.reset();
+    if (gramas) {
+        const Simulacao s = simulaRendimento(ficha_.formaPesagem, *gramas, ficha_.centesimos());
+        if (s.recusa) {
+            mostra();
+            recusa(s.recusa);
+        }
+        ficha_.pesoEntradaGramas = *gramas;
+        for (std::size_t i = 0; i < s.gramas.size(); ++i)
+            ficha_.derivados[i].gramas = s.gramas[i];
+    }
+    mostra();
+    if (!gramas && avisa) {
+        edtPesoEntrada->setFocus();
+        recusa(kMsgPesoInvalido);
+    }
+    return gramas.has_value();
+}
+
+void TF_SimulacaoRendimento::mostra() {
+    grdRendimento->setRowCount(static_cast<int>(ficha_.derivados.size()));
+    std::int64_t total = 0;
+    for (std::size_t i = 0; i < ficha_.derivados.size(); ++i) {
+        const FichaMix::Derivado& d = ficha_.derivados[i];
+        const int row = static_cast<int>(i);
+        auto cell = [&](int col, const QString& text, bool direita) {
+            auto* item = new QTableWidgetItem(text);
+            item->setTextAlignment(direita ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
+            grdRendimento->setItem(row, col, item);
+        };
+        cell(0, q(d.codigo), false);
+        cell(1, q(d.descricao), false);
+        cell(2, percentual(d.centesimos), true);
+        cell(3, d.gramas ? kg(*d.gramas) : QString(), true);
+        total += d.gramas.value_or(0);
+    }
+    if (grdRendimento->rowCount() > 0 && grdRendimento->currentRow() < 0)
+        grdRendimento->setCurrentCell(0, 0);
+    const Texts rotulo{QStringLiteral("Total"), QStringLiteral("Total"), QStringLiteral("Total")};
+    lblTotal->setText(ficha_.pesoEntradaGramas ? rotulo.in(idioma()) + QStringLiteral(": ") + kg(total) +
+                                                     QStringLiteral(" kg")
+                                               : QString());
+}
+
+void TF_SimulacaoRendimento::B_ImprimeClick() {
+    // What is typed is what prints: a weight that cannot be read is said,
+    // not left out of the sheet unnoticed.
+    if (!edtPesoEntrada->text().trimmed().isEmpty())
+        Simula(true);
+    imprime(ficha_, this);
+}
+
+// --- the editor's side ------------------------------------------------------------------
+
+void SimulaRendimento(TF_MixCorteDetalhe& editor) {
+    FichaMix ficha = fichaDoEditor(editor);
+    if (const char* falha = recusaSimulacao(ficha.formaPesagem, ficha.centesimos()))
+        recusa(falha);
+    auto* janela = korva::widgets::Application::instance().createForm<TF_SimulacaoRendimento>(std::move(ficha));
+    struct Libera {
+        TF_SimulacaoRendimento* form;
+        ~Libera() { form->free(); }
+    } libera{janela};
+    janela->showModal();
+}
+
+void ImprimeFichaMix(TF_MixCorteDetalhe& editor) {
+    FichaMix ficha = fichaDoEditor(editor);
+    // The floor works by the sheet: one whose percentages the save rule
+    // refuses would tell it something no saved mix says.
+    if (ficha.virtual_())
+        if (const char* falha = recusaSimulacao(ficha.formaPesagem, ficha.centesimos()))
+            recusa(falha);
+    imprime(ficha, &editor);
+}
+
+void instalaSimulacaoRendimento(TF_MixCorteDetalhe& editor) {
+    auto* botao = new BotaoConsulta(QStringLiteral("&Rendimento"), editor.ToolBar1);
+    botao->setObjectName(QStringLiteral("B_SimulaRendimento"));
+    botao->setHint(QStringLiteral("Simular o rendimento do mix para um peso de entrada"));
+    botao->setGlyph(editor.style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    // Beside the editor's own buttons, before the strip's closing stretch.
+    if (auto* linha = qobject_cast<QHBoxLayout*>(editor.ToolBar1->layout()))
+        linha->insertWidget(linha->count() - 1, botao);
+    botao->OnClick = [&editor] { SimulaRendimento(editor); };
+
+    auto item = [&editor](const char* nome, const QString& legenda, const QKeySequence& atalho,
+                          void (*acao)(TF_MixCorteDetalhe&)) {
+        auto* a = new AcaoConsulta(legenda, editor.PopupMenu1);
+        a->setObjectName(QLatin1String(nome));
+        a->setShortcut(atalho);
+        a->setShortcutContext(Qt::WidgetShortcut);  // the key router dispatches it, as the menu's own
+        QObject::connect(a, &QAction::triggered, a, korva::widgets::guard([&editor, acao] { acao(editor); }));
+        editor.PopupMenu1->insertAction(editor.N1, a);
+    };
+    item("SimulaRendimento1", QStringLiteral("Simular &Rendimento"), QKeySequence(Qt::CTRL | Qt::Key_R),
+         &SimulaRendimento);
+    item("ImprimeFichaMix1", QStringLiteral("Imprimir &Ficha do Mix"), QKeySequence(Qt::CTRL | Qt::Key_P),
+         &ImprimeFichaMix);
+
+    auto& t = *editor.siLang_F_DetailGrid5;
+    t.setCaption(QStringLiteral("B_SimulaRendimento"),
+                 {QStringLiteral("&Rendimento"), QStringLiteral("&Rendimiento"), QStringLiteral("&Yield")});
+    t.setHint(QStringLiteral("B_SimulaRendimento"),
+              {QStringLiteral("Simular o rendimento do mix para um peso de entrada"),
+               QStringLiteral("Simular el rendimiento del mix para un peso de entrada"),
+               QStringLiteral("Simulate the mix's yield for an entry weight")});
+    t.setCaption(QStringLiteral("SimulaRendimento1"),
+                 {QStringLiteral("Simular &Rendimento"), QStringLiteral("Simular &Rendimiento"),
+                  QStringLiteral("Simulate &Yield")});
+    t.setCaption(QStringLiteral("ImprimeFichaMix1"),
+                 {QStringLiteral("Imprimir &Ficha do Mix"), QStringLiteral("Imprimir &Ficha del Mix"),
+                  QStringLiteral("Print Mix &Sheet")});
+    t.apply(t.language());
+}
+
+}  // namespace korva::cutmix
+
+#include "simulacao_rendimento.moc"
