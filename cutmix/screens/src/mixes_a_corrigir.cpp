@@ -50,8 +50,8 @@ MixesACorrigir::MixesACorrigir(TF_MixCorte& browse) : QObject(&browse), browse_(
     browse.siLang_F_EntryGrid5->apply(browse.siLang_F_EntryGrid5->language());
 
     // The set follows every reading of the list.
-    Query::Event anterior = browse.MainTable->afterOpen;
-    browse.MainTable->afterOpen = [this, anterior](Query& q) {
+    Query::Event anterior = browse.MainTable->AfterOpen;
+    browse.MainTable->AfterOpen = [this, anterior](Query& q) {
         if (anterior)
             anterior(q);
         atualiza();

@@ -46,12 +46,12 @@ TEST_F(Grid, OpeningAHugeListReadsOnlyWhatIsShown) {
     fillItems(200000);
     dataset::Query& q = openItems();
     pump();
-    const std::size_t afterOpen = q.fetchedFromEngine();
+    const std::size_t AfterOpen = q.fetchedFromEngine();
     EXPECT_GT(grid->model()->rowCount(), 5);  // the view filled itself
-    EXPECT_LT(afterOpen, 500u);
+    EXPECT_LT(AfterOpen, 500u);
     grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
     pump();
-    EXPECT_GT(q.fetchedFromEngine(), afterOpen);  // scrolling down fetches the next page
+    EXPECT_GT(q.fetchedFromEngine(), AfterOpen);  // scrolling down fetches the next page
     EXPECT_LT(q.fetchedFromEngine(), 2000u);
     EXPECT_EQ(grid->gridRowCount(), 200000);  // only an explicit count reads everything
 }
