@@ -180,10 +180,10 @@ struct RecusaCase {
     const char* mensagem;
 };
 
-class Recusas : public MixTest, public ::testing::WithParamInterface<RecusaCase> {};
+class RecusasDoBalanco : public MixTest, public ::testing::WithParamInterface<RecusaCase> {};
 
 // A refused balance says why and changes nothing.
-TEST_P(Recusas, DizPorqueENadaMuda) {
+TEST_P(RecusasDoBalanco, DizPorqueENadaMuda) {
     const RecusaCase& c = GetParam();
     derivadosCom(c.mix, c.percentuais);
     const std::string antes = db("select sum(percentual_peso_entrada) from korva_pcp.mix_corte_derivado where id_mix_corte = " +
@@ -208,7 +208,7 @@ TEST_P(Recusas, DizPorqueENadaMuda) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, Recusas,
+    Casos, RecusasDoBalanco,
     ::testing::Values(
         // Whichever row is current, the others already pass 100.
         RecusaCase{"negativo", 1, {"101", "101"}, 1, 1, "ADMIN",

@@ -136,9 +136,9 @@ struct RecusaCase {
     bool janela;
 };
 
-class Recusas : public Simulacao, public ::testing::WithParamInterface<RecusaCase> {};
+class RecusasDaSimulacao : public Simulacao, public ::testing::WithParamInterface<RecusaCase> {};
 
-TEST_P(Recusas, DizemOMotivo) {
+TEST_P(RecusasDaSimulacao, DizemOMotivo) {
     const RecusaCase& c = GetParam();
     if (!c.percentuais.empty())
         derivadosCom(c.mix, c.percentuais);
@@ -163,7 +163,7 @@ TEST_P(Recusas, DizemOMotivo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, Recusas,
+    Casos, RecusasDaSimulacao,
     ::testing::Values(RecusaCase{"balanca", 3, {}, "", {kMsgSimulacaoBalanca}, false},
                       RecusaCase{"soma_99_99", 1, {"50", "49.99"}, "", {kMsgSimulacaoSoma, kMsgM1}, false},
                       RecusaCase{"quatro_casas", 1, {}, "1,0005", {kMsgPesoInvalido}, true},
