@@ -9,10 +9,11 @@
 namespace korva::erp::detail {
 
 // Sequences the ERP keeps, by Oracle name.
-inline constexpr std::array<const char*, 4> kSequences{
+inline constexpr std::array<const char*, 5> kSequences{
     "KORVA_PCP.SQ_MIX_CORTE",
     "KORVA_PCP.SQ_MIX_CORTE_ORIGEM",
     "KORVA_PCP.SQ_MIX_CORTE_DERIVADO",
+    "KORVA_PCP.SQ_MIX_CORTE_HISTORICO",
     "KORVA.SQ_TESTE_CADASTRO",
 };
 
