@@ -382,6 +382,23 @@ void copyPlantToPg(sqlite3* source, pg_conn* target, const std::string& rolePass
     detail::exec(source, "COMMIT");
 }
 
+bool upgradePgPlantDatabase(pg_conn* conn) {
+    bool added = false;
+    inOneTransaction(conn, std::string("Upgrading the plant database ") + PQdb(conn), [&] {
+        if (!pgText(conn, "SELECT to_regclass('\"KORVA_PCP\".\"MIX_CORTE_HISTORICO\"')").empty()) return;
+        pgExec(conn, detail::pgDefinition(detail::cutMixHistoryDefinition()));
+        pgExec(conn, R"SQL(
+CREATE SEQUENCE IF NOT EXISTS "KORVA_PCP"."SQ_MIX_CORTE_HISTORICO" START 1;
+GRANT SELECT, INSERT ON "KORVA_PCP"."MIX_CORTE_HISTORICO" TO "KORVA_USER";
+GRANT USAGE ON SEQUENCE "KORVA_PCP"."SQ_MIX_CORTE_HISTORICO" TO "KORVA_USER";
+INSERT INTO public."KORVA_CATALOGUE" ("NAME", "KIND") VALUES ('KORVA_PCP.SQ_MIX_CORTE_HISTORICO', 'SEQUENCE')
+  ON CONFLICT DO NOTHING;
+)SQL");
+        added = true;
+    });
+    return added;
+}
+
 void setPgRolePassword(pg_conn* conn, const std::string& password) {
     if (password.empty()) throw std::invalid_argument("The KORVA_USER role password must not be empty");
     pgExecParams(conn,

@@ -23,6 +23,9 @@ inline constexpr std::array<const char*, 5> kSchemas{"KORVA", "KORVA_PCP", "KORV
 // SQLite statements: the one definition both engines are built from.
 std::span<const char* const> tableDefinitions();
 
+// The mixes' history table, which plants created before it lack.
+const char* cutMixHistoryDefinition();
+
 // Rows of KORVA_CATALOGUE and KORVA_SEQUENCES.
 void loadCatalogue(sqlite3* db);
 

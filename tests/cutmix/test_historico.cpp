@@ -23,6 +23,17 @@
 #include "korva/widgets/translation.h"
 #include "mix_fixture.h"
 
+namespace korva::cutmix {
+
+// Readable lines when a case fails.
+void PrintTo(const Alteracao& a, std::ostream* os) {
+    *os << static_cast<char>(a.item) << static_cast<char>(a.operacao) << " "
+        << (a.sequencialProduto ? std::to_string(*a.sequencialProduto) : std::string("-")) << " [" << a.produto
+        << "] " << a.campo << ": '" << a.anterior << "' -> '" << a.novo << "'";
+}
+
+}  // namespace korva::cutmix
+
 namespace korva::cutmix::test {
 namespace {
 
