@@ -244,6 +244,9 @@ TEST_F(Historico, PlantaSemTabelaGravaEAvisa) {
         editor().btnInserirProdutoOrigem->click();
         pump();
         EXPECT_FALSE(editor().tsHistorico->mantido());
+        editor().PageControl1->setCurrentWidget(editor().tsHistorico);
+        pump();
+        retrata(editor(), "sem_historico.png");
         EXPECT_FALSE(editor().tsHistorico->lblSemHistorico->isHidden());
         EXPECT_TRUE(editor().tsHistorico->grd_Historico->isHidden());
         editor().B_Grava->click();

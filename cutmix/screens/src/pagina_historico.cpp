@@ -32,8 +32,10 @@ PaginaHistorico::PaginaHistorico(QWidget& form, QTabWidget& pages, const korva::
     layout->setContentsMargins(0, 0, 0, 0);
     lblSemHistorico = new QLabel(this);
     lblSemHistorico->setObjectName(QStringLiteral("lblSemHistorico"));
-    lblSemHistorico->setText(QStringLiteral("Esta planta não mantém histórico dos mixes de corte."));
+    lblSemHistorico->setText(QStringLiteral("Esta planta não mantém histórico dos mixes de corte. Para mantê-lo, o "
+                                            "suporte atualiza a base de dados com korva-sql --upgrade."));
     lblSemHistorico->setWordWrap(true);
+    lblSemHistorico->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblSemHistorico->setMargin(8);
     lblSemHistorico->hide();
     grd_Historico = new Grade(this);
@@ -77,9 +79,12 @@ PaginaHistorico::PaginaHistorico(QWidget& form, QTabWidget& pages, const korva::
     t.setCaption(QStringLiteral("view_HistoricoVALOR_NOVO"),
                  {QStringLiteral("Novo"), QStringLiteral("Nuevo"), QStringLiteral("New value")});
     t.setCaption(QStringLiteral("lblSemHistorico"),
-                 {QStringLiteral("Esta planta não mantém histórico dos mixes de corte."),
-                  QStringLiteral("Esta planta no mantiene historial de las mezclas de corte."),
-                  QStringLiteral("No history kept for this plant.")});
+                 {QStringLiteral("Esta planta não mantém histórico dos mixes de corte. Para mantê-lo, o suporte "
+                                 "atualiza a base de dados com korva-sql --upgrade."),
+                  QStringLiteral("Esta planta no mantiene historial de las mezclas de corte. Para mantenerlo, el "
+                                 "soporte actualiza la base de datos con korva-sql --upgrade."),
+                  QStringLiteral("No history kept for this plant. To keep it, support upgrades the database "
+                                 "with korva-sql --upgrade.")});
     t.link(korva::widgets::Application::instance().languages());
 }
 
