@@ -48,12 +48,15 @@ void digita(TF_MixCorteDetalhe& e, const char* texto) {
     Q_EMIT e.edtDescricao->textEdited(QString::fromUtf8(texto));
 }
 
-// The history page's "what" column, top to bottom.
+// The history page's "what" column, with the product when there is one, top to bottom.
 Texts listaDaPagina(TF_MixCorteDetalhe& e) {
     Texts out;
     korva::dataset::Query& q = *e.tsHistorico->Q_Historico;
-    const std::size_t coluna = q.fieldByName("ALTERACAO").index();
-    for (std::size_t i = 0; q.rowExists(i); ++i) out.push_back(q.row(i).values.at(coluna).toString());
+    const std::size_t oQue = q.fieldByName("ALTERACAO").index(), produto = q.fieldByName("PRODUTO").index();
+    for (std::size_t i = 0; q.rowExists(i); ++i) {
+        const std::string p = q.row(i).values.at(produto).toString();
+        out.push_back(q.row(i).values.at(oQue).toString() + (p.empty() ? "" : " | " + p));
+    }
     return out;
 }
 
@@ -146,10 +149,10 @@ TEST_F(Historico, CadaGravacaoDeixaSuaLinhaEAPaginaMostraAMaisNovaPrimeiro) {
         EXPECT_EQ(editor().tsHistorico->grd_Historico->gridRowCount(), 5);
         EXPECT_EQ(editor().PageControl1->tabText(editor().PageControl1->currentIndex()).toStdString(), "Histórico");
         EXPECT_EQ(listaDaPagina(editor()),
-                  (Texts{"Produto origem excluído: " + produto(origem),
-                         "Produto derivado incluído: " + produto(std::to_string(novo)), "Mix: Descrição",
-                         "Produto derivado " + produto(seq[1]) + ": Percentual",
-                         "Produto derivado " + produto(seq[0]) + ": Percentual"}));
+                  (Texts{"Origem excluída | " + produto(origem),
+                         "Derivado incluído | " + produto(std::to_string(novo)), "Mix: Descrição",
+                         "Derivado: Percentual | " + produto(seq[1]),
+                         "Derivado: Percentual | " + produto(seq[0])}));
         EXPECT_EQ(editor().tsHistorico->grd_Historico->gridCellText("view_HistoricoUSUARIO").toStdString(), "ADMIN");
         EXPECT_TRUE(fecha());
     });

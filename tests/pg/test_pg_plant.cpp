@@ -286,7 +286,7 @@ TEST(PgCopy, MovesTheMixHistoryAndPlantsFromBeforeIt) {
             const std::pair<const char*, Variant> values[] = {
                 {"id_mix_corte", Variant(3)},      {"descricao_mix", Variant("CORTE FRANGO INTEIRO")},
                 {"usuario", Variant("ADMIN")},     {"item", Variant("M")},
-                {"operacao", Variant("A")},        {"sequencial_produto", Variant()},
+                {"operacao", Variant("A")},        {"sequencial_produto", Variant()}, {"produto", Variant()},
                 {"campo", Variant("Pesagem")},     {"alteracao", Variant("Mix: Pesagem")},
                 {"valor_anterior", Variant("Balança")}, {"valor_novo", Variant("Totalmente Virtual")}};
             for (const auto& [n, v] : values) add.paramByName(n).value = v;

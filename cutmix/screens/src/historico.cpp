@@ -181,22 +181,19 @@ std::vector<Alteracao> alteracoesPendentes(Query& query, ItemHistorico item) {
 }
 
 std::string textoAlteracao(const Alteracao& a) {
-    std::string produto = a.produto;
-    if (produto.empty() && a.sequencialProduto)
-        produto = "produto " + std::to_string(*a.sequencialProduto);
     switch (a.item) {
         case ItemHistorico::Mix:
             if (a.operacao == OperacaoHistorico::Inclusao) return "Mix incluído";
             if (a.operacao == OperacaoHistorico::Exclusao) return "Mix excluído";
             return "Mix: " + a.campo;
         case ItemHistorico::Origem:
-            if (a.operacao == OperacaoHistorico::Inclusao) return "Produto origem incluído: " + produto;
-            if (a.operacao == OperacaoHistorico::Exclusao) return "Produto origem excluído: " + produto;
-            return "Produto origem " + produto + ": " + a.campo;
+            if (a.operacao == OperacaoHistorico::Inclusao) return "Origem incluída";
+            if (a.operacao == OperacaoHistorico::Exclusao) return "Origem excluída";
+            return "Origem: " + a.campo;
         case ItemHistorico::Derivado:
-            if (a.operacao == OperacaoHistorico::Inclusao) return "Produto derivado incluído: " + produto;
-            if (a.operacao == OperacaoHistorico::Exclusao) return "Produto derivado excluído: " + produto;
-            return "Produto derivado " + produto + ": " + a.campo;
+            if (a.operacao == OperacaoHistorico::Inclusao) return "Derivado incluído";
+            if (a.operacao == OperacaoHistorico::Exclusao) return "Derivado excluído";
+            return "Derivado: " + a.campo;
     }
     return {};
 }
@@ -259,8 +256,10 @@ void registraHistorico(Database& db, std::int64_t idMix, const std::string& desc
 
     Query q(db.name());
     q.setSql(H1_InsereHistorico());
-    for (const Alteracao& original : alteracoes) {
-        Alteracao a = original;
+    // Written last line first: the page lists by key, newest first, so one
+    // save's lines then read in the order of the fields.
+    for (auto it = alteracoes.rbegin(); it != alteracoes.rend(); ++it) {
+        Alteracao a = *it;
         if (a.produto.empty() && a.sequencialProduto)
             a.produto = nomeProduto(*a.sequencialProduto);
         auto texto = [](const std::string& s) { return s.empty() ? Variant() : Variant(s); };
@@ -270,6 +269,7 @@ void registraHistorico(Database& db, std::int64_t idMix, const std::string& desc
         q.paramByName("item").value = Variant(std::string(1, static_cast<char>(a.item)));
         q.paramByName("operacao").value = Variant(std::string(1, static_cast<char>(a.operacao)));
         q.paramByName("sequencial_produto").value = a.sequencialProduto ? Variant(*a.sequencialProduto) : Variant();
+        q.paramByName("produto").value = texto(a.produto);
         q.paramByName("campo").value = texto(a.campo);
         q.paramByName("alteracao").value = Variant(textoAlteracao(a));
         q.paramByName("valor_anterior").value = texto(a.anterior);

@@ -49,15 +49,17 @@ PaginaHistorico::PaginaHistorico(QWidget& form, QTabWidget& pages, const korva::
     view_Historico->setColumnsFillWidth(true);
     view_Historico->setGridStyle(style);
     view_Historico->addColumn(QStringLiteral("view_HistoricoDATA_HORA"), QStringLiteral("DATA_HORA"),
-                              QStringLiteral("Quando"), 128);
+                              QStringLiteral("Quando"), 132);
     view_Historico->addColumn(QStringLiteral("view_HistoricoUSUARIO"), QStringLiteral("USUARIO"),
-                              QStringLiteral("Usuário"), 70);
+                              QStringLiteral("Usuário"), 58);
     view_Historico->addColumn(QStringLiteral("view_HistoricoALTERACAO"), QStringLiteral("ALTERACAO"),
-                              QStringLiteral("O que"), 330);
+                              QStringLiteral("O que"), 150);
+    view_Historico->addColumn(QStringLiteral("view_HistoricoPRODUTO"), QStringLiteral("PRODUTO"),
+                              QStringLiteral("Produto"), 175);
     view_Historico->addColumn(QStringLiteral("view_HistoricoVALOR_ANTERIOR"), QStringLiteral("VALOR_ANTERIOR"),
-                              QStringLiteral("Anterior"), 120);
+                              QStringLiteral("Anterior"), 105);
     view_Historico->addColumn(QStringLiteral("view_HistoricoVALOR_NOVO"), QStringLiteral("VALOR_NOVO"),
-                              QStringLiteral("Novo"), 120);
+                              QStringLiteral("Novo"), 105);
     layout->addWidget(lblSemHistorico);
     layout->addWidget(grd_Historico, 1);
     pages.addTab(this, QStringLiteral("Histórico"));
@@ -74,6 +76,8 @@ PaginaHistorico::PaginaHistorico(QWidget& form, QTabWidget& pages, const korva::
                  {QStringLiteral("Usuário"), QStringLiteral("Usuario"), QStringLiteral("User")});
     t.setCaption(QStringLiteral("view_HistoricoALTERACAO"),
                  {QStringLiteral("O que"), QStringLiteral("Qué"), QStringLiteral("What")});
+    t.setCaption(QStringLiteral("view_HistoricoPRODUTO"),
+                 {QStringLiteral("Produto"), QStringLiteral("Producto"), QStringLiteral("Product")});
     t.setCaption(QStringLiteral("view_HistoricoVALOR_ANTERIOR"),
                  {QStringLiteral("Anterior"), QStringLiteral("Anterior"), QStringLiteral("Old value")});
     t.setCaption(QStringLiteral("view_HistoricoVALOR_NOVO"),

@@ -6,10 +6,10 @@ const std::vector<std::string>& H1_InsereHistorico() {
     static const std::vector<std::string> lines = {
         "insert into korva_pcp.mix_corte_historico",
         "  (id_mix_corte_historico, id_mix_corte, descricao_mix, data_hora, usuario,",
-        "   item, operacao, sequencial_produto, campo, alteracao, valor_anterior, valor_novo)",
+        "   item, operacao, sequencial_produto, produto, campo, alteracao, valor_anterior, valor_novo)",
         "values",
         "  (korva_pcp.sq_mix_corte_historico.nextval, :id_mix_corte, :descricao_mix, sysdate, :usuario,",
-        "   :item, :operacao, :sequencial_produto, :campo, :alteracao, :valor_anterior, :valor_novo)",
+        "   :item, :operacao, :sequencial_produto, :produto, :campo, :alteracao, :valor_anterior, :valor_novo)",
     };
     return lines;
 }
@@ -21,6 +21,7 @@ const std::vector<std::string>& H2_HistoricoDoMix() {
         "       h.data_hora,",
         "       h.usuario,",
         "       h.alteracao,",
+        "       h.produto,",
         "       h.valor_anterior,",
         "       h.valor_novo,",
         "       h.item,",

@@ -71,7 +71,8 @@ std::vector<Alteracao> alteracoesDoRegistro(ItemHistorico item, korva::dataset::
 // the derived list) as history lines, in the order they will be written.
 std::vector<Alteracao> alteracoesPendentes(korva::dataset::Query& query, ItemHistorico item);
 
-// What the history page shows in its "what" column.
+// What the history page shows in its "what" column (the product has a
+// column of its own).
 std::string textoAlteracao(const Alteracao& alteracao);
 
 // Whether this plant keeps history (its database has the history table).

@@ -1,6 +1,6 @@
 #pragma once
 // The editor's "Histórico" page: a mix's history, newest first (when, who,
-// what, old value, new value), read only for every user. A plant database
+// what, which product, old value, new value), read only for every user. A plant database
 // from before the history table shows a line saying that it keeps none.
 
 #include <QWidget>

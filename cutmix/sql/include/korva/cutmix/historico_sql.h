@@ -10,8 +10,9 @@ namespace korva::cutmix {
 
 // One history row. Parameters: id_mix_corte, descricao_mix, usuario, item
 // ('M' the mix, 'O' an origin row, 'D' a derived row), operacao ('I' added,
-// 'A' changed, 'E' removed), sequencial_produto, campo, alteracao (the
-// change as the page shows it), valor_anterior, valor_novo. The key comes
+// 'A' changed, 'E' removed), sequencial_produto, produto ("code -
+// description" then), campo, alteracao (the change as the page shows it),
+// valor_anterior, valor_novo. The key comes
 // from the history's own sequence and the time from the database's clock.
 const std::vector<std::string>& H1_InsereHistorico();
 
