@@ -200,6 +200,25 @@ TEST_F(Historico, ExcluirOMixMantemSeuHistorico) {
               1);
 }
 
+// A new mix is recorded with the values it was created with, under its key.
+TEST_F(Historico, NovoMixRegistraSuaInclusao) {
+    abre();
+    Answers answers;
+    std::string codigo;
+    comEditor(browse->B_Novo, [&] {
+        codigo = editor().txtCodigo->text().toStdString();
+        digita(editor(), "mix novo");
+        editor().B_Grava->click();
+        pump();
+    });
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(linhas("id_mix_corte = " + codigo), 1);
+    EXPECT_EQ(linhas("id_mix_corte = " + codigo + " and item = 'M' and operacao = 'I' and usuario = 'ADMIN'"
+                     " and valor_novo = 'Descrição: MIX NOVO; Pesagem: Balança; Etiqueta irmã: Não;"
+                     " Leituras Entrada: Todos'"),
+              1);
+}
+
 // Without the update right the page still shows the history, read only; the
 // framework's languages reach its captions.
 TEST_F(Historico, SemDireitoDeAlterarVeOHistoricoSomenteLeitura) {
