@@ -171,6 +171,8 @@ END $$;
 GRANT USAGE ON SCHEMA "KORVA", "KORVA_PCP", "KORVA_VEN", "KORVA_FIS", "SYS" TO "KORVA_USER";
 GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA "KORVA", "KORVA_PCP", "KORVA_VEN", "KORVA_FIS" TO "KORVA_USER";
 GRANT USAGE ON ALL SEQUENCES IN SCHEMA "KORVA", "KORVA_PCP" TO "KORVA_USER";
+-- The mixes' history is added to and read, never rewritten.
+REVOKE UPDATE, DELETE ON "KORVA_PCP"."MIX_CORTE_HISTORICO" FROM "KORVA_USER";
 )SQL");
 }
 
@@ -378,6 +380,23 @@ void copyPlantToPg(sqlite3* source, pg_conn* target, const std::string& rolePass
         throw;
     }
     detail::exec(source, "COMMIT");
+}
+
+bool upgradePgPlantDatabase(pg_conn* conn) {
+    bool added = false;
+    inOneTransaction(conn, std::string("Upgrading the plant database ") + PQdb(conn), [&] {
+        if (!pgText(conn, "SELECT to_regclass('\"KORVA_PCP\".\"MIX_CORTE_HISTORICO\"')").empty()) return;
+        pgExec(conn, detail::pgDefinition(detail::cutMixHistoryDefinition()));
+        pgExec(conn, R"SQL(
+CREATE SEQUENCE IF NOT EXISTS "KORVA_PCP"."SQ_MIX_CORTE_HISTORICO" START 1;
+GRANT SELECT, INSERT ON "KORVA_PCP"."MIX_CORTE_HISTORICO" TO "KORVA_USER";
+GRANT USAGE ON SEQUENCE "KORVA_PCP"."SQ_MIX_CORTE_HISTORICO" TO "KORVA_USER";
+INSERT INTO public."KORVA_CATALOGUE" ("NAME", "KIND") VALUES ('KORVA_PCP.SQ_MIX_CORTE_HISTORICO', 'SEQUENCE')
+  ON CONFLICT DO NOTHING;
+)SQL");
+        added = true;
+    });
+    return added;
 }
 
 void setPgRolePassword(pg_conn* conn, const std::string& password) {

@@ -157,6 +157,30 @@ CREATE TABLE KORVA_PCP__MIX_CORTE_DERIVADO (
 CREATE UNIQUE INDEX UK_MIX_CORTE_DERIVADO_PRODUTO
   ON KORVA_PCP__MIX_CORTE_DERIVADO (ID_MIX_CORTE, SEQUENCIAL_PRODUTO);
 CREATE INDEX IX_MIX_CORTE_DERIVADO_PALLET ON KORVA_PCP__MIX_CORTE_DERIVADO (ID_MODELO_PALLET);
+
+)SQL";
+
+constexpr const char* kCutMixHistory = R"SQL(
+-- Who changed what in a mix, and when. No reference to the mix: a deleted
+-- mix keeps its history, which names it by key and by its description then.
+-- Values are kept as the screens show them (text), old and new.
+CREATE TABLE KORVA_PCP__MIX_CORTE_HISTORICO (
+  ID_MIX_CORTE_HISTORICO INT NOT NULL,
+  ID_MIX_CORTE INT NOT NULL,
+  DESCRICAO_MIX TEXT,
+  DATA_HORA DATE NOT NULL,
+  USUARIO TEXT,
+  ITEM TEXT NOT NULL CONSTRAINT CK_MIX_CORTE_HISTORICO_ITEM CHECK (ITEM IN ('M','O','D')),
+  OPERACAO TEXT NOT NULL CONSTRAINT CK_MIX_CORTE_HISTORICO_OPERACAO CHECK (OPERACAO IN ('I','A','E')),
+  SEQUENCIAL_PRODUTO INTEGER,
+  PRODUTO TEXT,
+  CAMPO TEXT,
+  ALTERACAO TEXT NOT NULL,
+  VALOR_ANTERIOR TEXT,
+  VALOR_NOVO TEXT,
+  CONSTRAINT PK_MIX_CORTE_HISTORICO PRIMARY KEY (ID_MIX_CORTE_HISTORICO)
+);
+CREATE INDEX IX_MIX_CORTE_HISTORICO_MIX ON KORVA_PCP__MIX_CORTE_HISTORICO (ID_MIX_CORTE, ID_MIX_CORTE_HISTORICO);
 )SQL";
 
 // Triggers of the embedded engine only: the server's plant has its tables
@@ -178,18 +202,39 @@ END;
 
 }  // namespace
 
+const char* detail::cutMixHistoryDefinition() { return kCutMixHistory; }
+
 std::span<const char* const> detail::tableDefinitions() {
-    static constexpr const char* parts[] = {kKorvaTables, kFiscalTables, kProductTables, kCutMixTables};
+    static constexpr const char* parts[] = {kKorvaTables, kFiscalTables, kProductTables, kCutMixTables,
+                                            kCutMixHistory};
     return parts;
 }
 
 void createSchema(sqlite3* db) {
     detail::Savepoint unit(db, "KORVA_CREATE_SCHEMA");
-    for (const char* part : {kSystemTables, kKorvaTables, kFiscalTables, kProductTables, kCutMixTables, kCutMixTriggers})
+    for (const char* part :
+         {kSystemTables, kKorvaTables, kFiscalTables, kProductTables, kCutMixTables, kCutMixHistory, kCutMixTriggers})
         detail::exec(db, part);
     detail::loadCatalogue(db);
     detail::loadErrorTexts(db);
     unit.release();
+}
+
+bool upgradePlantDatabase(sqlite3* db) {
+    detail::Savepoint unit(db, "KORVA_UPGRADE");
+    bool added = false;
+    {
+        detail::Statement has(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'KORVA_PCP__MIX_CORTE_HISTORICO'");
+        if (!has.step()) {
+            detail::exec(db, kCutMixHistory);
+            detail::exec(db, "INSERT OR IGNORE INTO KORVA_CATALOGUE (NAME, KIND) VALUES ('KORVA_PCP.SQ_MIX_CORTE_HISTORICO', 'SEQUENCE');"
+                             "INSERT OR IGNORE INTO KORVA_SEQUENCES (NAME, LAST_VALUE, INCREMENT_BY)"
+                             " VALUES ('KORVA_PCP.SQ_MIX_CORTE_HISTORICO', 0, 1);");
+            added = true;
+        }
+    }
+    unit.release();
+    return added;
 }
 
 }  // namespace korva::erp

@@ -9,10 +9,11 @@
 namespace korva::erp::detail {
 
 // Sequences the ERP keeps, by Oracle name.
-inline constexpr std::array<const char*, 4> kSequences{
+inline constexpr std::array<const char*, 5> kSequences{
     "KORVA_PCP.SQ_MIX_CORTE",
     "KORVA_PCP.SQ_MIX_CORTE_ORIGEM",
     "KORVA_PCP.SQ_MIX_CORTE_DERIVADO",
+    "KORVA_PCP.SQ_MIX_CORTE_HISTORICO",
     "KORVA.SQ_TESTE_CADASTRO",
 };
 
@@ -21,6 +22,9 @@ inline constexpr std::array<const char*, 5> kSchemas{"KORVA", "KORVA_PCP", "KORV
 // The ERP's own tables and indexes (not the engine's system tables), as
 // SQLite statements: the one definition both engines are built from.
 std::span<const char* const> tableDefinitions();
+
+// The mixes' history table, which plants created before it lack.
+const char* cutMixHistoryDefinition();
 
 // Rows of KORVA_CATALOGUE and KORVA_SEQUENCES.
 void loadCatalogue(sqlite3* db);

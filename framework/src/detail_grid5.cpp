@@ -271,6 +271,8 @@ void TF_DetailGrid5::ExcluiRegistro(Query& query, bool Pergunta, int Retorno) {
     try {
         if (query.cachedUpdates)
             query.remove();
+        if (OnBeforeTransaction)
+            OnBeforeTransaction(true);
         korva::dataset::runInTransaction(query.database(), [&] {
             if (!query.cachedUpdates)
                 query.remove();  // written as it is deleted
@@ -300,6 +302,8 @@ void TF_DetailGrid5::Grava() {
     if (q.cachedUpdates)
         q.post();
     try {
+        if (OnBeforeTransaction)
+            OnBeforeTransaction(false);
         korva::dataset::runInTransaction(q.database(), [&] {
             q.post();  // a query without a cache writes as it posts
             q.applyUpdates();

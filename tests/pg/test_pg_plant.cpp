@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 
 #include "console.h"
 #include "demo_plant.h"
+#include "korva/cutmix/historico_sql.h"
 #include "korva/cutmix/statements.h"
 #include "korva/dataset/database.h"
 #include "korva/dataset/errors.h"
@@ -255,6 +257,76 @@ TEST(PgCopy, MovesAPlantFileOntoTheServerWithTheSameListsKeysAndSequences) {
     EXPECT_EQ(korva::tools::runConsole(o, in, out2, err2), 1);
     EXPECT_NE(err2.str().find("already exists"), std::string::npos) << err2.str();
     std::filesystem::remove_all(file.parent_path());
+}
+
+// The mixes' history moves with the plant, its sequence where the file left
+// it; a plant file from before the history table moves too, and the server
+// gets the table, empty. The module's role may add to the history and read
+// it, never rewrite it.
+TEST(PgCopy, MovesTheMixHistoryAndPlantsFromBeforeIt) {
+    if (!korva::testsupport::pgTestServer()) GTEST_SKIP() << "no PostgreSQL test server (KORVA_PG_TEST_URI)";
+    for (const bool semHistorico : {false, true}) {
+        SCOPED_TRACE(semHistorico ? "plant from before the history" : "plant with history");
+        const auto file = korva::testsupport::freshDemoPlant("korva-copy-history");
+        if (semHistorico) {
+            sqlite3* c = nullptr;
+            ASSERT_EQ(sqlite3_open(file.c_str(), &c), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(c,
+                                   "DROP TABLE KORVA_PCP__MIX_CORTE_HISTORICO;"
+                                   " DELETE FROM KORVA_SEQUENCES WHERE NAME = 'KORVA_PCP.SQ_MIX_CORTE_HISTORICO';"
+                                   " DELETE FROM KORVA_CATALOGUE WHERE NAME = 'KORVA_PCP.SQ_MIX_CORTE_HISTORICO';",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close(c);
+        } else {
+            Database source("Plant_File");
+            source.setParams({"SERVER NAME=" + file.string()});
+            Query add("Plant_File");
+            add.setSql(H1_InsereHistorico());
+            const std::pair<const char*, Variant> values[] = {
+                {"id_mix_corte", Variant(3)},      {"descricao_mix", Variant("CORTE FRANGO INTEIRO")},
+                {"usuario", Variant("ADMIN")},     {"item", Variant("M")},
+                {"operacao", Variant("A")},        {"sequencial_produto", Variant()}, {"produto", Variant()},
+                {"campo", Variant("Pesagem")},     {"alteracao", Variant("Mix: Pesagem")},
+                {"valor_anterior", Variant("Balança")}, {"valor_novo", Variant("Totalmente Virtual")}};
+            for (const auto& [n, v] : values) add.paramByName(n).value = v;
+            add.execSQL();
+        }
+        PgTestDatabase target(false);
+        ::setenv("KORVA_ROLE_PASSWORD", korva::testsupport::kRolePassword, 1);
+        korva::tools::ConsoleOptions o;
+        o.copyFrom = file.string();
+        o.dbPath = target.uri();
+        std::istringstream in;
+        std::ostringstream out, err;
+        ASSERT_EQ(korva::tools::runConsole(o, in, out, err), 0) << err.str();
+        {
+            Database server("Plant_Server");
+            server.setParams({"SERVER NAME=" + target.uri()});
+            EXPECT_EQ(text("Plant_Server", "select count(*) from korva_pcp.mix_corte_historico"), semHistorico ? "0" : "1");
+            if (!semHistorico)
+                EXPECT_EQ(text("Plant_Server", "select valor_novo from korva_pcp.mix_corte_historico"),
+                          "Totalmente Virtual");
+            // The next key meets no copied row.
+            const std::int64_t next = nextKey("Plant_Server", kSqMixCorteHistorico);
+            if (semHistorico)
+                EXPECT_EQ(next, 1);
+            else
+                EXPECT_GT(next, std::stoll(text("Plant_Server",
+                                                "select max(id_mix_corte_historico) from korva_pcp.mix_corte_historico")));
+        }
+        PGconn* c = PQconnectdb(target.uri().c_str());
+        ASSERT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
+        PGresult* r = PQexec(c, "SELECT has_table_privilege('KORVA_USER', '\"KORVA_PCP\".\"MIX_CORTE_HISTORICO\"', p)"
+                                " FROM unnest(ARRAY['SELECT', 'INSERT', 'UPDATE', 'DELETE']) p");
+        ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQerrorMessage(c);
+        std::string rights;
+        for (int i = 0; i < PQntuples(r); ++i) rights += PQgetvalue(r, i, 0);
+        EXPECT_EQ(rights, "ttff");
+        PQclear(r);
+        PQfinish(c);
+        std::filesystem::remove_all(file.parent_path());
+    }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <sstream>
 
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
 #include "console.h"
 #include "plant_fixture.h"
 
@@ -100,4 +103,48 @@ TEST_F(Console, RefusesWhatTheServerRefusesWithItsErrors) {
         EXPECT_EQ(run(o), 1) << c.name;
         EXPECT_EQ(err.str().substr(0, 9), c.error) << c.name << ": " << err.str().substr(0, 200);
     }
+}
+
+// A plant database from before the mixes' history: --upgrade adds the table
+// and its sequence once (a second run adds nothing), after which the history
+// is written as on a new plant.
+TEST_F(Console, UpgradeAddsTheMixHistoryToAPlantFromBeforeIt) {
+    if (server) {
+        PGconn* c = PQconnectdb(file.c_str());
+        PGresult* r = PQexec(c, "DROP TABLE \"KORVA_PCP\".\"MIX_CORTE_HISTORICO\";"
+                                " DROP SEQUENCE \"KORVA_PCP\".\"SQ_MIX_CORTE_HISTORICO\";"
+                                " DELETE FROM public.\"KORVA_CATALOGUE\" WHERE \"NAME\" = 'KORVA_PCP.SQ_MIX_CORTE_HISTORICO'");
+        ASSERT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(c);
+        PQclear(r);
+        PQfinish(c);
+    } else {
+        sqlite3* c = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &c), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(c,
+                               "DROP TABLE KORVA_PCP__MIX_CORTE_HISTORICO;"
+                               " DELETE FROM KORVA_SEQUENCES WHERE NAME = 'KORVA_PCP.SQ_MIX_CORTE_HISTORICO';"
+                               " DELETE FROM KORVA_CATALOGUE WHERE NAME = 'KORVA_PCP.SQ_MIX_CORTE_HISTORICO';",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(c);
+    }
+    const std::string insert =
+        "insert into korva_pcp.mix_corte_historico (id_mix_corte_historico, id_mix_corte, descricao_mix, data_hora,"
+        " usuario, item, operacao, campo, alteracao, valor_anterior, valor_novo) values"
+        " (korva_pcp.sq_mix_corte_historico.nextval, 3, 'X', sysdate, 'ADMIN', 'M', 'A', 'Pesagem', 'Mix: Pesagem',"
+        " 'Balança', 'Virtual na Saída')";
+    ConsoleOptions antes;
+    antes.statements = {insert};
+    EXPECT_EQ(run(antes), 1);
+
+    ConsoleOptions o;
+    o.upgrade = true;
+    ASSERT_EQ(run(o), 0) << err.str();
+    EXPECT_EQ(out.str(), "added the cut mixes' history table\n");
+    ASSERT_EQ(run(o), 0) << err.str();
+    EXPECT_EQ(out.str(), "the plant database is current; nothing added\n");
+
+    o.statements = {insert, "select id_mix_corte_historico, valor_novo from korva_pcp.mix_corte_historico"};
+    ASSERT_EQ(run(o), 0) << err.str();
+    EXPECT_EQ(out.str(), "the plant database is current; nothing added\nID_MIX_CORTE_HISTORICO\tVALOR_NOVO\n1\tVirtual na Saída\n");
 }

@@ -19,12 +19,14 @@ namespace korva::tools {
 namespace {
 
 const char* kUsage =
-    "usage: korva-sql --db FILE|URI [--init] [--set NAME=VALUE]... [-e SQL]...\n"
+    "usage: korva-sql --db FILE|URI [--init|--upgrade] [--set NAME=VALUE]... [-e SQL]...\n"
     "       korva-sql --copy FILE URI [-e SQL]...\n"
     "  --db URI         a PostgreSQL server: postgresql://host/database or libpq keywords; the account\n"
     "                   comes from the deployment settings\n"
     "  --init           create FILE (or the empty database at URI) with the plant schema and demo data\n"
     "                   (never overwrites)\n"
+    "  --upgrade        add what a plant database of an earlier version lacks (the cut mixes'\n"
+    "                   history), in one transaction; a current plant is left as it is\n"
     "  --copy FILE URI  move the plant file into the empty database at URI, in one transaction\n"
     "  --set NAME=VALUE value for the parameter :NAME of the statements that use it\n"
     "  -e SQL           run one statement or BEGIN ... END; block; without -e, statements\n"
@@ -84,7 +86,11 @@ void printRows(korva::dataset::Query& q, std::ostream& out) {
 // Connects to the server with the deployment settings' account; creates the
 // plant (--init) or copies a plant file into it (--copy), both only into an
 // empty database. Null (with the reason on err) when it refuses.
-korva_db* openServer(const ConsoleOptions& o, std::ostream& err) {
+void reportUpgrade(bool added, std::ostream& out) {
+    out << (added ? "added the cut mixes' history table\n" : "the plant database is current; nothing added\n");
+}
+
+korva_db* openServer(const ConsoleOptions& o, std::ostream& out, std::ostream& err) {
     auto settings = korva::session::DeploymentSettings::load();
     auto connection = korva::dataset::openConnection(
         {"SERVER NAME=" + o.dbPath, "USER NAME=" + settings.userName, "PASSWORD=" + settings.password});
@@ -108,6 +114,10 @@ korva_db* openServer(const ConsoleOptions& o, std::ostream& err) {
         }
         korva::dataset::reloadPgCatalogue(*connection);
     }
+    if (o.upgrade) {
+        reportUpgrade(korva::erp::upgradePgPlantDatabase(native), out);
+        korva::dataset::reloadPgCatalogue(*connection);
+    }
     return korva::dataset::newHandle(std::move(connection));
 }
 
@@ -128,6 +138,8 @@ ConsoleOptions parseArguments(int argc, char** argv) {
             o.dbPath = value("--copy");
         } else if (a == "--init") {
             o.init = true;
+        } else if (a == "--upgrade") {
+            o.upgrade = true;
         } else if (a == "--set") {
             std::string kv = value("--set");
             auto eq = kv.find('=');
@@ -143,6 +155,8 @@ ConsoleOptions parseArguments(int argc, char** argv) {
         }
     }
     if (o.dbPath.empty()) throw std::invalid_argument(std::string("--db FILE is required\n") + kUsage);
+    if (o.init && o.upgrade)
+        throw std::invalid_argument(std::string("--init creates a current plant: --upgrade goes without it\n") + kUsage);
     if (!o.copyFrom.empty() && (o.init || !korva::dataset::isPostgresServerName(o.dbPath)))
         throw std::invalid_argument(std::string("--copy takes a plant file and a postgresql:// address, without --init\n") +
                                     kUsage);
@@ -171,7 +185,7 @@ int runConsole(const ConsoleOptions& o, std::istream& in, std::ostream& out, std
     try {
         korva::erp::install();
         if (korva::dataset::isPostgresServerName(o.dbPath)) {
-            handle = openServer(o, err);
+            handle = openServer(o, out, err);
             if (!handle) return 1;
         } else if (o.init) {
             if (std::filesystem::exists(o.dbPath)) {
@@ -185,11 +199,15 @@ int runConsole(const ConsoleOptions& o, std::istream& in, std::ostream& out, std
             err << "korva-sql: " << o.dbPath << " does not exist (use --init to create it)\n";
             return 1;
         }
-        if (!handle) handle = korva::dataset::newHandle(korva::dataset::openSqlite(o.dbPath, false));
+        if (!handle) {
+            auto connection = korva::dataset::openSqlite(o.dbPath, false);
+            if (o.upgrade) reportUpgrade(korva::erp::upgradePlantDatabase(korva::dataset::nativeHandle(*connection)), out);
+            handle = korva::dataset::newHandle(std::move(connection));
+        }
         db.attach(handle);
 
         std::vector<std::string> statements = o.statements;
-        if (statements.empty() && !o.init && o.copyFrom.empty()) statements = splitScript(in);
+        if (statements.empty() && !o.init && !o.upgrade && o.copyFrom.empty()) statements = splitScript(in);
         for (const std::string& sql : statements) {
             korva::dataset::Query q("Data_Base");
             q.setSql(sql);

@@ -14,6 +14,7 @@
 #include "korva/cutmix/mensagens.h"
 #include "korva/cutmix/mix_corte.h"
 #include "korva/cutmix/onde_usado.h"
+#include "korva/cutmix/pagina_historico.h"
 #include "korva/cutmix/pesquisa_produto.h"
 #include "korva/cutmix/regras.h"
 #include "korva/cutmix/restante_balanco.h"
@@ -63,18 +64,6 @@ namespace {
     throw korva::Abort();
 }
 
-// A change the database refused is dropped from the list's cache: left
-// there, every later change of the list would try it again and fail with it.
-void aplicaJa(Query& q) {
-    try {
-        q.applyUpdates();
-    } catch (...) {
-        bestEffort([&] { q.cancelUpdates(); });
-        throw;
-    }
-    q.commitUpdates();
-}
-
 QueryComponent* novaConsulta(QObject* owner, const char* name, const std::vector<std::string>& sql) {
     auto* c = new QueryComponent(owner, "data_base");
     c->setObjectName(QString::fromLatin1(name));
@@ -106,6 +95,7 @@ TF_MixCorteDetalhe::TF_MixCorteDetalhe(TF_MixCorte& owner) : TF_DetailGrid5(&own
     layout->setContentsMargins(0, 0, 0, 0);
     buildMaster(owner.DS_MainTable);
     buildPages();
+    tsHistorico = new PaginaHistorico(*this, *PageControl1, owner.Default);
     layout->addWidget(pnlDados);
     layout->addWidget(PageControl1, 1);
     buildMenu();
@@ -391,6 +381,22 @@ void TF_MixCorteDetalhe::FormShow(QObject* sender) {
     recarregaEtiquetas(codigoFormaPesagem(RGFormaPesagem->itemIndex()));
     regraEtiquetaIrma(etiquetaIrmaPermitida(MainTable->fieldByName("LEITURA_ENTRADA").asString()));
     view_Derivados->setReadOnly(somenteLeitura());
+    tsHistorico->atualiza(MainTable->fieldByName("ID_MIX_CORTE").value());
+}
+
+void TF_MixCorteDetalhe::FormCreate(QObject* sender) {
+    TF_DetailGrid5::FormCreate(sender);
+    // The master's history goes into the master's save transaction.
+    OnBeforeTransaction = [this](bool) { historicoNaGravacao_ = historicoMantido(MainTable->database()); };
+    OnCommit = [this](bool) {
+        if (historicoNaGravacao_)
+            registraHistoricoDosMixes(MainTable->database(), *MainTable);
+    };
+}
+
+void TF_MixCorteDetalhe::Grava() {
+    TF_DetailGrid5::Grava();
+    tsHistorico->atualiza(MainTable->fieldByName("ID_MIX_CORTE").value());
 }
 
 void TF_MixCorteDetalhe::FormActivate(QObject* sender) {
@@ -469,10 +475,23 @@ void TF_MixCorteDetalhe::Q_DerivadosBeforeOpen(Query& q) {
     q.paramByName("id_mix_corte").setAsFloat(MainTable->fieldByName("ID_MIX_CORTE").asFloat());
 }
 
-void TF_MixCorteDetalhe::Q_OrigemAfterPost(Query& q) { aplicaJa(q); }
-void TF_MixCorteDetalhe::Q_OrigemAfterDelete(Query& q) { aplicaJa(q); }
-void TF_MixCorteDetalhe::Q_DerivadosAfterPost(Query& q) { aplicaJa(q); }
-void TF_MixCorteDetalhe::Q_DerivadosAfterDelete(Query& q) { aplicaJa(q); }
+void TF_MixCorteDetalhe::Q_OrigemAfterPost(Query& q) { aplicaJa(q, ItemHistorico::Origem); }
+void TF_MixCorteDetalhe::Q_OrigemAfterDelete(Query& q) { aplicaJa(q, ItemHistorico::Origem); }
+void TF_MixCorteDetalhe::Q_DerivadosAfterPost(Query& q) { aplicaJa(q, ItemHistorico::Derivado); }
+void TF_MixCorteDetalhe::Q_DerivadosAfterDelete(Query& q) { aplicaJa(q, ItemHistorico::Derivado); }
+
+// A change the database refused is dropped from the list's cache: left
+// there, every later change of the list would try it again and fail with it.
+void TF_MixCorteDetalhe::aplicaJa(Query& q, ItemHistorico item) {
+    try {
+        aplicaComHistorico(q, item, MainTable->fieldByName("ID_MIX_CORTE").asInteger(),
+                           MainTable->fieldByName("DESCRICAO").asString());
+    } catch (...) {
+        bestEffort([&] { q.cancelUpdates(); });
+        throw;
+    }
+    tsHistorico->atualiza(MainTable->fieldByName("ID_MIX_CORTE").value());
+}
 
 void TF_MixCorteDetalhe::Q_DerivadosNewRecord(Query& q) {
     q.fieldByName("REUTILIZA_ETIQUETA").setValue(kImprimir);

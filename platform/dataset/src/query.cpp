@@ -612,6 +612,13 @@ void Query::cancelUpdates() {
     notify([this](DataLink* l) { l->dataSetChanged(*this); });
 }
 
+std::vector<Query::PendingChange> Query::pendingChanges() const {
+    std::vector<PendingChange> out;
+    out.reserve(log_.size());
+    for (const Change& c : log_) out.push_back({c.kind, c.record.get()});
+    return out;
+}
+
 UpdateStatus Query::updateStatus() const {
     const Record* r = currentRecord();
     return r ? r->status : UpdateStatus::Unmodified;

@@ -38,6 +38,9 @@ void createPgPlantDatabase(pg_conn* conn, const CreateOptions& options);
 // file's hash is of another kind). Refuses a database that is not empty.
 void copyPlantToPg(sqlite3* source, pg_conn* target, const std::string& rolePassword);
 
+// As upgradePlantDatabase, on the server, in one transaction, with the
+// KORVA_USER role's rights on what it adds.
+bool upgradePgPlantDatabase(pg_conn* conn);
 void setPgRolePassword(pg_conn* conn, const std::string& password);
 void setPgServerClockOffset(pg_conn* conn, double days);
 

@@ -19,4 +19,9 @@ void loadDemoData(sqlite3* db);
 // codes), in one savepoint, then refreshes the product table's statistics.
 void generateProducts(sqlite3* db, int count, int firstSequencial);
 
+// Adds what a plant database created by an earlier version lacks (the cut
+// mixes' history table and its sequence), in one savepoint. True when it
+// added anything; a current plant is left as it is.
+bool upgradePlantDatabase(sqlite3* db);
+
 }  // namespace korva::erp

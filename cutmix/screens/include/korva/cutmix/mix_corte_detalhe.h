@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "korva/cutmix/grade.h"
+#include "korva/cutmix/historico.h"
 #include "korva/cutmix/regras.h"
 #include "korva/dataset/update_sql.h"
 #include "korva/dataset/variant.h"
@@ -35,6 +36,7 @@ class ToolButton;
 namespace korva::cutmix {
 
 class TF_MixCorte;
+class PaginaHistorico;
 
 class TF_MixCorteDetalhe : public korva::framework::TF_DetailGrid5 {
     Q_OBJECT
@@ -65,6 +67,7 @@ public:
         *view_DerivadosREUTILIZA_ETIQUETA;
     korva::widgets::Panel* Panel3;
     korva::widgets::ToolButton *btnInserirProdutoDerivado, *btnExcluirProdutoDerivado;
+    PaginaHistorico* tsHistorico;  // the mix's history, newest first
 
     // --- data ---
     korva::dataset::Query *Q_Origem, *Q_Derivados, *Q_ModeloPallet, *Q_EtiquetaProduto;
@@ -75,7 +78,9 @@ public:
     korva::Variant vOldValue;
 
     // --- handlers ---
+    void FormCreate(QObject* sender) override;
     void FormShow(QObject* sender) override;
+    void Grava() override;
     void FormActivate(QObject* sender) override;
     void FormClose(QObject* sender, korva::widgets::CloseAction& action) override;
     void B_GravaClick(QObject* sender) override;
@@ -134,8 +139,11 @@ private:
     void incluiProduto(ListaProdutos& lista);
     void excluiProduto(ListaProdutos& lista);
     bool focoEmDerivados() const;
+    // Applies a list's pending change at once, with its history.
+    void aplicaJa(korva::dataset::Query& lista, ItemHistorico item);
 
     TF_MixCorte& browse_;
+    bool historicoNaGravacao_ = false;  // the plant keeps history: asked before each master save
     korva::widgets::QueryComponent *origem_, *derivados_, *modeloPallet_, *etiquetaProduto_;
 };
 

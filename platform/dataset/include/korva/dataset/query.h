@@ -123,6 +123,14 @@ public:
     void commitUpdates();  // forget the log: what was applied is now the data as read
     void cancelUpdates();  // drop every cached change; deleted records reappear
     UpdateStatus updateStatus() const;
+    // What applyUpdates would write, in order: each change's kind and its
+    // record (current values; through oldValue, the values as read). Valid
+    // until the query's rows change.
+    struct PendingChange {
+        UpdateKind kind;
+        const Record* record;
+    };
+    std::vector<PendingChange> pendingChanges() const;
 
     // --- events ---
     Event BeforeOpen, AfterOpen, BeforeClose, AfterClose;
