@@ -12,19 +12,22 @@
 #include "korva/dataset/sqlite.h"
 #include "korva/erp/erp.h"
 #include "korva/erp/pg_plant.h"
+#include "korva/erp/upgrade.h"
 #include "korva/session/deployment_settings.h"
 
 namespace korva::tools {
 namespace {
 
 const char* kUsage =
-    "usage: korva-sql --db FILE|URI [--init] [--set NAME=VALUE]... [-e SQL]...\n"
+    "usage: korva-sql --db FILE|URI [--init|--upgrade] [--set NAME=VALUE]... [-e SQL]...\n"
     "       korva-sql --copy FILE URI [-e SQL]...\n"
     "  --db URI         a PostgreSQL server: postgresql://host/database or libpq keywords; the account\n"
     "                   comes from the deployment settings\n"
     "  --init           create FILE (or the empty database at URI) with the plant schema and demo data\n"
     "                   (never overwrites)\n"
     "  --copy FILE URI  move the plant file into the empty database at URI, in one transaction\n"
+    "  --upgrade        add what this version adds to a plant made by an earlier one (indexes);\n"
+    "                   in one transaction, and nothing when the plant is up to date\n"
     "  --set NAME=VALUE value for the parameter :NAME of the statements that use it\n"
     "  -e SQL           run one statement or BEGIN ... END; block; without -e, statements\n"
     "                   are read from standard input, each ended by a line holding only /";
@@ -65,6 +68,11 @@ bool returnsRows(const std::string& sql) {
     return word == "SELECT" || word == "WITH";
 }
 
+void printUpgrade(const std::vector<std::string>& added, std::ostream& out) {
+    for (const std::string& name : added) out << "added index " << name << "\n";
+    if (added.empty()) out << "the plant is up to date\n";
+}
+
 void printRows(korva::dataset::Query& q, std::ostream& out) {
     for (std::size_t i = 0; i < q.fieldCount(); ++i) out << (i ? "\t" : "") << q.field(i).name();
     out << "\n";
@@ -83,7 +91,7 @@ void printRows(korva::dataset::Query& q, std::ostream& out) {
 // Connects to the server with the deployment settings' account; creates the
 // plant (--init) or copies a plant file into it (--copy), both only into an
 // empty database. Null (with the reason on err) when it refuses.
-korva_db* openServer(const ConsoleOptions& o, std::ostream& err) {
+korva_db* openServer(const ConsoleOptions& o, std::ostream& out, std::ostream& err) {
     auto settings = korva::session::DeploymentSettings::load();
     auto connection = korva::dataset::openConnection(
         {"SERVER NAME=" + o.dbPath, "USER NAME=" + settings.userName, "PASSWORD=" + settings.password});
@@ -107,6 +115,7 @@ korva_db* openServer(const ConsoleOptions& o, std::ostream& err) {
         }
         korva::dataset::reloadPgCatalogue(*connection);
     }
+    if (o.upgrade) printUpgrade(korva::erp::upgradePgPlant(native), out);
     return korva::dataset::newHandle(std::move(connection));
 }
 
@@ -127,6 +136,8 @@ ConsoleOptions parseArguments(int argc, char** argv) {
             o.dbPath = value("--copy");
         } else if (a == "--init") {
             o.init = true;
+        } else if (a == "--upgrade") {
+            o.upgrade = true;
         } else if (a == "--set") {
             std::string kv = value("--set");
             auto eq = kv.find('=');
@@ -142,6 +153,9 @@ ConsoleOptions parseArguments(int argc, char** argv) {
         }
     }
     if (o.dbPath.empty()) throw std::invalid_argument(std::string("--db FILE is required\n") + kUsage);
+    if (o.upgrade && (o.init || !o.copyFrom.empty()))
+        throw std::invalid_argument(std::string("--upgrade is for a plant that exists, without --init or --copy\n") +
+                                    kUsage);
     if (!o.copyFrom.empty() && (o.init || !korva::dataset::isPostgresServerName(o.dbPath)))
         throw std::invalid_argument(std::string("--copy takes a plant file and a postgresql:// address, without --init\n") +
                                     kUsage);
@@ -170,7 +184,7 @@ int runConsole(const ConsoleOptions& o, std::istream& in, std::ostream& out, std
     try {
         korva::erp::install();
         if (korva::dataset::isPostgresServerName(o.dbPath)) {
-            handle = openServer(o, err);
+            handle = openServer(o, out, err);
             if (!handle) return 1;
         } else if (o.init) {
             if (std::filesystem::exists(o.dbPath)) {
@@ -184,11 +198,15 @@ int runConsole(const ConsoleOptions& o, std::istream& in, std::ostream& out, std
             err << "korva-sql: " << o.dbPath << " does not exist (use --init to create it)\n";
             return 1;
         }
-        if (!handle) handle = korva::dataset::newHandle(korva::dataset::openSqlite(o.dbPath, false));
+        if (!handle) {
+            auto connection = korva::dataset::openSqlite(o.dbPath, false);
+            if (o.upgrade) printUpgrade(korva::erp::upgradePlant(korva::dataset::nativeHandle(*connection)), out);
+            handle = korva::dataset::newHandle(std::move(connection));
+        }
         db.attach(handle);
 
         std::vector<std::string> statements = o.statements;
-        if (statements.empty() && !o.init && o.copyFrom.empty()) statements = splitScript(in);
+        if (statements.empty() && !o.init && o.copyFrom.empty() && !o.upgrade) statements = splitScript(in);
         for (const std::string& sql : statements) {
             korva::dataset::Query q("Data_Base");
             q.setSql(sql);

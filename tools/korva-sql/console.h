@@ -14,6 +14,7 @@ struct ConsoleOptions {
     std::string dbPath;  // a plant file, or a server's postgresql:// address
     bool init = false;
     std::string copyFrom;  // --copy FILE URI: the plant file moved into dbPath
+    bool upgrade = false;  // --upgrade: what a newer version adds to an existing plant
     std::map<std::string, std::string> params;  // upper-case name -> value
     std::vector<std::string> statements;        // -e, in order
 };
