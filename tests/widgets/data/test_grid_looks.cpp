@@ -134,6 +134,18 @@ TEST_F(GridLooks, DesignedWidthsHoldTheirCaptionsInAWiderFont) {
         EXPECT_NEAR(s[1] / double(s[0]), 286.0 / 63, 0.1) << width;
         EXPECT_FALSE(grid->horizontalScrollBar()->isVisible()) << width;
     }
+    // Every design also a minimum, the grid exactly as wide as designed: the
+    // minimums give way to the captions rather than scroll.
+    for (GridColumn* c : grid->columns())
+        c->minWidth = c->width();
+    window->resize(window->width() - grid->viewport()->width() + 449, 400);
+    pump();
+    ASSERT_EQ(grid->viewport()->width(), 449);
+    const std::vector<int> s = sections();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_GE(s[static_cast<std::size_t>(i)], header->sectionSizeHint(i)) << "column " << i;
+    EXPECT_EQ(sum(s), 449);
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
 }
 
 TEST_F(GridLooks, AUsersWidthsComeBackInTheNextSessionForThatUserOnly) {

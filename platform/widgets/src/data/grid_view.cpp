@@ -1,6 +1,7 @@
 #include "korva/widgets/data/grid_view.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include <QApplication>
@@ -437,6 +438,32 @@ int captionWidth(const QHeaderView* header, int i) {
     return header->isHidden() ? 0 : std::max(header->sectionSizeHint(i), 0);
 }
 
+// Floors that show every caption whole: each column's minimum or its
+// caption, whichever is wider. Where they do not all fit in ROOM, the
+// minimums give way in proportion (never the captions).
+std::vector<int> captionFloors(const std::vector<int>& minimums, const std::vector<int>& captions, int room) {
+    auto floorsAt = [&](double scale) {
+        std::vector<int> out;
+        for (std::size_t k = 0; k < minimums.size(); ++k)
+            out.push_back(std::max(captions[k], static_cast<int>(minimums[k] * scale)));
+        return out;
+    };
+    auto total = [](const std::vector<int>& v) {
+        long t = 0;
+        for (int x : v)
+            t += x;
+        return t;
+    };
+    if (total(floorsAt(1.0)) <= room)
+        return floorsAt(1.0);
+    double fits = 0, overflows = 1;
+    for (int step = 0; step < 20; ++step) {
+        const double scale = (fits + overflows) / 2;
+        (total(floorsAt(scale)) <= room ? fits : overflows) = scale;
+    }
+    return floorsAt(fits);
+}
+
 // Shares of ROOM in proportion to DESIGN, none below its floor: a column
 // whose share would fall under its floor gets the floor, and the others
 // share what is left in their own proportions. Rounded so the shares add up
@@ -482,8 +509,8 @@ std::vector<int> proportionalShares(const std::vector<int>& design, const std::v
 // the viewport's width in the same proportions. Where the grid has at least
 // its designed width, no column is narrower than its caption (designs were
 // measured in one font, and the font found may be wider): the room a
-// caption takes comes from the others, which keep their proportions. A
-// grid narrower than
+// caption takes comes from the others, which keep their proportions, their
+// minimums giving way if need be. A grid narrower than
 // its design shrinks every column in proportion, down to its minimum.
 void GridView::layoutWidths() {
     std::vector<int> shown;
@@ -499,9 +526,14 @@ void GridView::layoutWidths() {
         floors.push_back(floorOf(columns_[static_cast<std::size_t>(i)]));
         designed += design.back();
     }
-    const bool roomy = !fillWidth_ || room >= designed;
-    for (std::size_t k = 0; k < shown.size() && roomy; ++k)
-        floors[k] = std::max(floors[k], captionWidth(horizontalHeader(), shown[k]));
+    // The grid's own width, with what a vertical scroll bar takes of it.
+    const int gridWidth = room + (verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0);
+    if (!fillWidth_ || gridWidth >= designed) {
+        std::vector<int> captions;
+        for (std::size_t k = 0; k < shown.size(); ++k)
+            captions.push_back(std::max(kNarrowest, captionWidth(horizontalHeader(), shown[k])));
+        floors = captionFloors(floors, captions, fillWidth_ ? room : std::numeric_limits<int>::max());
+    }
     if (fillWidth_ && !shown.empty() && room > 0) {
         const std::vector<int> shares = proportionalShares(design, floors, room);
         for (std::size_t k = 0; k < shown.size(); ++k)
