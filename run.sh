@@ -8,6 +8,13 @@ root="$(cd "$(dirname "$0")" && pwd)"
 db="${KORVA_DEMO_DB:-$root/demo/plant.db}"
 mkdir -p "$(dirname "$db")"
 host="$root/build/host/korva-host"
+sql="$root/build/tools/korva-sql/korva-sql"
+# A plant made by an earlier version gets what this one adds; said only when
+# there was something to add.
+if [ -f "$db" ]; then
+  upgraded="$("$sql" --db "$db" --upgrade)"
+  [ "$upgraded" = "the plant is up to date" ] || echo "$upgraded"
+fi
 if [ -x "$host" ]; then
   if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     exec "$root/scripts/headless.sh" "$host" --db "$db" "$@"

@@ -1,6 +1,8 @@
 // The dataset layer on PostgreSQL against raw libpq, in the same run, on a
 // product table of a million rows: time to the first rows of the product
-// search dialog's query, and what those first rows cost in memory.
+// search dialog's query, and what those first rows cost in memory; then a
+// title click of that dialog (the catalogue re-sorted by a column, first 20
+// rows), whose target is 5 ms.
 //
 //   bench_pg [ROWS]      (default 1000000)
 //
@@ -38,11 +40,12 @@ const char* kS15Prefix =
     "P.SEQUENCIAL_PRODUTO                       AND M.ID_MIX_CORTE = ";
 
 // The search dialog's wrapping of S15 for mix 1.
-std::vector<std::string> searchQuery(const std::string& condition) {
+std::vector<std::string> searchQuery(const std::string& condition, const std::string& order = {}) {
     std::vector<std::string> lines = {"SELECT * FROM (", std::string(kS15Prefix) + "1) ORDER BY P.CODIGO_PRODUTO ASC", ")",
                                       "/* Clausula WHERE */"};
     if (!condition.empty()) lines.push_back(condition);
     lines.push_back("/* Clausula ORDER BY */");
+    if (!order.empty()) lines.push_back(order);
     return lines;
 }
 
@@ -180,6 +183,26 @@ int main(int argc, char** argv) {
                         median(rawRuns), median(ourRuns));
         }
     }
+
+    // A title click of the search dialog: the whole catalogue re-sorted by a
+    // column, first 20 rows. The server must walk an index in that order
+    // rather than sort the catalogue; target 5 ms.
+    std::printf("\n%-52s %10s %12s %10s\n", "title click, first 20 rows", "ours", "vs unsorted", "vs 5 ms");
+    auto fastest = [](const std::function<void()>& f) {
+        f();
+        std::vector<double> runs;
+        for (int i = 0; i < 21; ++i) runs.push_back(timeIt(f, 1));
+        return *std::min_element(runs.begin(), runs.end());
+    };
+    const double unsorted = fastest([&] { oursFirstRows(searchQuery(""), 20); });
+    bool sortOk = true;
+    for (const char* column : {"Descrição", "Código", "Sequencial"}) {
+        const std::string order = std::string("ORDER BY \"") + column + "\"";
+        const double ms = fastest([&] { oursFirstRows(searchQuery("", order), 20); });
+        sortOk = sortOk && ms <= 5.0;
+        std::printf("%-52s %8.3fms %12.1f %10.2f\n", order.c_str(), ms, ms / unsorted, ms / 5.0);
+    }
+    std::printf("%s\n\n", sortOk ? "title-click sorts within 5 ms" : "SOME TITLE-CLICK SORTS ABOVE 5 ms");
 
     // The whole result read at once (what a plain PQexec would do) for scale.
     {

@@ -6,9 +6,12 @@
 //
 //   bench_startup [RUNS]      (default 15)
 //
-// Targets: time within 2x, peak memory within 1.3x.
+// Targets: time within 2x, peak memory within 1.3x. With KORVA_PG_TEST_URI
+// (scripts/pg-test-cluster.sh start) the host is measured a second time on a
+// plant on that server, against the same bare program.
 
 #include <fcntl.h>
+#include <libpq-fe.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,6 +80,53 @@ Run measure(const std::vector<std::string>& args, int runs) {
     return {median(ms), median(cpu), median(peak)};
 }
 
+void printRatios(const char* what, const Run& bare, const Run& host) {
+    const double timeRatio = host.ms / bare.ms;
+    const double cpuRatio = host.cpuMs / bare.cpuMs;
+    const double memoryRatio = double(host.peakKiB) / double(bare.peakKiB);
+    std::printf("%-44s %8.1fms %8.1fms %9ld KiB\n", what, host.ms, host.cpuMs, host.peakKiB);
+    std::printf("start-up ratio %.2f (cpu %.2f; target 2.0), peak memory ratio %.2f (target 1.3): %s\n", timeRatio,
+                cpuRatio, memoryRatio, timeRatio <= 2.0 && memoryRatio <= 1.3 ? "at or under target" : "ABOVE TARGET");
+}
+
+std::string uriFor(const std::string& server, const std::string& database) {
+    auto scheme = server.find("://");
+    auto slash = server.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+    auto query = server.find('?', slash);
+    return server.substr(0, slash + 1) + database + (query == std::string::npos ? "" : server.substr(query));
+}
+
+bool run(PGconn* conn, const std::string& sql) {
+    PGresult* r = PQexec(conn, sql.c_str());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok) std::fprintf(stderr, "%s: %s", sql.c_str(), PQerrorMessage(conn));
+    PQclear(r);
+    return ok;
+}
+
+// The host on a demo plant in a database of its own on the test server.
+int measureOnServer(const char* server, const std::string& script, const Run& bare, int runs) {
+    const std::string name = "korva_startup_" + std::to_string(getpid());
+    PGconn* admin = PQconnectdb(server);
+    if (PQstatus(admin) != CONNECTION_OK || !run(admin, "CREATE DATABASE " + name)) {
+        std::fprintf(stderr, "cannot reach the test server: %s", PQerrorMessage(admin));
+        PQfinish(admin);
+        return 1;
+    }
+    const std::string uri = uriFor(server, name);
+    int status = 0;
+    if (std::system((std::string(KORVA_SQL_TOOL) + " --db '" + uri + "' --init > /dev/null").c_str()) != 0) {
+        std::fprintf(stderr, "cannot create the plant on the server\n");
+        status = 1;
+    } else {
+        printRatios("host on the server: list shown and closed", bare,
+                    measure({KORVA_HOST, "--db", uri, "--script", script}, runs));
+    }
+    run(admin, "DROP DATABASE " + name + " WITH (FORCE)");
+    PQfinish(admin);
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,16 +145,15 @@ int main(int argc, char** argv) {
 
     const Run bare = measure({BARE_QT_DIALOG}, runs);
     const Run host = measure({KORVA_HOST, "--db", db, "--script", script}, runs);
-    const double timeRatio = host.ms / bare.ms;
-    const double cpuRatio = host.cpuMs / bare.cpuMs;
-    const double memoryRatio = double(host.peakKiB) / double(bare.peakKiB);
     std::printf("%-44s %10s %10s %12s\n", "program (median of runs)", "time", "cpu", "peak memory");
     std::printf("%-44s %8.1fms %8.1fms %9ld KiB\n", "bare Qt dialog with an 8-row table", bare.ms, bare.cpuMs,
                 bare.peakKiB);
-    std::printf("%-44s %8.1fms %8.1fms %9ld KiB\n", "host: load, sync, list shown and closed", host.ms, host.cpuMs,
-                host.peakKiB);
-    std::printf("start-up ratio %.2f (cpu %.2f; target 2.0), peak memory ratio %.2f (target 1.3): %s\n", timeRatio,
-                cpuRatio, memoryRatio, timeRatio <= 2.0 && memoryRatio <= 1.3 ? "at or under target" : "ABOVE TARGET");
+    printRatios("host: load, sync, list shown and closed", bare, host);
+    int status = 0;
+    if (const char* server = std::getenv("KORVA_PG_TEST_URI"); server && *server)
+        status = measureOnServer(server, script, bare, runs);
+    else
+        std::printf("(on the server: skipped, no KORVA_PG_TEST_URI)\n");
     std::filesystem::remove_all(dir);
-    return 0;
+    return status;
 }

@@ -71,9 +71,9 @@ void TF_DetailGrid5::buildToolbar() {
     Template_Separator2 = ToolBar1->addSeparator("Template_Separator2", 8);
     B_Sair = ToolBar1->addButton("B_Sair", "&Sair", "Fechar a janela", true);
     ToolBar1->addStretch();
-    B_Novo->setGlyph(style()->standardIcon(QStyle::SP_FileIcon));
-    B_Grava->setGlyph(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    B_Sair->setGlyph(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    B_Novo->setGlyph(korva::widgets::standardGlyph(QStyle::SP_FileIcon));
+    B_Grava->setGlyph(korva::widgets::standardGlyph(QStyle::SP_DialogSaveButton));
+    B_Sair->setGlyph(korva::widgets::standardGlyph(QStyle::SP_DialogCloseButton));
     B_Novo->OnClick = [this] { B_NovoClick(B_Novo); };
     B_Grava->OnClick = [this] { B_GravaClick(B_Grava); };
     B_Sair->OnClick = [this] { B_SairClick(B_Sair); };

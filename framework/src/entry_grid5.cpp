@@ -89,7 +89,6 @@ void TF_EntryGrid5::buildToolbar() {
     stripLayout->setContentsMargins(0, 0, 0, 0);
     stripLayout->addWidget(Panel_ToolBar);
 
-    QStyle* s = style();
     Template_Separator1 = ToolBar1->addSeparator("Template_Separator1", 5);
     B_Novo = ToolBar1->addButton("B_Novo", "&Novo", "Cria um novo registro", false);
     B_Altera = ToolBar1->addButton("B_Altera", "&Altera", "Altera o registro corrente", true);
@@ -104,13 +103,13 @@ void TF_EntryGrid5::buildToolbar() {
     ToolBar1->addStretch();
     B_Pesquisa_Principal->hide();
 
-    B_Novo->setGlyph(s->standardIcon(QStyle::SP_FileIcon));
-    B_Altera->setGlyph(s->standardIcon(QStyle::SP_FileDialogDetailedView));
-    B_Exclui->setGlyph(s->standardIcon(QStyle::SP_TrashIcon));
-    B_Localiza->setGlyph(s->standardIcon(QStyle::SP_BrowserReload));
-    B_Filtro->setGlyph(s->standardIcon(QStyle::SP_FileDialogContentsView));
+    B_Novo->setGlyph(korva::widgets::standardGlyph(QStyle::SP_FileIcon));
+    B_Altera->setGlyph(korva::widgets::standardGlyph(QStyle::SP_FileDialogDetailedView));
+    B_Exclui->setGlyph(korva::widgets::standardGlyph(QStyle::SP_TrashIcon));
+    B_Localiza->setGlyph(korva::widgets::standardGlyph(QStyle::SP_BrowserReload));
+    B_Filtro->setGlyph(korva::widgets::standardGlyph(QStyle::SP_FileDialogContentsView));
     B_Print->setGlyph(korva::widgets::printerGlyph());
-    B_Sair->setGlyph(s->standardIcon(QStyle::SP_DialogCloseButton));
+    B_Sair->setGlyph(korva::widgets::standardGlyph(QStyle::SP_DialogCloseButton));
 
     B_Altera->OnClick = [this] { B_AlteraClick(B_Altera); };
     B_Exclui->OnClick = [this] { B_ExcluiClick(B_Exclui); };

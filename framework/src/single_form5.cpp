@@ -18,7 +18,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget* owner) : TF_Global_Form5(owner) {
     keyPreview = true;
 
     B_Sair = ToolBar1->addButton("B_Sair", "&Sair", "Fechar a tela", true);
-    B_Sair->setGlyph(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    B_Sair->setGlyph(korva::widgets::standardGlyph(QStyle::SP_DialogCloseButton));
     ToolBar1->addStretch();
     B_Sair->OnClick = [this] { B_SairClick(B_Sair); };
 

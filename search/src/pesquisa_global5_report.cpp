@@ -137,7 +137,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner) : Form(owner)
     auto pictureButton = [&](const char* name, const char* hint, QStyle::StandardPixmap icon) {
         auto* b = make<widgets::ToolButton>(pnlMultiplasSelecao, QString::fromLatin1(name));
         b->setHint(QString::fromUtf8(hint));
-        b->setGlyph(style()->standardIcon(icon));
+        b->setGlyph(widgets::standardGlyph(icon));
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         b->setFixedSize(28, 27);
         sel->addWidget(b);

@@ -11,6 +11,7 @@
 #include "korva/dataset/query.h"
 #include "korva/shell/inconsistency_view.h"
 #include "korva/widgets/controls.h"
+#include "korva/widgets/deferred_build.h"
 #include "korva/widgets/message_dlg.h"
 
 namespace korva::shell {
@@ -64,7 +65,12 @@ TF_Erro::TF_Erro(QWidget* owner) : Form(owner) {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
+    // Made at start-up for an error that may never come: the picture and the
+    // controls are made when the window is first needed.
+    korva::widgets::deferBuild(this, [this] { buildComponents(); });
+}
 
+void TF_Erro::buildComponents() {
     Image1 = make<QLabel>(this, QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, kWidth, kHeight);
     Image1->setScaledContents(true);
@@ -176,6 +182,7 @@ void TF_Erro::mostraInconsistencias() {
 }
 
 void TF_Erro::mostra(const QString& texto) {
+    korva::widgets::ensureBuilt(this);
     Memo1->setPlainText(asMemoText(texto));
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -360,6 +360,41 @@ TEST(PostgreSQL, CheapRewrites) {
     EXPECT_THROW(postgres("select greatest(a, b) from t"), TranslationError);
 }
 
+// A search dialog wraps its caller's ordered SELECT and orders the rows by the
+// clicked title: the server must see one query it can answer from an index,
+// not a sorted subquery sorted again.
+TEST(PostgreSQL, AnOrderedQueryDropsTheOrderOfItsSubqueriesInFrom) {
+    struct Case {
+        const char* name;
+        const char* oracle;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"outer order drops the inner one",
+         "select * from (select a, b from t order by a) order by b",
+         R"(SELECT * FROM (SELECT "A", "B" FROM "T") AS KORVA_SUBQ1 ORDER BY "B")"},
+        {"nested subqueries all lose theirs",
+         "select * from (select * from (select a from t order by a desc) order by a) x order by 1",
+         R"(SELECT * FROM (SELECT * FROM (SELECT "A" FROM "T") AS KORVA_SUBQ1) "X" ORDER BY 1)"},
+        {"an unordered outer query keeps the inner order",
+         "select * from (select a from t order by a)",
+         R"(SELECT * FROM (SELECT "A" FROM "T" ORDER BY "A") AS KORVA_SUBQ1)"},
+        {"a compound query's order counts as the outer order",
+         "select a from (select a from t order by a) union select a from u order by 1",
+         R"(SELECT "A" FROM (SELECT "A" FROM "T") AS KORVA_SUBQ1 UNION SELECT "A" FROM "U" ORDER BY 1)"},
+        {"an inner order with a parameter is kept",
+         "select * from (select a from t order by decode(a, :x, 0, 1)) order by a",
+         R"(SELECT * FROM (SELECT "A" FROM "T" ORDER BY CASE WHEN "A" IS NOT DISTINCT FROM $1 THEN 0 ELSE 1 END) AS KORVA_SUBQ1 ORDER BY "A")"},
+        {"a subquery in a condition keeps its text",
+         "select a from t where a in (select b from u) order by a",
+         R"(SELECT "A" FROM "T" WHERE "A" IN (SELECT "B" FROM "U") ORDER BY "A")"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(postgres(c.oracle), c.expected) << c.name;
+    // SQLite drops such an order in its own planner; its text stays as written.
+    EXPECT_EQ(sqlite("select * from (select a from t order by a) order by a"),
+              "SELECT * FROM (SELECT A AS A FROM T ORDER BY A NULLS LAST) ORDER BY A NULLS LAST");
+}
+
 TEST(TranslatorCache, ReturnsTheSameTranslationForTheSameText) {
     korva::sql::Translator translator(catalogue(), Dialect::SQLite);
     const auto& first = translator.translate("select a from t where b = :b");

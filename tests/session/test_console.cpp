@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 
 #include "console.h"
+#include "korva/dataset/pg.h"
+#include "korva/dataset/sqlite.h"
 #include "plant_fixture.h"
 
 using namespace korva::tools;
@@ -140,11 +142,59 @@ TEST_F(Console, UpgradeAddsTheMixHistoryToAPlantFromBeforeIt) {
     ConsoleOptions o;
     o.upgrade = true;
     ASSERT_EQ(run(o), 0) << err.str();
-    EXPECT_EQ(out.str(), "added the cut mixes' history table\n");
+    EXPECT_EQ(out.str(), "added table KORVA_PCP.MIX_CORTE_HISTORICO\n");
     ASSERT_EQ(run(o), 0) << err.str();
-    EXPECT_EQ(out.str(), "the plant database is current; nothing added\n");
+    EXPECT_EQ(out.str(), "the plant is up to date\n");
 
     o.statements = {insert, "select id_mix_corte_historico, valor_novo from korva_pcp.mix_corte_historico"};
     ASSERT_EQ(run(o), 0) << err.str();
-    EXPECT_EQ(out.str(), "the plant database is current; nothing added\nID_MIX_CORTE_HISTORICO\tVALOR_NOVO\n1\tVirtual na Saída\n");
+    EXPECT_EQ(out.str(), "the plant is up to date\nID_MIX_CORTE_HISTORICO\tVALOR_NOVO\n1\tVirtual na Saída\n");
+}
+
+// A plant made before the catalogue's newer indexes gets them from
+// --upgrade, once: a second run finds nothing to add.
+TEST_F(Console, UpgradeAddsTheIndexesAnOlderPlantLacksOnlyOnce) {
+    auto& connection = *korva::dataset::connectionOf(handle);
+    pg_conn* pg = korva::dataset::nativePgHandle(connection);
+    // Counts (or runs) on the plant's own engine, outside the module's SQL.
+    auto raw = [&](const std::string& sqlite, const std::string& server) -> std::string {
+        if (pg) {
+            PGresult* r = PQexec(pg, server.c_str());
+            EXPECT_TRUE(PQresultStatus(r) == PGRES_TUPLES_OK || PQresultStatus(r) == PGRES_COMMAND_OK)
+                << PQerrorMessage(pg);
+            std::string value = PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
+            PQclear(r);
+            return value;
+        }
+        sqlite3* db = korva::dataset::nativeHandle(connection);
+        std::string value;
+        char* error = nullptr;
+        sqlite3_exec(db, sqlite.c_str(), [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+            return 0;
+        }, &value, &error);
+        EXPECT_EQ(error, nullptr) << error;
+        sqlite3_free(error);
+        return value;
+    };
+    auto indexes = [&] {
+        return raw("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'IX_PRODUTO_CLASSIFICACAO_%'",
+                   "SELECT count(*) FROM pg_indexes WHERE indexname LIKE 'IX_PRODUTO_CLASSIFICACAO_%'");
+    };
+    for (const char* name : {"IX_PRODUTO_CLASSIFICACAO_DESCRICAO", "IX_PRODUTO_CLASSIFICACAO_SEQUENCIAL"})
+        raw(std::string("DROP INDEX ") + name, std::string("DROP INDEX \"KORVA_VEN\".\"") + name + "\"");
+    ASSERT_EQ(indexes(), "0");
+
+    ConsoleOptions o;
+    o.upgrade = true;
+    ASSERT_EQ(run(o), 0) << err.str();
+    EXPECT_EQ(out.str(), "added index IX_PRODUTO_CLASSIFICACAO_DESCRICAO\nadded index IX_PRODUTO_CLASSIFICACAO_SEQUENCIAL\n");
+    EXPECT_EQ(indexes(), "2");
+    ASSERT_EQ(run(o), 0) << err.str();
+    EXPECT_EQ(out.str(), "the plant is up to date\n");
+    EXPECT_EQ(indexes(), "2");
+
+    char prog[] = "korva-sql", db[] = "--db", f[] = "x.db", upgrade[] = "--upgrade", init[] = "--init";
+    char* both[] = {prog, db, f, upgrade, init};
+    EXPECT_THROW(parseArguments(5, both), std::invalid_argument);
 }

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -135,6 +136,22 @@ TEST_F(Keys, ToolButtonCaptionsFitBelowTheirGlyph) {
     EXPECT_GE(print->sizeHint().height(), fm.height() + 9);
     EXPECT_GE(print->sizeHint().width(), fm.horizontalAdvance("Imprime"));
     EXPECT_FALSE(printerGlyph().isNull());
+}
+
+// A standard glyph is decoded only when painted, and paints what the
+// style's own icon paints at the tool bars' size, disabled included.
+TEST_F(Keys, StandardGlyphsPaintAsTheStylesIcons) {
+    for (QStyle::StandardPixmap which : {QStyle::SP_FileIcon, QStyle::SP_DialogSaveButton, QStyle::SP_TrashIcon}) {
+        const QIcon glyph = standardGlyph(which);
+        const QIcon style = QApplication::style()->standardIcon(which);
+        EXPECT_FALSE(glyph.isNull()) << which;
+        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+            const QImage ours = glyph.pixmap(QSize(16, 16), mode).toImage().convertToFormat(QImage::Format_ARGB32);
+            const QImage theirs = style.pixmap(QSize(16, 16), mode).toImage().convertToFormat(QImage::Format_ARGB32);
+            EXPECT_EQ(ours.size(), QSize(16, 16)) << which;
+            EXPECT_EQ(ours, theirs) << which << " mode " << mode;
+        }
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "korva/dataset/sqlite.h"
 #include "korva/erp/erp.h"
 #include "korva/erp/pg_plant.h"
+#include "korva/erp/upgrade.h"
 #include "korva/session/deployment_settings.h"
 
 namespace korva::tools {
@@ -25,9 +26,9 @@ const char* kUsage =
     "                   comes from the deployment settings\n"
     "  --init           create FILE (or the empty database at URI) with the plant schema and demo data\n"
     "                   (never overwrites)\n"
-    "  --upgrade        add what a plant database of an earlier version lacks (the cut mixes'\n"
-    "                   history), in one transaction; a current plant is left as it is\n"
     "  --copy FILE URI  move the plant file into the empty database at URI, in one transaction\n"
+    "  --upgrade        add what this version adds to a plant made by an earlier one (the cut\n"
+    "                   mixes' history, indexes); nothing when the plant is up to date\n"
     "  --set NAME=VALUE value for the parameter :NAME of the statements that use it\n"
     "  -e SQL           run one statement or BEGIN ... END; block; without -e, statements\n"
     "                   are read from standard input, each ended by a line holding only /";
@@ -68,6 +69,11 @@ bool returnsRows(const std::string& sql) {
     return word == "SELECT" || word == "WITH";
 }
 
+void printUpgrade(const std::vector<std::string>& added, std::ostream& out) {
+    for (const std::string& what : added) out << "added " << what << "\n";
+    if (added.empty()) out << "the plant is up to date\n";
+}
+
 void printRows(korva::dataset::Query& q, std::ostream& out) {
     for (std::size_t i = 0; i < q.fieldCount(); ++i) out << (i ? "\t" : "") << q.field(i).name();
     out << "\n";
@@ -86,10 +92,6 @@ void printRows(korva::dataset::Query& q, std::ostream& out) {
 // Connects to the server with the deployment settings' account; creates the
 // plant (--init) or copies a plant file into it (--copy), both only into an
 // empty database. Null (with the reason on err) when it refuses.
-void reportUpgrade(bool added, std::ostream& out) {
-    out << (added ? "added the cut mixes' history table\n" : "the plant database is current; nothing added\n");
-}
-
 korva_db* openServer(const ConsoleOptions& o, std::ostream& out, std::ostream& err) {
     auto settings = korva::session::DeploymentSettings::load();
     auto connection = korva::dataset::openConnection(
@@ -114,10 +116,7 @@ korva_db* openServer(const ConsoleOptions& o, std::ostream& out, std::ostream& e
         }
         korva::dataset::reloadPgCatalogue(*connection);
     }
-    if (o.upgrade) {
-        reportUpgrade(korva::erp::upgradePgPlantDatabase(native), out);
-        korva::dataset::reloadPgCatalogue(*connection);
-    }
+    if (o.upgrade) printUpgrade(korva::erp::upgradePgPlant(native), out);
     return korva::dataset::newHandle(std::move(connection));
 }
 
@@ -155,8 +154,9 @@ ConsoleOptions parseArguments(int argc, char** argv) {
         }
     }
     if (o.dbPath.empty()) throw std::invalid_argument(std::string("--db FILE is required\n") + kUsage);
-    if (o.init && o.upgrade)
-        throw std::invalid_argument(std::string("--init creates a current plant: --upgrade goes without it\n") + kUsage);
+    if (o.upgrade && (o.init || !o.copyFrom.empty()))
+        throw std::invalid_argument(std::string("--upgrade is for a plant that exists, without --init or --copy\n") +
+                                    kUsage);
     if (!o.copyFrom.empty() && (o.init || !korva::dataset::isPostgresServerName(o.dbPath)))
         throw std::invalid_argument(std::string("--copy takes a plant file and a postgresql:// address, without --init\n") +
                                     kUsage);
@@ -201,13 +201,13 @@ int runConsole(const ConsoleOptions& o, std::istream& in, std::ostream& out, std
         }
         if (!handle) {
             auto connection = korva::dataset::openSqlite(o.dbPath, false);
-            if (o.upgrade) reportUpgrade(korva::erp::upgradePlantDatabase(korva::dataset::nativeHandle(*connection)), out);
+            if (o.upgrade) printUpgrade(korva::erp::upgradePlant(korva::dataset::nativeHandle(*connection)), out);
             handle = korva::dataset::newHandle(std::move(connection));
         }
         db.attach(handle);
 
         std::vector<std::string> statements = o.statements;
-        if (statements.empty() && !o.init && !o.upgrade && o.copyFrom.empty()) statements = splitScript(in);
+        if (statements.empty() && !o.init && o.copyFrom.empty() && !o.upgrade) statements = splitScript(in);
         for (const std::string& sql : statements) {
             korva::dataset::Query q("Data_Base");
             q.setSql(sql);

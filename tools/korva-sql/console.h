@@ -15,6 +15,7 @@ struct ConsoleOptions {
     bool init = false;
     bool upgrade = false;  // add what a plant from an earlier version lacks
     std::string copyFrom;  // --copy FILE URI: the plant file moved into dbPath
+    bool upgrade = false;  // --upgrade: what a newer version adds to an existing plant
     std::map<std::string, std::string> params;  // upper-case name -> value
     std::vector<std::string> statements;        // -e, in order
 };

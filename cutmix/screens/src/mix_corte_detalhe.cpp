@@ -222,8 +222,8 @@ void TF_MixCorteDetalhe::buildPages() {
     tsProdutosOrigem->setObjectName(QStringLiteral("tsProdutosOrigem"));
     tsProdutosDerivados = new QWidget;
     tsProdutosDerivados->setObjectName(QStringLiteral("tsProdutosDerivados"));
-    PageControl1->addTab(tsProdutosOrigem, QStringLiteral("Produtos Origem"));
-    PageControl1->addTab(tsProdutosDerivados, QStringLiteral("Produtos Derivados"));
+    PageControl1->addTab(tsProdutosOrigem, QStringLiteral("Produtos &Origem"));
+    PageControl1->addTab(tsProdutosDerivados, QStringLiteral("Produtos &Derivados"));
     connect(PageControl1, &QTabWidget::currentChanged, this,
             korva::widgets::guard([this] { PageControl1Change(PageControl1); }));
     buildOrigem();
@@ -251,7 +251,7 @@ ToolButton* botaoItem(Panel* strip, const QString& name, const QString& hint, QS
     auto* b = new ToolButton(strip);
     b->setObjectName(name);
     b->setHint(hint);
-    b->setGlyph(strip->style()->standardIcon(glyph));
+    b->setGlyph(korva::widgets::standardGlyph(glyph));
     // Glyph only: as narrow as the glyph, so the grid keeps the width.
     b->setFixedSize(26, 26);
     auto* layout = static_cast<QVBoxLayout*>(strip->layout());
@@ -332,6 +332,8 @@ void TF_MixCorteDetalhe::buildDerivados() {
         {QStringLiteral("ID_MODELO_PALLET"), QStringLiteral("ID")},
         {QStringLiteral("TIPO_PALLET"), QStringLiteral("Tipo")}};
     view_DerivadosDESCRICAO_MODELO_PALLET->minWidth = 153;
+    // The list offers no empty row: Delete takes a model off the product.
+    view_DerivadosDESCRICAO_MODELO_PALLET->clearable = true;
     view_DerivadosREUTILIZA_ETIQUETA =
         view_Derivados->addColumn(QStringLiteral("view_DerivadosREUTILIZA_ETIQUETA"),
                                   QStringLiteral("REUTILIZA_ETIQUETA"), QStringLiteral("Etiqueta Produto"), 104);

@@ -1,8 +1,10 @@
 #include "korva/widgets/controls.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QIconEngine>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
@@ -22,7 +24,57 @@ QHash<const QWidget*, QPointer<PopupMenu>>& attachedMenus() {
     return menus;
 }
 
+// Stands for a standard icon until something needs its pixels, and then
+// decodes only the picture of the size asked: the tool bars' glyphs are
+// small, and the style's small picture is one file of a few hundred bytes.
+class StandardGlyphEngine : public QIconEngine {
+public:
+    explicit StandardGlyphEngine(QStyle::StandardPixmap which) : which_(which) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        icon(rect.size()).paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon(size).pixmap(size, mode, state);
+    }
+    // Asked by layouts before any painting: a standard icon scales to any
+    // size, so the size asked is the size given.
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return full().availableSizes(mode, state);
+    }
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("korva-standard-glyph"); }
+    QIconEngine* clone() const override { return new StandardGlyphEngine(which_); }
+
+private:
+    const QIcon& icon(const QSize& size) {
+        if (!smallTried_) {
+            smallTried_ = true;
+            const QPixmap small = QApplication::style()->standardPixmap(which_);
+            if (!small.isNull())
+                small_ = QIcon(small);
+            smallSize_ = small.size();
+        }
+        if (!small_.isNull() && size.width() <= smallSize_.width() && size.height() <= smallSize_.height())
+            return small_;
+        return full();
+    }
+    const QIcon& full() {
+        if (full_.isNull())
+            full_ = QApplication::style()->standardIcon(which_);
+        return full_;
+    }
+
+    QStyle::StandardPixmap which_;
+    bool smallTried_ = false;
+    QSize smallSize_;
+    QIcon small_, full_;
+};
+
 }  // namespace
+
+QIcon standardGlyph(QStyle::StandardPixmap which) { return QIcon(new StandardGlyphEngine(which)); }
 
 ToolButton::ToolButton(const QString& caption, QWidget* parent) : QToolButton(parent) {
     setText(caption);

@@ -5,12 +5,14 @@
 #include <QShowEvent>
 
 #include "korva/widgets/application.h"
+#include "korva/widgets/deferred_build.h"
 #include "korva/widgets/guard.h"
 #include "korva/widgets/message_dlg.h"
 
 namespace korva::widgets {
 
 QObject* findComponent(const QObject* window, const QString& name) {
+    ensureBuilt(window);
     const QObjectList& children = window->children();
     for (QObject* c : children)
         if (c->objectName() == name)
@@ -128,6 +130,11 @@ void Form::showEvent(QShowEvent* event) {
 
 bool Form::event(QEvent* event) {
     switch (event->type()) {
+    case QEvent::Polish:
+        // Before the first show: a form that made its components lazily
+        // makes them now, so that they are shown with it.
+        ensureBuilt(this);
+        break;
     case QEvent::WindowActivate:
         // The window system may report it late, after the form was closed.
         if (OnActivate && isVisible())

@@ -100,6 +100,54 @@ TEST_F(GridLooks, FillingTheWidthKeepsTheDesignedProportions) {
     EXPECT_EQ(sum(s), grid->viewport()->width());
 }
 
+// The header's font wider than the one the widths were designed for (a
+// missing font's fallback): where the grid has its designed width every
+// caption stays whole, the others keep their proportions, and nothing
+// scrolls sideways.
+TEST_F(GridLooks, DesignedWidthsHoldTheirCaptionsInAWiderFont) {
+    fillItems(3);
+    grid->addColumn("view_DerivadosCODIGO", "ID", "Código", 63);
+    grid->addColumn("view_DerivadosPRODUTO", "NAME", "Produto", 286);
+    grid->addColumn("view_DerivadosPALETIZAR", "PALETIZAR", "Paletizar", 40);
+    grid->addColumn("view_DerivadosETIQUETA", "PERC", "Etiqueta Produto", 60);
+    grid->columns()[2]->minWidth = 40;
+    QFont wide = grid->horizontalHeader()->font();
+    wide.setPointSize(wide.pointSize() + 1);
+    wide.setBold(true);
+    grid->horizontalHeader()->setFont(wide);
+    grid->setColumnsFillWidth(true);
+    grid->setDataSource(itemsSource);
+    openItems();
+    window->show();
+    pump();
+    auto* header = grid->horizontalHeader();
+    for (int width : {700, 760}) {
+        window->resize(width, 400);
+        pump();
+        const std::vector<int> s = sections();
+        ASSERT_EQ(s.size(), 4u);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_GE(s[static_cast<std::size_t>(i)], header->sectionSizeHint(i)) << "column " << i << " at " << width;
+        EXPECT_GT(header->sectionSizeHint(2), 40 * grid->viewport()->width() / 449) << "the font is not wide enough";
+        EXPECT_GT(header->sectionSizeHint(3), 60 * grid->viewport()->width() / 449) << "the font is not wide enough";
+        EXPECT_EQ(sum(s), grid->viewport()->width()) << width;
+        EXPECT_NEAR(s[1] / double(s[0]), 286.0 / 63, 0.1) << width;
+        EXPECT_FALSE(grid->horizontalScrollBar()->isVisible()) << width;
+    }
+    // Every design also a minimum, the grid exactly as wide as designed: the
+    // minimums give way to the captions rather than scroll.
+    for (GridColumn* c : grid->columns())
+        c->minWidth = c->width();
+    window->resize(window->width() - grid->viewport()->width() + 449, 400);
+    pump();
+    ASSERT_EQ(grid->viewport()->width(), 449);
+    const std::vector<int> s = sections();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_GE(s[static_cast<std::size_t>(i)], header->sectionSizeHint(i)) << "column " << i;
+    EXPECT_EQ(sum(s), 449);
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+}
+
 TEST_F(GridLooks, AUsersWidthsComeBackInTheNextSessionForThatUserOnly) {
     fillItems(3);
     designedList();

@@ -282,7 +282,17 @@ private:
 
     // ---- queries ----------------------------------------------------------
 
-    std::string query(const Query& q) {
+    // UNORDERED: the rows go to a query that orders them itself, so this
+    // query's own ORDER BY cannot show (Oracle keeps no order through a
+    // subquery in FROM unless ROWNUM reads it, and ROWNUM is refused).
+    // PostgreSQL keeps a subquery that sorts as a separate step, and then
+    // sorts the whole of it again for the outer order instead of walking an
+    // index: a search dialog's title click over a catalogue of a million
+    // products. SQLite drops such an ORDER BY itself.
+    std::string query(const Query& q, bool unordered = false) {
+        static const std::vector<OrderItem> none;
+        const std::vector<OrderItem>& order =
+            unordered && !sqlite() && !anyParam(q.orderBy) ? none : q.orderBy;
         std::string out;
         const bool compound = q.cores.size() > 1;
         for (std::size_t i = 0; i < q.cores.size(); ++i) {
@@ -290,10 +300,24 @@ private:
                 const std::string& op = q.setOps[i - 1];
                 out += " " + (op == "MINUS" ? std::string("EXCEPT") : op) + " ";
             }
-            out += core(q.cores[i], compound ? nullptr : &q.orderBy);
+            out += core(q.cores[i], compound ? nullptr : &order, !q.orderBy.empty());
         }
-        if (compound) out += orderBy(q.orderBy);
+        if (compound) out += orderBy(order);
         return out;
+    }
+
+    // Whether a parameter stands in the ordering: dropping it would leave a
+    // value with no place to go.
+    static bool anyParam(const std::vector<OrderItem>& items) {
+        for (const OrderItem& item : items)
+            if (hasParam(*item.expr)) return true;
+        return false;
+    }
+    static bool hasParam(const Expr& e) {
+        if (e.kind == Expr::Kind::Param || e.query) return true;  // a subquery: kept as written
+        for (const ExprPtr& arg : e.args)
+            if (arg && hasParam(*arg)) return true;
+        return false;
     }
 
     std::string orderBy(const std::vector<OrderItem>& items) {
@@ -318,7 +342,7 @@ private:
         return out;
     }
 
-    std::string core(const SelectCore& c, const std::vector<OrderItem>* order) {
+    std::string core(const SelectCore& c, const std::vector<OrderItem>* order, bool ordered = false) {
         std::vector<ScopeTable> scope;
         for (const TableRef& ref : c.from) scope.push_back(ScopeTable{ref.subquery ? nullptr : &ref.table, &ref.alias});
         scopes_.push_back(std::move(scope));
@@ -356,7 +380,7 @@ private:
                 }
             }
             if (ref.subquery) {
-                from += "(" + query(*ref.subquery) + ")";
+                from += "(" + query(*ref.subquery, ordered) + ")";
                 if (ref.alias) {
                     from += " " + ident(*ref.alias);
                 } else if (!sqlite()) {

@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include "korva/dataset/query.h"
+#include "korva/widgets/controls.h"
 #include "korva/widgets/data/data_controls.h"
 #include "korva/widgets/guard.h"
 
@@ -418,7 +419,7 @@ DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent) {
         auto* b = new QToolButton(this);
         b->setObjectName(QLatin1String(name));
         b->setAutoRaise(true);
-        b->setIcon(style()->standardIcon(icon));
+        b->setIcon(standardGlyph(icon));
         b->setToolTip(QString::fromUtf8(hint));
         b->setFocusPolicy(Qt::NoFocus);
         b->setFixedSize(25, 25);

@@ -1,6 +1,7 @@
 #include "korva/widgets/data/grid_view.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include <QApplication>
@@ -75,6 +76,29 @@ void fillListEditor(QComboBox& combo, const GridColumn& column) {
     table->setMinimumWidth(width + table->verticalScrollBar()->sizeHint().width());
 }
 
+bool isClearKey(const QKeyEvent& event) {
+    return (event.key() == Qt::Key_Delete || event.key() == Qt::Key_Backspace) &&
+           !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
+}
+
+// A list cell's editor, which Delete and Backspace empty when its column
+// allows it.
+class ListCellEditor : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> onClear;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (onClear && isClearKey(*event)) {
+            onClear();
+            event->accept();
+            return;
+        }
+        QComboBox::keyPressEvent(event);
+    }
+};
+
 // List cells edit through a drop-down of the list's rows; the pick itself
 // commits. Other cells use the standard editors.
 class GridDelegate : public QStyledItemDelegate {
@@ -85,8 +109,14 @@ public:
         const GridColumn* column = view_.columns().at(static_cast<std::size_t>(index.column()));
         if (column->kind != GridColumn::Kind::Lookup)
             return QStyledItemDelegate::createEditor(parent, option, index);
-        auto* combo = new QComboBox(parent);
+        auto* combo = new ListCellEditor(parent);
         combo->setObjectName(column->objectName() + QStringLiteral("_Editor"));
+        if (column->clearable)
+            combo->onClear = [this, combo, cell = QPersistentModelIndex(index)] {
+                // Closed first, so that nothing of the editor's own is written.
+                Q_EMIT const_cast<GridDelegate*>(this)->closeEditor(combo, QAbstractItemDelegate::NoHint);
+                view_.clearListCell(cell);
+            };
         // The cell keeps its width; only the opened list is as wide as its rows.
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         combo->setMinimumContentsLength(1);
@@ -400,10 +430,88 @@ void GridView::applyColumnLayout() {
 namespace {
 constexpr int kNarrowest = 16;
 int floorOf(const GridColumn* c) { return std::max(c->minWidth, kNarrowest); }
+
+// The least width that shows section I's caption whole in the header's own
+// font and style: designed widths were measured for one font, and the
+// font found on the machine may be wider.
+int captionWidth(const QHeaderView* header, int i) {
+    return header->isHidden() ? 0 : std::max(header->sectionSizeHint(i), 0);
+}
+
+// Floors that show every caption whole: each column's minimum or its
+// caption, whichever is wider. Where they do not all fit in ROOM, the
+// minimums give way in proportion (never the captions).
+std::vector<int> captionFloors(const std::vector<int>& minimums, const std::vector<int>& captions, int room) {
+    auto floorsAt = [&](double scale) {
+        std::vector<int> out;
+        for (std::size_t k = 0; k < minimums.size(); ++k)
+            out.push_back(std::max(captions[k], static_cast<int>(minimums[k] * scale)));
+        return out;
+    };
+    auto total = [](const std::vector<int>& v) {
+        long t = 0;
+        for (int x : v)
+            t += x;
+        return t;
+    };
+    if (total(floorsAt(1.0)) <= room)
+        return floorsAt(1.0);
+    double fits = 0, overflows = 1;
+    for (int step = 0; step < 20; ++step) {
+        const double scale = (fits + overflows) / 2;
+        (total(floorsAt(scale)) <= room ? fits : overflows) = scale;
+    }
+    return floorsAt(fits);
+}
+
+// Shares of ROOM in proportion to DESIGN, none below its floor: a column
+// whose share would fall under its floor gets the floor, and the others
+// share what is left in their own proportions. Rounded so the shares add up
+// to ROOM exactly (unless the floors alone exceed it).
+std::vector<int> proportionalShares(const std::vector<int>& design, const std::vector<int>& floors, int room) {
+    const std::size_t n = design.size();
+    std::vector<bool> floored(n, false);
+    std::vector<double> share(n, 0.0);
+    for (bool settled = false; !settled;) {
+        settled = true;
+        double left = room, weight = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (floored[i])
+                left -= floors[i];
+            else
+                weight += std::max(design[i], 1);
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (floored[i]) {
+                share[i] = floors[i];
+                continue;
+            }
+            share[i] = weight > 0 ? left * std::max(design[i], 1) / weight : 0;
+            if (share[i] < floors[i]) {
+                floored[i] = true;
+                settled = false;
+            }
+        }
+    }
+    std::vector<int> out(n, 0);
+    double edge = 0;
+    int placed = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        edge += share[i];
+        out[i] = std::max(static_cast<int>(edge + 0.5) - placed, floors[i]);
+        placed += out[i];
+    }
+    return out;
+}
 }  // namespace
 
 // Section sizes from the designed widths: as designed, or scaled to share
-// the viewport's width in the same proportions.
+// the viewport's width in the same proportions. Where the grid has at least
+// its designed width, no column is narrower than its caption (designs were
+// measured in one font, and the font found may be wider): the room a
+// caption takes comes from the others, which keep their proportions, their
+// minimums giving way if need be. A grid narrower than
+// its design shrinks every column in proportion, down to its minimum.
 void GridView::layoutWidths() {
     std::vector<int> shown;
     for (std::size_t i = 0; i < columns_.size(); ++i)
@@ -411,25 +519,28 @@ void GridView::layoutWidths() {
             shown.push_back(static_cast<int>(i));
     std::vector<int> sizes(columns_.size(), 0);
     const int room = viewport()->width();
+    std::vector<int> design, floors;
     long designed = 0;
-    for (int i : shown)
-        designed += std::max(columns_[static_cast<std::size_t>(i)]->width(), 1);
+    for (int i : shown) {
+        design.push_back(columns_[static_cast<std::size_t>(i)]->width());
+        floors.push_back(floorOf(columns_[static_cast<std::size_t>(i)]));
+        designed += design.back();
+    }
+    // The grid's own width, with what a vertical scroll bar takes of it.
+    const int gridWidth = room + (verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0);
+    if (!fillWidth_ || gridWidth >= designed) {
+        std::vector<int> captions;
+        for (std::size_t k = 0; k < shown.size(); ++k)
+            captions.push_back(std::max(kNarrowest, captionWidth(horizontalHeader(), shown[k])));
+        floors = captionFloors(floors, captions, fillWidth_ ? room : std::numeric_limits<int>::max());
+    }
     if (fillWidth_ && !shown.empty() && room > 0) {
-        // Floors first, then the rest in proportion; the last column takes
-        // the rounding so the columns end exactly at the right edge.
-        int used = 0;
-        for (std::size_t k = 0; k < shown.size(); ++k) {
-            const GridColumn* c = columns_[static_cast<std::size_t>(shown[k])];
-            int w = k + 1 == shown.size()
-                        ? room - used
-                        : static_cast<int>(static_cast<long long>(std::max(c->width(), 1)) * room / designed);
-            w = std::max(w, floorOf(c));
-            sizes[static_cast<std::size_t>(shown[k])] = w;
-            used += w;
-        }
+        const std::vector<int> shares = proportionalShares(design, floors, room);
+        for (std::size_t k = 0; k < shown.size(); ++k)
+            sizes[static_cast<std::size_t>(shown[k])] = shares[k];
     } else {
-        for (int i : shown)
-            sizes[static_cast<std::size_t>(i)] = columns_[static_cast<std::size_t>(i)]->width();
+        for (std::size_t k = 0; k < shown.size(); ++k)
+            sizes[static_cast<std::size_t>(shown[k])] = std::max(design[k], floors[k]);
     }
     sizing_ = true;
     for (int i : shown)
@@ -707,9 +818,26 @@ void GridView::fillViewport() {
 }
 
 // Enter on a row being edited (no cell editor open) stores the row.
+// A cell already empty stays as it is: nothing is stored.
+bool GridView::clearListCell(const QModelIndex& index) {
+    if (!index.isValid())
+        return false;
+    const GridColumn* column = columns_.at(static_cast<std::size_t>(index.column()));
+    if (column->kind != GridColumn::Kind::Lookup || !column->clearable || !(index.flags() & Qt::ItemIsEditable))
+        return false;
+    if (model_->value(index.row(), column).isNull())
+        return true;
+    model_->writeCell(index.row(), column, korva::Variant());
+    return true;
+}
+
 void GridView::keyPressEvent(QKeyEvent* event) {
     const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
                        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (isClearKey(*event) && state() != QAbstractItemView::EditingState && clearListCell(currentIndex())) {
+        event->accept();
+        return;
+    }
     dataset::Query* q = model_->query();
     if (enter && state() != QAbstractItemView::EditingState && q && q->active() &&
         q->state() != dataset::DataSetState::Browse) {

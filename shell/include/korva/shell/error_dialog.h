@@ -37,6 +37,7 @@ public:
     static constexpr const char* kAccountingTag = "CTB_ONLINE";
 
 private:
+    void buildComponents();
     void caminhoContabil(const QString& mensagem);
     void caminhoNormal(const QString& mensagem);
     void mostraInconsistencias();
@@ -44,11 +45,11 @@ private:
 
     QString sMensagemTecnica;
 
-    QLabel* Image1;
-    QLabel* Image2;
-    QPlainTextEdit* Memo1;
-    korva::widgets::ToolButton* SpeedButton1;
-    korva::widgets::PopupMenu* PopupMenu1;
+    QLabel* Image1 = nullptr;
+    QLabel* Image2 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    korva::widgets::ToolButton* SpeedButton1 = nullptr;
+    korva::widgets::PopupMenu* PopupMenu1 = nullptr;
 };
 
 }  // namespace korva::shell

@@ -10,6 +10,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 
 class QHBoxLayout;
@@ -42,6 +43,12 @@ private:
 
 // A printer, drawn for the Print buttons.
 QIcon printerGlyph();
+
+// The style's standard icon WHICH, decoded when first painted: the style's
+// own call decodes every size of the picture at once, which for a screen's
+// tool bars (and those of the hidden windows made with it) is a megabyte
+// before anything is shown.
+QIcon standardGlyph(QStyle::StandardPixmap which);
 
 // A plain push button with an OnClick.
 class Button : public QPushButton {

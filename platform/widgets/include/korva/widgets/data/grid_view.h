@@ -83,6 +83,9 @@ public:
     // The list's current record moves to the item the user picked, before
     // OnChange runs (a handler may read the pick from the list).
     bool syncListOnPick = false;
+    // The user may empty the list cell (Delete or Backspace on it, also in
+    // its open cell editor): the field becomes null, stored as a pick is.
+    bool clearable = false;
 
     // The user changed the cell's value; the field holds it already.
     std::function<void()> OnChange;
@@ -119,6 +122,10 @@ public:
     // Columns sized to their captions and the rows shown so far; the widest
     // text column takes whatever width is left.
     void setColumnsFitContent(bool on);
+
+    // Empties the clearable list cell at INDEX as the user's Delete does;
+    // false when INDEX is not such a cell.
+    bool clearListCell(const QModelIndex& index);
 
     // Widths the user set are kept per user, screen and grid between
     // sessions (see grid_layouts.h); on by default.
