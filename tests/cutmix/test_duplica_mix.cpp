@@ -132,6 +132,10 @@ TEST_P(Duplica, CopiaMixEProdutosEAbreOEditorNaCopia) {
     EXPECT_EQ(conta("korva_pcp.mix_corte_derivado", naCopia), conta("korva_pcp.mix_corte_derivado", noOriginal));
     EXPECT_EQ(db(comChaves(kDerivadosIguais, codigo, c.idMix)),
               std::to_string(conta("korva_pcp.mix_corte_derivado", noOriginal)));
+    // The copy's history: the mix and each of its rows, added.
+    EXPECT_EQ(conta("korva_pcp.mix_corte_historico", naCopia + " and operacao = 'I'"),
+              1 + conta("korva_pcp.mix_corte_origem", noOriginal) + conta("korva_pcp.mix_corte_derivado", noOriginal));
+    EXPECT_EQ(conta("korva_pcp.mix_corte_historico", naCopia + " and operacao <> 'I'"), 0);
     // Committed, and listed.
     EXPECT_EQ(committedRowCount("korva_pcp.mix_corte"), mixesAntes + 1);
     EXPECT_EQ(browse->cxGridPrinciplaDBTV->gridRowCount(), mixesAntes + 1);
@@ -160,6 +164,7 @@ TEST_F(MixTest, DuplicaQueFalhaNoMeioNaoDeixaNada) {
     const int mixes = conta("korva_pcp.mix_corte", "1 = 1");
     const int origens = conta("korva_pcp.mix_corte_origem", "1 = 1");
     const int derivados = conta("korva_pcp.mix_corte_derivado", "1 = 1");
+    const int historico = conta("korva_pcp.mix_corte_historico", "1 = 1");
     abre();
     ASSERT_TRUE(lista().locate({"ID_MIX_CORTE"}, {korva::Variant(std::int64_t{2})}));
     Answers answers;
@@ -174,6 +179,7 @@ TEST_F(MixTest, DuplicaQueFalhaNoMeioNaoDeixaNada) {
     EXPECT_EQ(conta("korva_pcp.mix_corte", "1 = 1"), mixes);
     EXPECT_EQ(conta("korva_pcp.mix_corte_origem", "1 = 1"), origens);
     EXPECT_EQ(conta("korva_pcp.mix_corte_derivado", "1 = 1"), derivados);
+    EXPECT_EQ(conta("korva_pcp.mix_corte_historico", "1 = 1"), historico);
     EXPECT_EQ(committedRowCount("korva_pcp.mix_corte"), mixes);
     EXPECT_EQ(committedRowCount("korva_pcp.mix_corte_origem"), origens);
     EXPECT_FALSE(database().inTransaction());

@@ -133,6 +133,11 @@ TEST_P(IncluiVariosListas, IncluiOsNovosEAvisaDosQueJaEstavam) {
                               ", " + produtos[1] + ", " + produtos[2] + ")";
     EXPECT_EQ(committedRowCount(tabela, noMix), 3);
     EXPECT_EQ(conta(tabela, noMix + " and sequencial_produto = " + jaNaLista), 1);
+    // The two added are in the mix's history; the one skipped is not.
+    const std::string item = derivados ? "'D'" : "'O'";
+    EXPECT_EQ(conta("korva_pcp.mix_corte_historico", "id_mix_corte = " + std::to_string(id) + " and operacao = 'I'"
+                                                     " and item = " + item),
+              2);
     if (derivados)
         EXPECT_EQ(conta(tabela, noMix + " and sequencial_produto <> " + jaNaLista +
                                     " and reutiliza_etiqueta = 0 and paletizar = 0"

@@ -9,6 +9,7 @@
 #include <QPixmap>
 
 #include "korva/cutmix/duplica_statements.h"
+#include "korva/cutmix/historico.h"
 #include "korva/cutmix/mix_corte.h"
 #include "korva/cutmix/statements.h"
 #include "korva/dataset/errors.h"
@@ -44,12 +45,26 @@ std::int64_t proximaChave(const char* sequencia) {
     return static_cast<std::int64_t>(std::llround(korva::session::ProximoSequencial(sequencia)));
 }
 
-void executa(const std::vector<std::string>& sql, const std::vector<std::pair<const char*, Variant>>& valores) {
+using Valores = std::vector<std::pair<const char*, Variant>>;
+
+void executa(const std::vector<std::string>& sql, const Valores& valores) {
     Query q("Data_Base");
     q.setSql(sql);
     for (const auto& [nome, valor] : valores)
         q.paramByName(nome).value = valor;
     q.execSQL();
+}
+
+// The history line of a row the copy adds, from the values it inserts.
+void anota(std::vector<Alteracao>& historico, ItemHistorico item, const Valores& valores) {
+    std::vector<std::string> campos;
+    std::vector<Variant> atuais;
+    for (const auto& [nome, valor] : valores) {
+        campos.emplace_back(nome);
+        atuais.push_back(valor);
+    }
+    for (auto& linha : alteracoesDoRegistro(item, korva::dataset::UpdateKind::Insert, campos, {}, atuais))
+        historico.push_back(std::move(linha));
 }
 
 // The first description of the form "CÓPIA [n ]DE <original>" that no mix
@@ -148,6 +163,7 @@ std::int64_t duplicaMix(std::int64_t idMix) {
     Query mestre("Data_Base");
     mestre.setSql(D1_MixCorte());
     std::int64_t novo = 0;
+    const bool manterHistorico = historicoMantido(mestre.database());
     korva::dataset::runInTransaction(mestre.database(), [&] {
         mestre.paramByName("ID_MIX_CORTE").value = idMix;
         mestre.open();
@@ -166,25 +182,35 @@ std::int64_t duplicaMix(std::int64_t idMix) {
         const auto linhasDerivado = linhas(derivados);
         const std::string descricao = descricaoLivre(mestre.fieldByName("DESCRICAO").asString());
 
-        // Every row of the copy is written here, in this transaction.
+        // Every row of the copy is written here, in this transaction, with
+        // its history.
+        std::vector<Alteracao> historico;
+        auto grava = [&](const std::vector<std::string>& sql, ItemHistorico item, const Valores& valores) {
+            executa(sql, valores);
+            anota(historico, item, valores);
+        };
         novo = proximaChave(kSqMixCorte);
-        executa(S3_InsereMixCorte(), {{"ID_MIX_CORTE", novo},
-                                      {"DESCRICAO", descricao},
-                                      {"FORMA_PESAGEM", mestre.fieldByName("FORMA_PESAGEM").value()},
-                                      {"INCLUIR_ETIQUETAS_IRMAS", mestre.fieldByName("INCLUIR_ETIQUETAS_IRMAS").value()},
-                                      {"LEITURA_ENTRADA", mestre.fieldByName("LEITURA_ENTRADA").value()}});
+        grava(S3_InsereMixCorte(), ItemHistorico::Mix,
+              {{"ID_MIX_CORTE", novo},
+               {"DESCRICAO", descricao},
+               {"FORMA_PESAGEM", mestre.fieldByName("FORMA_PESAGEM").value()},
+               {"INCLUIR_ETIQUETAS_IRMAS", mestre.fieldByName("INCLUIR_ETIQUETAS_IRMAS").value()},
+               {"LEITURA_ENTRADA", mestre.fieldByName("LEITURA_ENTRADA").value()}});
         for (const auto& o : linhasOrigem)
-            executa(S7_InsereOrigem(), {{"ID_MIX_CORTE_ORIGEM", proximaChave(kSqMixCorteOrigem)},
-                                        {"ID_MIX_CORTE", novo},
-                                        {"SEQUENCIAL_PRODUTO", o.at(1)}});
+            grava(S7_InsereOrigem(), ItemHistorico::Origem,
+                  {{"ID_MIX_CORTE_ORIGEM", proximaChave(kSqMixCorteOrigem)},
+                   {"ID_MIX_CORTE", novo},
+                   {"SEQUENCIAL_PRODUTO", o.at(1)}});
         for (const auto& d : linhasDerivado)
-            executa(S11_InsereDerivado(), {{"ID_MIX_CORTE_DERIVADO", proximaChave(kSqMixCorteDerivado)},
-                                           {"ID_MIX_CORTE", novo},
-                                           {"SEQUENCIAL_PRODUTO", d.at(1)},
-                                           {"REUTILIZA_ETIQUETA", d.at(2)},
-                                           {"PERCENTUAL_PESO_ENTRADA", d.at(3)},
-                                           {"PALETIZAR", d.at(4)},
-                                           {"ID_MODELO_PALLET", d.at(5)}});
+            grava(S11_InsereDerivado(), ItemHistorico::Derivado,
+                  {{"ID_MIX_CORTE_DERIVADO", proximaChave(kSqMixCorteDerivado)},
+                   {"ID_MIX_CORTE", novo},
+                   {"SEQUENCIAL_PRODUTO", d.at(1)},
+                   {"REUTILIZA_ETIQUETA", d.at(2)},
+                   {"PERCENTUAL_PESO_ENTRADA", d.at(3)},
+                   {"PALETIZAR", d.at(4)},
+                   {"ID_MODELO_PALLET", d.at(5)}});
+        if (manterHistorico) registraHistorico(mestre.database(), novo, descricao, historico);
     });
     return novo;
 }

@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "korva/cutmix/historico.h"
 #include "korva/cutmix/inclui_varios_statements.h"
 #include "korva/cutmix/mensagens.h"
 #include "korva/cutmix/mix_corte_detalhe.h"
@@ -71,14 +72,29 @@ std::string descricaoProduto(std::int64_t sequencial) {
 
 // Writes the products not yet in the list, in one transaction; answers those
 // found there already.
-std::vector<std::int64_t> gravaProdutos(const Lista& lista, std::int64_t idMix, const std::vector<std::int64_t>& chaves) {
+std::vector<std::int64_t> gravaProdutos(const Lista& lista, std::int64_t idMix, const std::string& descricaoMix,
+                                        const std::vector<std::int64_t>& chaves) {
     std::vector<std::int64_t> ignorados;
     Query conta("Data_Base");
     conta.setSql(lista.contaNaLista());
     Query insere("Data_Base");
     insere.setSql(lista.derivados ? S11_InsereDerivado() : S7_InsereOrigem());
+    const bool manterHistorico = historicoMantido(conta.database());
     korva::dataset::runInTransaction(conta.database(), [&] {
         ignorados.clear();
+        std::vector<Alteracao> historico;
+        auto grava = [&](const std::vector<std::pair<const char*, Variant>>& valores) {
+            executa(insere, valores);
+            std::vector<std::string> campos;
+            std::vector<Variant> atuais;
+            for (const auto& [nome, valor] : valores) {
+                campos.emplace_back(nome);
+                atuais.push_back(valor);
+            }
+            for (auto& linha : alteracoesDoRegistro(lista.derivados ? ItemHistorico::Derivado : ItemHistorico::Origem,
+                                                    korva::dataset::UpdateKind::Insert, campos, {}, atuais))
+                historico.push_back(std::move(linha));
+        };
         for (const std::int64_t produto : chaves) {
             conta.close();
             conta.paramByName("ID_MIX_CORTE").value = idMix;
@@ -91,7 +107,7 @@ std::vector<std::int64_t> gravaProdutos(const Lista& lista, std::int64_t idMix, 
             // Every row of this addition is written here, in this transaction,
             // with a new row's defaults.
             if (lista.derivados)
-                executa(insere, {{"ID_MIX_CORTE_DERIVADO", proximaChave(kSqMixCorteDerivado)},
+                grava({{"ID_MIX_CORTE_DERIVADO", proximaChave(kSqMixCorteDerivado)},
                                  {"ID_MIX_CORTE", idMix},
                                  {"SEQUENCIAL_PRODUTO", produto},
                                  {"REUTILIZA_ETIQUETA", kImprimir},
@@ -99,10 +115,11 @@ std::vector<std::int64_t> gravaProdutos(const Lista& lista, std::int64_t idMix, 
                                  {"PALETIZAR", 0},
                                  {"ID_MODELO_PALLET", Variant()}});
             else
-                executa(insere, {{"ID_MIX_CORTE_ORIGEM", proximaChave(kSqMixCorteOrigem)},
+                grava({{"ID_MIX_CORTE_ORIGEM", proximaChave(kSqMixCorteOrigem)},
                                  {"ID_MIX_CORTE", idMix},
                                  {"SEQUENCIAL_PRODUTO", produto}});
         }
+        if (manterHistorico) registraHistorico(conta.database(), idMix, descricaoMix, historico);
     });
     return ignorados;
 }
@@ -143,7 +160,7 @@ void incluiVarios(TF_MixCorteDetalhe& ed, const Lista& lista) {
     }
     std::vector<std::int64_t> ignorados;
     try {
-        ignorados = gravaProdutos(lista, idMix, chaves);
+        ignorados = gravaProdutos(lista, idMix, mestre.fieldByName("DESCRICAO").asString(), chaves);
     } catch (...) {
         korva::framework::bestEffort([&] {
             lista.query.close();
