@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
     dialog.setWindowTitle(QStringLiteral("Produto Mix"));
     auto* layout = new QVBoxLayout(&dialog);
     auto* table = new QTableWidget(8, 3, &dialog);
-    table->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Pesagem")});
+    table->setHorizontalHeaderLabels(
+        {QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Pesagem")});
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 3; ++c)
             table->setItem(r, c, new QTableWidgetItem(QStringLiteral("ITEM %1.%2").arg(r).arg(c)));

@@ -36,8 +36,8 @@ const char* kS15Prefix =
     "P.SEQUENCIAL_PRODUTO                       AND M.ID_MIX_CORTE = ";
 
 std::vector<std::string> searchQuery(const std::string& condition, const std::string& order) {
-    std::vector<std::string> lines = {"SELECT * FROM (", std::string(kS15Prefix) + "1) ORDER BY P.CODIGO_PRODUTO ASC", ")",
-                                      "/* Clausula WHERE */"};
+    std::vector<std::string> lines = {"SELECT * FROM (", std::string(kS15Prefix) + "1) ORDER BY P.CODIGO_PRODUTO ASC",
+                                      ")", "/* Clausula WHERE */"};
     if (!condition.empty()) lines.push_back(condition);
     lines.push_back("/* Clausula ORDER BY */");
     if (!order.empty()) lines.push_back(order);
@@ -131,7 +131,8 @@ int main(int argc, char** argv) {
         {"search sorted by \"Descrição\"", "", "ORDER BY \"Descrição\" ASC", base + " ORDER BY P.DESCRICAO"},
     };
 
-    std::printf("%-52s %5s %10s %10s %10s %7s %7s\n", "case", "rows", "raw-same", "raw-hand", "ours", "ratio", "vs-hand");
+    std::printf("%-52s %5s %10s %10s %10s %7s %7s\n", "case", "rows", "raw-same", "raw-hand", "ours", "ratio",
+                "vs-hand");
     bool ok = true;
     for (const Case& c : cases) {
         auto lines = searchQuery(c.condition, c.order);

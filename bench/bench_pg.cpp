@@ -41,8 +41,8 @@ const char* kS15Prefix =
 
 // The search dialog's wrapping of S15 for mix 1.
 std::vector<std::string> searchQuery(const std::string& condition, const std::string& order = {}) {
-    std::vector<std::string> lines = {"SELECT * FROM (", std::string(kS15Prefix) + "1) ORDER BY P.CODIGO_PRODUTO ASC", ")",
-                                      "/* Clausula WHERE */"};
+    std::vector<std::string> lines = {"SELECT * FROM (", std::string(kS15Prefix) + "1) ORDER BY P.CODIGO_PRODUTO ASC",
+                                      ")", "/* Clausula WHERE */"};
     if (!condition.empty()) lines.push_back(condition);
     lines.push_back("/* Clausula ORDER BY */");
     if (!order.empty()) lines.push_back(order);
@@ -136,14 +136,16 @@ int main(int argc, char** argv) {
     korva::erp::createPgPlantDatabase(raw, {"BENCHROLEPASSWORD", false});
     std::printf("generating %d products...\n", rows);
     auto started = Clock::now();
-    exec(raw, "INSERT INTO \"KORVA_VEN\".\"PRODUTO\" (\"SEQUENCIAL_PRODUTO\", \"CODIGO_PRODUTO\", \"DESCRICAO\","
-              " \"TIPO_CLASSIFICACAO\", \"UNIDADE\", \"ATIVO\")"
-              " SELECT g, lpad(g::text, 7, '0'),"
-              " (ARRAY['PERNIL SUINO CONGELADO','PALETA BOVINA RESFRIADA','COXA DE FRANGO','FIGADO BOVINO',"
-              "'LOMBO SUINO','CARCACA BOVINA','SEBO INDUSTRIAL','PEITO DE FRANGO','COSTELA SUINA','ACEM BOVINO'])"
-              "[1 + (g::bigint * 7919) % 10] || ' ' || g,"
-              " (ARRAY['CCO','PAC','PAC','MIU','SUB','CCO'])[1 + g % 6], 'KG', 1"
-              " FROM generate_series(1, " + std::to_string(rows) + ") g");
+    exec(raw,
+         "INSERT INTO \"KORVA_VEN\".\"PRODUTO\" (\"SEQUENCIAL_PRODUTO\", \"CODIGO_PRODUTO\", \"DESCRICAO\","
+         " \"TIPO_CLASSIFICACAO\", \"UNIDADE\", \"ATIVO\")"
+         " SELECT g, lpad(g::text, 7, '0'),"
+         " (ARRAY['PERNIL SUINO CONGELADO','PALETA BOVINA RESFRIADA','COXA DE FRANGO','FIGADO BOVINO',"
+         "'LOMBO SUINO','CARCACA BOVINA','SEBO INDUSTRIAL','PEITO DE FRANGO','COSTELA SUINA','ACEM BOVINO'])"
+         "[1 + (g::bigint * 7919) % 10] || ' ' || g,"
+         " (ARRAY['CCO','PAC','PAC','MIU','SUB','CCO'])[1 + g % 6], 'KG', 1"
+         " FROM generate_series(1, " +
+             std::to_string(rows) + ") g");
     exec(raw, "ANALYZE");
     std::printf("generated in %.1f s\n", std::chrono::duration<double>(Clock::now() - started).count());
 
@@ -164,7 +166,8 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (const Case& c : cases) {
         auto lines = searchQuery(c.condition);
-        auto translated = korva::sql::translate(joined(lines), cat, korva::sql::Dialect::PostgreSQL).statements.at(0).text;
+        auto translated =
+            korva::sql::translate(joined(lines), cat, korva::sql::Dialect::PostgreSQL).statements.at(0).text;
         for (int n : {20, 2}) {
             // The two alternate, so that load from elsewhere on the machine
             // falls on both; the fastest run of each is compared.
@@ -207,7 +210,8 @@ int main(int argc, char** argv) {
     // The whole result read at once (what a plain PQexec would do) for scale.
     {
         auto lines = searchQuery("");
-        auto translated = korva::sql::translate(joined(lines), cat, korva::sql::Dialect::PostgreSQL).statements.at(0).text;
+        auto translated =
+            korva::sql::translate(joined(lines), cat, korva::sql::Dialect::PostgreSQL).statements.at(0).text;
         const long before = statusKiB("VmRSS:");
         auto a = Clock::now();
         PGresult* r = PQexec(raw, translated.c_str());

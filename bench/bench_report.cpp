@@ -89,25 +89,25 @@ void plainLoop(korva::dataset::Query& q, const QString& pdf) {
     const QFont font = report::qtFont({}, 96), bold = report::qtFont({QStringLiteral("Arial"), 10, true}, 96),
                 title = report::qtFont({QStringLiteral("Arial"), 14}, 96);
     std::vector<int> fields;
-    for (const Columns& c : kColumns)
-        fields.push_back(static_cast<int>(q.fieldByName(c.field).index()));
+    for (const Columns& c : kColumns) fields.push_back(static_cast<int>(q.fieldByName(c.field).index()));
     const double x0 = report::mm(10), y0 = report::mm(10);
     constexpr int kRowsPerPage = 54;
     for (std::size_t row = 0; q.rowExists(row); ++row) {
         const int onPage = static_cast<int>(row % kRowsPerPage);
         if (onPage == 0) {
-            if (row > 0)
-                w.newPage();
+            if (row > 0) w.newPage();
             p.setFont(title);
             p.drawText(QRectF((x0 + 400) * s, (y0 + 40) * s, 318 * s, 24 * s), Qt::AlignRight, "Listagem Produtos");
             p.setFont(bold);
             double x = x0 + 1;
             for (const Columns& c : kColumns) {
-                p.drawText(QRectF(x * s, (y0 + 68) * s, c.width * s, 16 * s), Qt::AlignRight, QString::fromUtf8(c.caption));
+                p.drawText(QRectF(x * s, (y0 + 68) * s, c.width * s, 16 * s), Qt::AlignRight,
+                           QString::fromUtf8(c.caption));
                 x += c.width + 10;
             }
             p.setFont(font);
-            p.drawText(QRectF(x0 * s, (y0 + 1010) * s, 300 * s, 16 * s), 0, QStringLiteral(" KORVA - Sistemas Corporativos"));
+            p.drawText(QRectF(x0 * s, (y0 + 1010) * s, 300 * s, 16 * s), 0,
+                       QStringLiteral(" KORVA - Sistemas Corporativos"));
             p.drawText(QRectF((x0 + 624) * s, (y0 + 1010) * s, 90 * s, 16 * s), 0,
                        QStringLiteral("Página: %1").arg(row / kRowsPerPage + 1));
         }
@@ -154,8 +154,7 @@ struct Run {
 
 Run runChild(const char* self, const char* mode, const std::string& db, const std::string& pdf) {
     int out[2];
-    if (pipe(out) != 0)
-        throw std::runtime_error("pipe");
+    if (pipe(out) != 0) throw std::runtime_error("pipe");
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(out[1], STDOUT_FILENO);
@@ -166,8 +165,7 @@ Run runChild(const char* self, const char* mode, const std::string& db, const st
     close(out[1]);
     std::string text;
     char buf[256];
-    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
-        text.append(buf, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
     close(out[0]);
     int status = 0;
     rusage usage{};
@@ -202,8 +200,7 @@ double previewFirstPage(korva_db* handle) {
         korva::reports::TF_Listagem5 l;
         l.CriaRelatorio(grid);
         auto* w = new report::PreviewWindow(l.report);
-        if (w->pageCount() < 1)
-            throw std::runtime_error("no first page");
+        if (w->pageCount() < 1) throw std::runtime_error("no first page");
         ms = msSince(start);
         w->free();
     }
@@ -217,8 +214,7 @@ double previewFirstPage(korva_db* handle) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc == 5 && std::strcmp(argv[1], "--child") == 0)
-        return child(argv[2], argv[3], argv[4]);
+    if (argc == 5 && std::strcmp(argv[1], "--child") == 0) return child(argv[2], argv[3], argv[4]);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     auto dir = std::filesystem::temp_directory_path() / ("korva-bench-report-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);

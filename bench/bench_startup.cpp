@@ -40,8 +40,7 @@ Run runOnce(const std::vector<std::string>& args) {
     const pid_t pid = fork();
     if (pid == 0) {
         std::vector<char*> argv;
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         if (int devnull = open("/dev/null", O_WRONLY); devnull >= 0) {
             dup2(devnull, 1);

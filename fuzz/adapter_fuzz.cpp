@@ -86,7 +86,8 @@ void checkShape(std::string_view input, std::string_view out) {
         if (c == '/' && i + 1 < out.size() && out[i + 1] == '*') fault("'/*' comment in the output", input, out);
         ++i;
     }
-    if (!sqlite3_complete((std::string(out) + ";").c_str())) fault("the engine does not see one whole statement", input, out);
+    if (!sqlite3_complete((std::string(out) + ";").c_str()))
+        fault("the engine does not see one whole statement", input, out);
 }
 
 }  // namespace
@@ -95,8 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     try {
         korva::sql::parameterNames(input);
-    } catch (const korva::sql::TranslationError&) {
-    }
+    } catch (const korva::sql::TranslationError&) {}
     korva::sql::Translation t;
     try {
         t = korva::sql::translate(input, catalogue(), korva::sql::Dialect::SQLite);

@@ -18,8 +18,7 @@ namespace {
 }
 
 void checkValue(const std::string& v, const std::string& text) {
-    if (v.find('\n') != std::string::npos || v.find('\r') != std::string::npos)
-        fault("line break in a value", text);
+    if (v.find('\n') != std::string::npos || v.find('\r') != std::string::npos) fault("line break in a value", text);
     if (!v.empty() && (v.front() == ' ' || v.front() == '\t' || v.back() == ' ' || v.back() == '\t'))
         fault("blank around a value", text);
 }
@@ -32,8 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto open = DeploymentSettings::parse(text, DeploymentSettings::Secrets::Leave);
     for (const std::string* v : {&all.serverName, &all.userName, &all.password, &all.rolePassword})
         checkValue(*v, text);
-    if (!open.password.empty() || !open.rolePassword.empty())
-        fault("a secret read while secrets are left out", text);
+    if (!open.password.empty() || !open.rolePassword.empty()) fault("a secret read while secrets are left out", text);
     if (open.serverName != all.serverName || open.userName != all.userName)
         fault("leaving the secrets out changed the other settings", text);
     return 0;

@@ -30,8 +30,7 @@ std::string outsideQuotes(std::string_view s, const std::string& whole) {
     bool inside = false;
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] != '\'') {
-            if (!inside)
-                out += s[i];
+            if (!inside) out += s[i];
             continue;
         }
         if (inside && i + 1 < s.size() && s[i + 1] == '\'') {
@@ -39,24 +38,20 @@ std::string outsideQuotes(std::string_view s, const std::string& whole) {
             continue;
         }
         inside = !inside;
-        if (!inside)
-            out += '#';  // where a literal stood
+        if (!inside) out += '#';  // where a literal stood
     }
-    if (inside)
-        fault("a literal does not close", whole);
+    if (inside) fault("a literal does not close", whole);
     return out;
 }
 
 void eraseAll(std::string& s, std::string_view what) {
-    for (std::size_t at; (at = s.find(what)) != std::string::npos;)
-        s.erase(at, what.size());
+    for (std::size_t at; (at = s.find(what)) != std::string::npos;) s.erase(at, what.size());
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0)
-        return 0;
+    if (size == 0) return 0;
     const std::size_t nOps = std::size(kOperadoresFiltro);
     const std::string op = kOperadoresFiltro[data[0] % nOps];
     const auto kind = static_cast<FilterFieldKind>((data[0] / nOps) % 3);
@@ -72,13 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const InvalidCriterion&) {
         return 0;
     } catch (const InvalidDate&) {
-        if (kind != FilterFieldKind::DateTime)
-            fault("date message for a column that is no date", v1);
+        if (kind != FilterFieldKind::DateTime) fault("date message for a column that is no date", v1);
         return 0;
     }
     const std::string head = "OR  \"COL\" " + sqlOperator(op) + " ";
-    if (line.rfind(head, 0) != 0)
-        fault("the line does not start with the column and operator", line);
+    if (line.rfind(head, 0) != 0) fault("the line does not start with the column and operator", line);
     std::string outside = outsideQuotes(std::string_view(line).substr(head.size()), line);
     eraseAll(outside, "TO_DATE");
     eraseAll(outside, " AND ");
@@ -87,7 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               c == ')' || c == '#'))
             fault("SQL outside the literals", line);
     // The literal checker accepts only what it writes back unchanged.
-    if (const auto l = checkedLiteral(v1); l && *l != v1)
-        fault("a checked literal changed", v1);
+    if (const auto l = checkedLiteral(v1); l && *l != v1) fault("a checked literal changed", v1);
     return 0;
 }

@@ -17,13 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (char decimal : {',', '.'}) {
         const auto g = pesoEmGramas(text, decimal);
-        if (!g)
-            continue;
-        if (*g < 0 || *g > kPesoMaximoGramas)
-            std::abort();
+        if (!g) continue;
+        if (*g < 0 || *g > kPesoMaximoGramas) std::abort();
         const char grouping = decimal == ',' ? '.' : ',';
-        if (pesoEmGramas(formataKg(*g, decimal, grouping), decimal) != g)
-            std::abort();
+        if (pesoEmGramas(formataKg(*g, decimal, grouping), decimal) != g) std::abort();
     }
     // Percentages from the bytes, the last one completing 100,00.
     std::vector<std::int64_t> shares;
@@ -35,21 +32,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     shares.push_back(left);
     std::int64_t weight = 0;
-    for (std::size_t i = 0; i < size && i < 8; ++i)
-        weight = (weight << 8) | data[i];
+    for (std::size_t i = 0; i < size && i < 8; ++i) weight = (weight << 8) | data[i];
     weight &= 0x7fffffffffffffff;
     const Simulacao s = simulaRendimento("V", weight, shares);
-    if (s.recusa || s.gramas.size() != shares.size())
-        std::abort();
+    if (s.recusa || s.gramas.size() != shares.size()) std::abort();
     __int128 total = 0;
     for (std::size_t i = 0; i < shares.size(); ++i) {
         const __int128 exact = static_cast<__int128>(weight) * shares[i];  // in 1/10000 g
         const __int128 diff = static_cast<__int128>(s.gramas[i]) * 10000 - exact;
-        if (diff <= -10000 || diff >= 10000)
-            std::abort();
+        if (diff <= -10000 || diff >= 10000) std::abort();
         total += s.gramas[i];
     }
-    if (total != weight)
-        std::abort();
+    if (total != weight) std::abort();
     return 0;
 }

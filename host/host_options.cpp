@@ -19,8 +19,7 @@ HostOptions parseHostOptions(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size())
-                throw std::invalid_argument(a + " needs a value");
+            if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
             return args[++i];
         };
         if (a == "--db") {
@@ -31,8 +30,7 @@ HostOptions parseHostOptions(const std::vector<std::string>& args) {
                 throw std::invalid_argument("--lang is 1 (Portuguese), 2 (Spanish) or 3 (English)");
         } else if (a == "--user") {
             o.user = value();
-            if (o.user.empty())
-                throw std::invalid_argument("--user needs a name");
+            if (o.user.empty()) throw std::invalid_argument("--user needs a name");
         } else if (a == "--company") {
             o.company = wholeNumber(a, value());
         } else if (a == "--non-modal") {
@@ -42,15 +40,12 @@ HostOptions parseHostOptions(const std::vector<std::string>& args) {
         } else if (a == "--open") {
             const std::string& name = value();
             bool known = false;
-            for (const char* n : kDemoNames)
-                known = known || name == n;
-            if (!known)
-                throw std::invalid_argument("--open does not know \"" + name + "\"");
+            for (const char* n : kDemoNames) known = known || name == n;
+            if (!known) throw std::invalid_argument("--open does not know \"" + name + "\"");
             o.open = name;
         } else if (a == "--print-to") {
             o.printTo = value();
-            if (o.printTo->empty())
-                throw std::invalid_argument("--print-to needs a file name");
+            if (o.printTo->empty()) throw std::invalid_argument("--print-to needs a file name");
         } else {
             throw std::invalid_argument("unknown option " + a);
         }

@@ -19,8 +19,9 @@ struct HostOptions {
 };
 
 // The names --open accepts.
-inline constexpr const char* kDemoNames[] = {"F_Produtos",        "F_PesquisaGlobal",        "F_PesquisaGlobal2",
-                                             "F_PesquisaGlobal5", "F_PesquisaGlobal5Report", "F_PesquisaGlobal5Report-multi"};
+inline constexpr const char* kDemoNames[] = {
+    "F_Produtos",        "F_PesquisaGlobal",        "F_PesquisaGlobal2",
+    "F_PesquisaGlobal5", "F_PesquisaGlobal5Report", "F_PesquisaGlobal5Report-multi"};
 
 // Throws std::invalid_argument with a message for the user.
 HostOptions parseHostOptions(const std::vector<std::string>& args);

@@ -43,8 +43,7 @@ void writeSession(PluginLibrary& lib, korva_db* db, const HostOptions& o) {
 
 void checkExport(PluginLibrary& lib, const char* name) {
     char err[2048] = "";
-    if (lib.lastError(err, sizeof err) != 0)
-        throw HostError(std::string(name) + " failed: " + err);
+    if (lib.lastError(err, sizeof err) != 0) throw HostError(std::string(name) + " failed: " + err);
 }
 
 int runSession(const HostOptions& o) {
@@ -52,17 +51,14 @@ int runSession(const HostOptions& o) {
     checkExport(lib, "Loading the library");
     char err[1024] = "";
     korva_db* db = lib.db_open(o.db.c_str(), 1, err, sizeof err);
-    if (!db)
-        throw HostError(std::string("Cannot open the plant database: ") + err);
+    if (!db) throw HostError(std::string("Cannot open the plant database: ") + err);
     int status = 0;
     try {
         writeSession(lib, db, o);
         lib.dbSync(nullptr, db, nullptr);
         checkExport(lib, "DBSync");
-        if (o.printTo)
-            lib.printTo(o.printTo->c_str());
-        if (o.script && lib.scriptStart(o.script->c_str(), err, sizeof err) != 0)
-            throw HostError(err);
+        if (o.printTo) lib.printTo(o.printTo->c_str());
+        if (o.script && lib.scriptStart(o.script->c_str(), err, sizeof err) != 0) throw HostError(err);
         if (o.open) {
             auto print = [](const char* text, void*) {
                 std::printf("%s\n", text);
@@ -73,8 +69,7 @@ int runSession(const HostOptions& o) {
         } else {
             lib.exMixCorte(nullptr, o.modal ? 1 : 0);
             checkExport(lib, "Ex_F_MixCorte");
-            if (!o.modal)
-                lib.runWindows();
+            if (!o.modal) lib.runWindows();
         }
         char report[4096] = "";
         if (lib.scriptFinish(report, sizeof report) != 0) {

@@ -12,20 +12,17 @@ namespace {
 template <typename F>
 void lookUp(void* handle, const char* name, F& target) {
     void* symbol = dlsym(handle, name);
-    if (!symbol)
-        throw std::runtime_error(std::string("The library has no function ") + name);
+    if (!symbol) throw std::runtime_error(std::string("The library has no function ") + name);
     target = reinterpret_cast<F>(symbol);
 }
 
 }  // namespace
 
 std::string PluginLibrary::defaultPath() {
-    if (const char* p = std::getenv("KORVA_PLUGIN"); p && *p)
-        return p;
+    if (const char* p = std::getenv("KORVA_PLUGIN"); p && *p) return p;
     char exe[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0)
-        return "libkorva_cutmix.so";
+    if (n <= 0) return "libkorva_cutmix.so";
     std::string dir(exe, static_cast<std::size_t>(n));
     dir.erase(dir.find_last_of('/') + 1);
     return dir + "libkorva_cutmix.so";

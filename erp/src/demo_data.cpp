@@ -72,9 +72,10 @@ void loadPalletModels(sqlite3* db) {
         {6, "PALLET DESCARTÁVEL 0,80 X 1,20", "P", 0, 30},
         {7, "PALLET MISTO CÂMARA 5 (DESATIVADA)", "M", 0, std::nullopt},
     };
-    Statement insert(db,
-                     "INSERT INTO KORVA_PCP__MODELO_PALLET (ID_MODELO_PALLET, DESCRICAO, TIPO, ATIVO, QUANTIDADE_CAIXAS)"
-                     " VALUES (?1, ?2, ?3, ?4, ?5)");
+    Statement insert(
+        db,
+        "INSERT INTO KORVA_PCP__MODELO_PALLET (ID_MODELO_PALLET, DESCRICAO, TIPO, ATIVO, QUANTIDADE_CAIXAS)"
+        " VALUES (?1, ?2, ?3, ?4, ?5)");
     for (const auto& m : models)
         insert.bind(1, m.id).bind(2, m.description).bind(3, m.type).bind(4, m.active).bind(5, m.boxes).run();
 }

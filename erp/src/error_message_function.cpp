@@ -12,8 +12,7 @@ namespace korva::erp::detail {
 namespace {
 
 std::optional<std::string> lookUp(sqlite3* db, const OracleErrorLine& error) {
-    Statement specific(db,
-                       "SELECT MENSAGEM FROM KORVA__ERRO_MENSAGEM WHERE CODIGO_ERRO = ?1 AND OBJETO = ?2");
+    Statement specific(db, "SELECT MENSAGEM FROM KORVA__ERRO_MENSAGEM WHERE CODIGO_ERRO = ?1 AND OBJETO = ?2");
     for (const auto& object : error.objects) {
         specific.bind(1, error.code).bind(2, std::string_view(object));
         if (specific.step()) return specific.text(0);
@@ -45,8 +44,7 @@ void mensagemErro(sqlite3_context* ctx, sqlite3_value** argv) {
     for (const auto& error : parseOracleMessage(message)) {
         if (isApplicationError(error.code)) {
             if (error.detail.empty()) continue;
-            sqlite3_result_text(ctx, error.detail.c_str(), static_cast<int>(error.detail.size()),
-                                SQLITE_TRANSIENT);
+            sqlite3_result_text(ctx, error.detail.c_str(), static_cast<int>(error.detail.size()), SQLITE_TRANSIENT);
             return;
         }
         if (auto text = lookUp(db, error)) {

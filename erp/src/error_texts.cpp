@@ -66,8 +66,9 @@ constexpr std::array kTexts{
     ErrorText{904, nullptr, "Campo inválido no comando enviado ao banco de dados. Contate o suporte do sistema."},
     ErrorText{1722, nullptr, "Número inválido."},
     ErrorText{1476, nullptr, "Divisão por zero."},
-    ErrorText{1114, nullptr,
-              "Não foi possível gravar no banco de dados (falha de disco). Nada foi gravado; verifique o disco e tente novamente."},
+    ErrorText{
+        1114, nullptr,
+        "Não foi possível gravar no banco de dados (falha de disco). Nada foi gravado; verifique o disco e tente novamente."},
     ErrorText{1115, nullptr, "Não foi possível ler o banco de dados (falha de disco). Contate o suporte do sistema."},
     ErrorText{1979, nullptr,
               "Não foi possível ativar a permissão de acesso do sistema: senha inválida. "

@@ -19,8 +19,9 @@ void generateProducts(sqlite3* db, int count, int firstSequencial) {
     // the page cache; building them once over the full table sorts instead.
     std::vector<std::string> indexes;
     {
-        detail::Statement list(db, "SELECT name, sql FROM sqlite_master WHERE type = 'index'"
-                                   " AND tbl_name = 'KORVA_VEN__PRODUTO' AND sql IS NOT NULL");
+        detail::Statement list(db,
+                               "SELECT name, sql FROM sqlite_master WHERE type = 'index'"
+                               " AND tbl_name = 'KORVA_VEN__PRODUTO' AND sql IS NOT NULL");
         std::vector<std::string> names;
         while (list.step()) {
             names.push_back(list.text(0));

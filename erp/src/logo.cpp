@@ -89,14 +89,14 @@ public:
         out[0] = 'B';
         out[1] = 'M';
         put32(2, fileSize);
-        put32(10, 54);                       // pixel data offset
-        put32(14, 40);                       // BITMAPINFOHEADER
+        put32(10, 54);  // pixel data offset
+        put32(14, 40);  // BITMAPINFOHEADER
         put32(18, std::uint32_t(width_));
-        put32(22, std::uint32_t(height_));   // positive: rows stored bottom-up
-        put16(26, 1);                        // planes
-        put16(28, 24);                       // bits per pixel
+        put32(22, std::uint32_t(height_));  // positive: rows stored bottom-up
+        put16(26, 1);                       // planes
+        put16(28, 24);                      // bits per pixel
         put32(34, imageSize);
-        put32(38, 2835);                     // 72 dpi
+        put32(38, 2835);  // 72 dpi
         put32(42, 2835);
         for (int y = 0; y < height_; ++y) {
             std::size_t row = 54 + std::size_t(height_ - 1 - y) * rowSize;
@@ -131,13 +131,11 @@ std::vector<std::uint8_t> drawLogoBmp(std::string_view initials, std::string_vie
     canvas.fillRing(badge, badge, badge - 12, badge - 10, white);
     constexpr int initialsScale = 5;
     int initialsWidth = Canvas::textWidth(initials, initialsScale);
-    canvas.text(badge - initialsWidth / 2, badge - kGlyphHeight * initialsScale / 2, initials, initialsScale,
-                white);
+    canvas.text(badge - initialsWidth / 2, badge - kGlyphHeight * initialsScale / 2, initials, initialsScale, white);
 
     const int nameY = badge - kGlyphHeight * nameScale / 2 - 6;
     canvas.text(nameX, nameY, tradeName, nameScale, colour);
-    canvas.fillRect(nameX, nameY + kGlyphHeight * nameScale + 8, Canvas::textWidth(tradeName, nameScale), 4,
-                    colour);
+    canvas.fillRect(nameX, nameY + kGlyphHeight * nameScale + 8, Canvas::textWidth(tradeName, nameScale), 4, colour);
     return canvas.toBmp();
 }
 

@@ -76,8 +76,7 @@ std::vector<OracleErrorLine> parseOracleMessage(std::string_view message) {
         std::size_t start, textStart;
     };
     std::vector<Hit> hits;
-    for (std::size_t pos = message.find("ORA-"); pos != std::string_view::npos;
-         pos = message.find("ORA-", pos + 1)) {
+    for (std::size_t pos = message.find("ORA-"); pos != std::string_view::npos; pos = message.find("ORA-", pos + 1)) {
         if (auto end = codeEnd(message, pos)) hits.push_back({pos, end});
     }
     std::vector<OracleErrorLine> errors;

@@ -99,9 +99,10 @@ namespace detail {
 // types as the server's, no case-blind collation (the routines compare in
 // upper case instead).
 std::string pgDefinition(const std::string& sqlite) {
-    static const std::set<std::string> keywords{
-        "CREATE", "TABLE", "INDEX", "UNIQUE", "ON", "PRIMARY", "KEY", "NOT", "NULL", "DEFAULT", "CONSTRAINT",
-        "CHECK", "IN", "REFERENCES", "FOREIGN", "DELETE", "CASCADE", "AND", "OR", "SET", "UPDATE", "NO", "ACTION"};
+    static const std::set<std::string> keywords{"CREATE", "TABLE",      "INDEX",   "UNIQUE",  "ON",         "PRIMARY",
+                                                "KEY",    "NOT",        "NULL",    "DEFAULT", "CONSTRAINT", "CHECK",
+                                                "IN",     "REFERENCES", "FOREIGN", "DELETE",  "CASCADE",    "AND",
+                                                "OR",     "SET",        "UPDATE",  "NO",      "ACTION"};
     std::string out;
     std::size_t i = 0;
     const std::size_t n = sqlite.size();
@@ -109,7 +110,8 @@ std::string pgDefinition(const std::string& sqlite) {
         const char c = sqlite[i];
         if (c == '\'') {
             std::size_t end = i + 1;
-            while (end < n && !(sqlite[end] == '\'' && (end + 1 >= n || sqlite[end + 1] != '\''))) end += sqlite[end] == '\'' ? 2 : 1;
+            while (end < n && !(sqlite[end] == '\'' && (end + 1 >= n || sqlite[end + 1] != '\'')))
+                end += sqlite[end] == '\'' ? 2 : 1;
             out.append(sqlite, i, end + 1 - i);
             i = end + 1;
             continue;
@@ -129,16 +131,26 @@ std::string pgDefinition(const std::string& sqlite) {
             while (i < n && isWordChar(sqlite[i])) ++i;
             continue;
         }
-        if (keywords.count(upper)) out += upper;
-        else if (upper == "TEXT") out += "text";
-        else if (upper == "INTEGER" || upper == "INT") out += "bigint";
-        else if (upper == "NUMBER") out += "numeric";
-        else if (upper == "BLOB") out += "bytea";
-        else if (upper == "REAL") out += "double precision";
-        else if (upper == "DATE") out += "timestamp(0)";
-        else if (upper == "IFNULL") out += "COALESCE";
-        else if (upper.find("__") != std::string::npos) out += pgTableName(upper);
-        else out += quoteName(upper);
+        if (keywords.count(upper))
+            out += upper;
+        else if (upper == "TEXT")
+            out += "text";
+        else if (upper == "INTEGER" || upper == "INT")
+            out += "bigint";
+        else if (upper == "NUMBER")
+            out += "numeric";
+        else if (upper == "BLOB")
+            out += "bytea";
+        else if (upper == "REAL")
+            out += "double precision";
+        else if (upper == "DATE")
+            out += "timestamp(0)";
+        else if (upper == "IFNULL")
+            out += "COALESCE";
+        else if (upper.find("__") != std::string::npos)
+            out += pgTableName(upper);
+        else
+            out += quoteName(upper);
     }
     return out;
 }
@@ -154,7 +166,8 @@ void createPgSchema(PGconn* conn) {
     for (const char* sequence : detail::kSequences) {
         std::string s = sequence;
         auto dot = s.find('.');
-        pgExec(conn, "CREATE SEQUENCE " + quoteName(s.substr(0, dot)) + "." + quoteName(s.substr(dot + 1)) + " START 1");
+        pgExec(conn,
+               "CREATE SEQUENCE " + quoteName(s.substr(0, dot)) + "." + quoteName(s.substr(dot + 1)) + " START 1");
     }
     // Rights of the module's database role. The role may exist already: it
     // belongs to the server, not to one database.
@@ -242,7 +255,8 @@ void copyTable(sqlite3* source, PGconn* target, const std::string& table, const 
     }
     std::string buffer;
     try {
-        std::string sql = "SELECT " + sourceList + " FROM " + quoteName(table) + (skipWhere.empty() ? "" : " WHERE " + skipWhere);
+        std::string sql =
+            "SELECT " + sourceList + " FROM " + quoteName(table) + (skipWhere.empty() ? "" : " WHERE " + skipWhere);
         detail::Statement rows(source, sql);
         while (rows.step()) {
             for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
@@ -270,9 +284,10 @@ void copyTable(sqlite3* source, PGconn* target, const std::string& table, const 
 void copyRows(sqlite3* source, PGconn* target) {
     std::vector<std::string> tables;
     {
-        detail::Statement list(source,
-                               "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"
-                               " AND name NOT IN ('DUAL', 'KORVA_SEQUENCES') ORDER BY name");
+        detail::Statement list(
+            source,
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"
+            " AND name NOT IN ('DUAL', 'KORVA_SEQUENCES') ORDER BY name");
         while (list.step()) tables.push_back(list.text(0));
     }
     // Parents before children: the cut-mix lists refer to the mixes.
@@ -298,8 +313,9 @@ void copyRows(sqlite3* source, PGconn* target) {
                          {regclass.c_str(), value.c_str()});
     }
     // The session probe, as the embedded engine has it beside the catalogue.
-    pgExec(target, "INSERT INTO public.\"KORVA_CATALOGUE\" (\"NAME\", \"KIND\") VALUES ('KORVA.SESSION_INFO', 'FUNCTION')"
-                   " ON CONFLICT DO NOTHING");
+    pgExec(target,
+           "INSERT INTO public.\"KORVA_CATALOGUE\" (\"NAME\", \"KIND\") VALUES ('KORVA.SESSION_INFO', 'FUNCTION')"
+           " ON CONFLICT DO NOTHING");
     pgExec(target, "ANALYZE");
 }
 

@@ -31,8 +31,7 @@ private:
 
 void removeFiles(const std::string& path) {
     std::error_code ignored;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        std::filesystem::remove(path + suffix, ignored);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path + suffix, ignored);
 }
 
 void build(const std::string& path, const CreateOptions& options) {
@@ -60,8 +59,7 @@ void createPlantDatabase(const std::string& path, const CreateOptions& options) 
                                  ": the KORVA_USER role password is a deployment setting and must be given");
     std::error_code error;
     bool exists = std::filesystem::exists(path, error);
-    if (error)
-        throw std::runtime_error("Cannot create the plant database " + path + ": " + error.message());
+    if (error) throw std::runtime_error("Cannot create the plant database " + path + ": " + error.message());
     if (exists)
         throw std::runtime_error("Cannot create the plant database " + path +
                                  ": the file already exists; choose a new file or remove the old one first");

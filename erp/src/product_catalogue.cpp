@@ -12,46 +12,50 @@ struct Group {
     const char* classification;
     std::vector<const char*> primals;  // sold chilled to the cutting room: 'CCO'
     std::vector<const char*> cuts;
-    bool packed;                       // by-products go out in bulk only
+    bool packed;  // by-products go out in bulk only
 };
 
 const std::array<const char*, 2> kStates{"RESF.", "CONG."};
-const std::array<const char*, 7> kPackings{"PEÇA", "GRANEL", "CX 10KG", "CX 20KG", "BANDEJA 1KG", "VÁCUO 2,5KG",
-                                           "IQF 1KG"};
+const std::array<const char*, 7> kPackings{"PEÇA",        "GRANEL",      "CX 10KG", "CX 20KG",
+                                           "BANDEJA 1KG", "VÁCUO 2,5KG", "IQF 1KG"};
 const std::array<const char*, 3> kMarkets{"", "EXPORTAÇÃO", "FOOD SERVICE"};
 
 std::vector<Group> groups() {
     return {
-        {1, "PAC",
+        {1,
+         "PAC",
          {"MEIA CARCAÇA BOVINA", "QUARTO TRASEIRO BOVINO", "QUARTO DIANTEIRO BOVINO", "PONTA DE AGULHA BOVINA",
           "TRASEIRO SERROTE BOVINO"},
-         {"ALCATRA BOVINA", "PICANHA BOVINA", "MAMINHA BOVINA", "CONTRAFILÉ BOVINO", "FILÉ MIGNON BOVINO",
-          "CUPIM BOVINO", "ACÉM BOVINO", "PALETA BOVINA", "COXÃO MOLE BOVINO", "COXÃO DURO BOVINO",
-          "PATINHO BOVINO", "LAGARTO BOVINO", "MÚSCULO BOVINO", "FRALDINHA BOVINA", "COSTELA BOVINA",
-          "CAPA DE FILÉ BOVINA", "PEITO BOVINO", "FILÉ DE COSTELA BOVINO", "CARNE MOÍDA BOVINA",
-          "RETALHO BOVINO"},
+         {"ALCATRA BOVINA",      "PICANHA BOVINA", "MAMINHA BOVINA",         "CONTRAFILÉ BOVINO",  "FILÉ MIGNON BOVINO",
+          "CUPIM BOVINO",        "ACÉM BOVINO",    "PALETA BOVINA",          "COXÃO MOLE BOVINO",  "COXÃO DURO BOVINO",
+          "PATINHO BOVINO",      "LAGARTO BOVINO", "MÚSCULO BOVINO",         "FRALDINHA BOVINA",   "COSTELA BOVINA",
+          "CAPA DE FILÉ BOVINA", "PEITO BOVINO",   "FILÉ DE COSTELA BOVINO", "CARNE MOÍDA BOVINA", "RETALHO BOVINO"},
          true},
-        {2, "PAC",
-         {"CARCAÇA SUÍNA", "MEIA CARCAÇA SUÍNA", "PERNIL SUÍNO C/ OSSO", "PALETA SUÍNA C/ OSSO",
-          "LOMBO SUÍNO C/ OSSO", "BARRIGA SUÍNA C/ COSTELA"},
+        {2,
+         "PAC",
+         {"CARCAÇA SUÍNA", "MEIA CARCAÇA SUÍNA", "PERNIL SUÍNO C/ OSSO", "PALETA SUÍNA C/ OSSO", "LOMBO SUÍNO C/ OSSO",
+          "BARRIGA SUÍNA C/ COSTELA"},
          {"PERNIL SUÍNO S/ OSSO", "PALETA SUÍNA S/ OSSO", "LOMBO SUÍNO", "FILÉ MIGNON SUÍNO", "CARRÉ SUÍNO",
           "COPA LOMBO SUÍNA", "COSTELA SUÍNA", "BARRIGA SUÍNA", "PANCETA SUÍNA", "TOUCINHO SUÍNO", "PELE SUÍNA",
           "PÉ SUÍNO", "ORELHA SUÍNA", "JOELHO SUÍNO", "RETALHO SUÍNO", "CARNE MOÍDA SUÍNA", "OSSO SUÍNO",
           "SOBREPALETA SUÍNA"},
          true},
-        {3, "PAC",
+        {3,
+         "PAC",
          {"FRANGO INTEIRO", "PEITO DE FRANGO C/ OSSO", "COXA E SOBRECOXA DE FRANGO", "CARCAÇA DE FRANGO"},
          {"FILÉ DE PEITO DE FRANGO", "PEITO DE FRANGO S/ OSSO", "COXA DE FRANGO", "SOBRECOXA DE FRANGO",
           "ASA DE FRANGO", "COXINHA DA ASA DE FRANGO", "MEIO DA ASA DE FRANGO", "PONTA DA ASA DE FRANGO",
           "FILEZINHO SASSAMI DE FRANGO", "DORSO DE FRANGO", "PELE DE FRANGO", "CMS DE FRANGO"},
          true},
-        {4, "MIU",
+        {4,
+         "MIU",
          {},
          {"FÍGADO BOVINO", "CORAÇÃO BOVINO", "LÍNGUA BOVINA", "RABO BOVINO", "BUCHO BOVINO", "RIM BOVINO",
-          "FÍGADO SUÍNO", "CORAÇÃO SUÍNO", "LÍNGUA SUÍNA", "FÍGADO DE FRANGO", "CORAÇÃO DE FRANGO",
-          "MOELA DE FRANGO", "PÉ DE FRANGO", "PESCOÇO DE FRANGO"},
+          "FÍGADO SUÍNO", "CORAÇÃO SUÍNO", "LÍNGUA SUÍNA", "FÍGADO DE FRANGO", "CORAÇÃO DE FRANGO", "MOELA DE FRANGO",
+          "PÉ DE FRANGO", "PESCOÇO DE FRANGO"},
          true},
-        {5, "SUB",
+        {5,
+         "SUB",
          {},
          {"SEBO BOVINO", "OSSO BOVINO", "APARA DE GORDURA BOVINA", "APARA DE GORDURA SUÍNA", "SANGUE SUÍNO",
           "FARINHA DE CARNE E OSSO"},
@@ -59,8 +63,7 @@ std::vector<Group> groups() {
     };
 }
 
-std::string describe(std::string_view cut, std::string_view state, std::string_view packing,
-                     std::string_view market) {
+std::string describe(std::string_view cut, std::string_view state, std::string_view packing, std::string_view market) {
     std::string d(cut);
     d.append(" ").append(state).append(" ").append(packing);
     if (!market.empty()) d.append(" ").append(market);

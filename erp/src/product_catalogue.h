@@ -8,7 +8,7 @@
 namespace korva::erp::detail {
 
 struct ProductEntry {
-    std::string code;            // five digits, first digit is the product group
+    std::string code;  // five digits, first digit is the product group
     std::string description;
     const char* classification;  // 'CCO' carcass and primal cuts that enter cutting, 'PAC', 'MIU', 'SUB'
     bool active;

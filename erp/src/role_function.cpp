@@ -60,17 +60,14 @@ void setRole(sqlite3_context* ctx, sqlite3_value** argv) {
     SecretText clause(raw ? std::string(raw, static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))) : "");
     std::string_view rest = clause.view();
 
-    if (!sameWord(nextWord(rest), "KORVA_USER"))
-        throw OracleError("ORA-01924: role not granted or does not exist");
-    if (!sameWord(nextWord(rest), "IDENTIFIED") || !sameWord(nextWord(rest), "BY"))
-        throw OracleError(kInvalidPassword);
+    if (!sameWord(nextWord(rest), "KORVA_USER")) throw OracleError("ORA-01924: role not granted or does not exist");
+    if (!sameWord(nextWord(rest), "IDENTIFIED") || !sameWord(nextWord(rest), "BY")) throw OracleError(kInvalidPassword);
     std::string_view password = trim(rest);
     // Oracle accepts the password as a quoted identifier too.
     if (password.size() >= 2 && password.front() == '"' && password.back() == '"')
         password = password.substr(1, password.size() - 2);
 
-    Statement stored(sqlite3_context_db_handle(ctx),
-                     "SELECT VALUE FROM KORVA_SERVER_SETTINGS WHERE NAME = ?1");
+    Statement stored(sqlite3_context_db_handle(ctx), "SELECT VALUE FROM KORVA_SERVER_SETTINGS WHERE NAME = ?1");
     stored.bind(1, kRolePasswordSetting);
     if (password.empty() || !stored.step() || !verifyRolePassword(password, stored.text(0)))
         throw OracleError(kInvalidPassword);

@@ -40,8 +40,8 @@ bool fromHex(std::string_view text, std::vector<unsigned char>& out) {
     return true;
 }
 
-std::vector<unsigned char> derive(std::string_view password, const std::vector<unsigned char>& salt,
-                                  int iterations, std::size_t size) {
+std::vector<unsigned char> derive(std::string_view password, const std::vector<unsigned char>& salt, int iterations,
+                                  std::size_t size) {
     std::vector<unsigned char> key(size);
     if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
                           static_cast<int>(salt.size()), iterations, EVP_sha256(), static_cast<int>(size),
@@ -57,8 +57,8 @@ std::string hashRolePassword(std::string_view password) {
     if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1)
         throw std::runtime_error("No random salt for the role password (OpenSSL RAND_bytes failed)");
     auto key = derive(password, salt, kIterations, kHashBytes);
-    return std::string(kScheme) + "$" + std::to_string(kIterations) + "$" + toHex(salt.data(), salt.size()) +
-           "$" + toHex(key.data(), key.size());
+    return std::string(kScheme) + "$" + std::to_string(kIterations) + "$" + toHex(salt.data(), salt.size()) + "$" +
+           toHex(key.data(), key.size());
 }
 
 bool verifyRolePassword(std::string_view password, std::string_view stored) {
@@ -72,8 +72,8 @@ bool verifyRolePassword(std::string_view password, std::string_view stored) {
     int iterations = 0;
     auto [end, ec] = std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), iterations);
     std::vector<unsigned char> salt, expected;
-    if (parts[0] != kScheme || ec != std::errc() || end != parts[1].data() + parts[1].size() ||
-        iterations <= 0 || !fromHex(parts[2], salt) || !fromHex(parts[3], expected) || expected.empty())
+    if (parts[0] != kScheme || ec != std::errc() || end != parts[1].data() + parts[1].size() || iterations <= 0 ||
+        !fromHex(parts[2], salt) || !fromHex(parts[3], expected) || expected.empty())
         return false;
     auto key = derive(password, salt, iterations, expected.size());
     return CRYPTO_memcmp(key.data(), expected.data(), key.size()) == 0;

@@ -205,8 +205,7 @@ END;
 const char* detail::cutMixHistoryDefinition() { return kCutMixHistory; }
 
 std::span<const char* const> detail::tableDefinitions() {
-    static constexpr const char* parts[] = {kKorvaTables, kFiscalTables, kProductTables, kCutMixTables,
-                                            kCutMixHistory};
+    static constexpr const char* parts[] = {kKorvaTables, kFiscalTables, kProductTables, kCutMixTables, kCutMixHistory};
     return parts;
 }
 
@@ -224,12 +223,15 @@ bool upgradePlantDatabase(sqlite3* db) {
     detail::Savepoint unit(db, "KORVA_UPGRADE");
     bool added = false;
     {
-        detail::Statement has(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'KORVA_PCP__MIX_CORTE_HISTORICO'");
+        detail::Statement has(
+            db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'KORVA_PCP__MIX_CORTE_HISTORICO'");
         if (!has.step()) {
             detail::exec(db, kCutMixHistory);
-            detail::exec(db, "INSERT OR IGNORE INTO KORVA_CATALOGUE (NAME, KIND) VALUES ('KORVA_PCP.SQ_MIX_CORTE_HISTORICO', 'SEQUENCE');"
-                             "INSERT OR IGNORE INTO KORVA_SEQUENCES (NAME, LAST_VALUE, INCREMENT_BY)"
-                             " VALUES ('KORVA_PCP.SQ_MIX_CORTE_HISTORICO', 0, 1);");
+            detail::exec(
+                db,
+                "INSERT OR IGNORE INTO KORVA_CATALOGUE (NAME, KIND) VALUES ('KORVA_PCP.SQ_MIX_CORTE_HISTORICO', 'SEQUENCE');"
+                "INSERT OR IGNORE INTO KORVA_SEQUENCES (NAME, LAST_VALUE, INCREMENT_BY)"
+                " VALUES ('KORVA_PCP.SQ_MIX_CORTE_HISTORICO', 0, 1);");
             added = true;
         }
     }

@@ -10,11 +10,8 @@ namespace korva::erp::detail {
 
 // Sequences the ERP keeps, by Oracle name.
 inline constexpr std::array<const char*, 5> kSequences{
-    "KORVA_PCP.SQ_MIX_CORTE",
-    "KORVA_PCP.SQ_MIX_CORTE_ORIGEM",
-    "KORVA_PCP.SQ_MIX_CORTE_DERIVADO",
-    "KORVA_PCP.SQ_MIX_CORTE_HISTORICO",
-    "KORVA.SQ_TESTE_CADASTRO",
+    "KORVA_PCP.SQ_MIX_CORTE",           "KORVA_PCP.SQ_MIX_CORTE_ORIGEM", "KORVA_PCP.SQ_MIX_CORTE_DERIVADO",
+    "KORVA_PCP.SQ_MIX_CORTE_HISTORICO", "KORVA.SQ_TESTE_CADASTRO",
 };
 
 inline constexpr std::array<const char*, 5> kSchemas{"KORVA", "KORVA_PCP", "KORVA_VEN", "KORVA_FIS", "SYS"};

@@ -31,8 +31,6 @@ struct Session {
 // long as the last function registered with it, whatever order SQLite drops them in.
 using SessionHandle = std::shared_ptr<Session>;
 
-inline Session& session(sqlite3_context* ctx) {
-    return **static_cast<SessionHandle*>(sqlite3_user_data(ctx));
-}
+inline Session& session(sqlite3_context* ctx) { return **static_cast<SessionHandle*>(sqlite3_user_data(ctx)); }
 
 }  // namespace korva::erp::detail

@@ -3,8 +3,7 @@
 namespace korva::erp::detail {
 
 void throwLastError(sqlite3* db, std::string_view what) {
-    throw SqliteError(sqlite3_extended_errcode(db),
-                      std::string(what) + ": " + sqlite3_errmsg(db));
+    throw SqliteError(sqlite3_extended_errcode(db), std::string(what) + ": " + sqlite3_errmsg(db));
 }
 
 void exec(sqlite3* db, const char* sql) {
@@ -34,15 +33,13 @@ Statement& Statement::bind(int index, double value) {
 }
 
 Statement& Statement::bind(int index, std::string_view value) {
-    if (sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_STATIC) !=
-        SQLITE_OK)
+    if (sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_STATIC) != SQLITE_OK)
         throwLastError(db_, "Binding failed");
     return *this;
 }
 
 Statement& Statement::bindBlob(int index, const void* data, int size) {
-    if (sqlite3_bind_blob(stmt_, index, data, size, SQLITE_STATIC) != SQLITE_OK)
-        throwLastError(db_, "Binding failed");
+    if (sqlite3_bind_blob(stmt_, index, data, size, SQLITE_STATIC) != SQLITE_OK) throwLastError(db_, "Binding failed");
     return *this;
 }
 
@@ -59,8 +56,7 @@ bool Statement::step() {
 }
 
 void Statement::run() {
-    while (step()) {
-    }
+    while (step()) {}
     reset();
 }
 

@@ -33,8 +33,8 @@ int registerOne(sqlite3* db, const std::string& name, int argumentCount,
                 void (*callback)(sqlite3_context*, int, sqlite3_value**), const SessionHandle& state) {
     auto* handle = new SessionHandle(state);
     // On failure SQLite has already called destroyHandle on the user data.
-    return sqlite3_create_function_v2(db, name.c_str(), argumentCount, SQLITE_UTF8, handle, callback,
-                                      nullptr, nullptr, destroyHandle);
+    return sqlite3_create_function_v2(db, name.c_str(), argumentCount, SQLITE_UTF8, handle, callback, nullptr, nullptr,
+                                      destroyHandle);
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ std::vector<std::string> words(const std::string& statement) {
     std::string text;
     std::istringstream lines(statement);
     for (std::string line; std::getline(lines, line);)
-        if (line.find_first_not_of(" \t") == std::string::npos || line.compare(line.find_first_not_of(" \t"), 2, "--") != 0)
+        if (line.find_first_not_of(" \t") == std::string::npos ||
+            line.compare(line.find_first_not_of(" \t"), 2, "--") != 0)
             text += line + "\n";
     std::vector<std::string> out;
     std::string word;

@@ -36,8 +36,7 @@ int gridColumnCount(const QWidget* grid) {
 }
 
 void setGridSelectedColumn(QWidget* grid, int column) {
-    if (auto* g = qobject_cast<ClassicGrid*>(grid))
-        g->setSelectedColumn(column);
+    if (auto* g = qobject_cast<ClassicGrid*>(grid)) g->setSelectedColumn(column);
 }
 
 bool gridReadOnly(const QWidget* grid) {
@@ -46,8 +45,7 @@ bool gridReadOnly(const QWidget* grid) {
 }
 
 void setGridReadOnly(QWidget* grid, bool readOnly) {
-    if (auto* g = qobject_cast<ClassicGrid*>(grid))
-        g->setReadOnly(readOnly);
+    if (auto* g = qobject_cast<ClassicGrid*>(grid)) g->setReadOnly(readOnly);
 }
 
 }  // namespace korva::framework

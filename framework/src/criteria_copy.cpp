@@ -14,8 +14,7 @@ void copyCriteria(korva::dataset::Query& target, korva::dataset::Query& source) 
     source.first();
     while (!source.eof()) {
         target.append();
-        for (std::size_t i = 0; i < source.fieldCount(); ++i)
-            target.field(i).setValue(source.field(i).value());
+        for (std::size_t i = 0; i < source.fieldCount(); ++i) target.field(i).setValue(source.field(i).value());
         source.next();
         target.post();
     }

@@ -82,8 +82,8 @@ void TF_DetailGrid5::buildToolbar() {
 void TF_DetailGrid5::buildMenus() {
     PopupMenu1 = make<PopupMenu>(nullptr, "PopupMenu1");
     Novo1 = PopupMenu1->addItem("Novo1", "&Novo", QKeySequence(Qt::Key_Insert), [this] { Novo1Click(Novo1); });
-    Grava1 = PopupMenu1->addItem("Grava1", "&Grava", QKeySequence(Qt::CTRL | Qt::Key_S),
-                                 [this] { Grava1Click(Grava1); });
+    Grava1 =
+        PopupMenu1->addItem("Grava1", "&Grava", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { Grava1Click(Grava1); });
     N1 = PopupMenu1->addSeparatorItem("N1");
     Sair1 = PopupMenu1->addItem("Sair1", "&Sair", QKeySequence(Qt::Key_Escape), [this] { Sair1Click(Sair1); });
     PopupMenu1->attachTo(this);
@@ -120,13 +120,11 @@ void TF_DetailGrid5::restoreSavedObjects() {
     for (int i = 0; i < SavedObjectsCount; ++i) {
         TSavedObject& entry = SavedObjects[static_cast<std::size_t>(i)];
         if (i == 0) {
-            if (entry.OnShow)
-                OnShow = entry.OnShow;
+            if (entry.OnShow) OnShow = entry.OnShow;
             continue;
         }
         QObject* c = entry.SavedObject;
-        if (!c)
-            continue;  // gone since the pass
+        if (!c) continue;  // gone since the pass
         if (entry.SavedClass == "TSpeedButton")
             static_cast<QWidget*>(c)->setEnabled(entry.Enabled);
         else if (entry.SavedClass == "TMenuItem")
@@ -139,12 +137,10 @@ void TF_DetailGrid5::restoreSavedObjects() {
 }
 
 void TF_DetailGrid5::readOnlyPass() {
-    if (!isVisible())
-        return;  // runs again at the next activation
+    if (!isVisible()) return;  // runs again at the next activation
     // Controls still disabled by an earlier pass would otherwise be recorded
     // disabled, and the next New would "restore" them to that.
-    if (SavedObjectsCount > 0)
-        restoreSavedObjects();
+    if (SavedObjectsCount > 0) restoreSavedObjects();
     SavedObjects.assign(1, TSavedObject{});
     SavedObjects[0].SavedObject = this;
     SavedObjects[0].OnShow = std::exchange(OnShow, nullptr);
@@ -185,15 +181,13 @@ void TF_DetailGrid5::showEvent(QShowEvent* event) {
     // Activation normally runs the pass; it runs here too, so that the
     // window is never usable before it, whatever the window system does
     // about activating it.
-    if (SaveObjectsNow)
-        korva::widgets::runGuarded([this] { FormActivate(this); });
+    if (SaveObjectsNow) korva::widgets::runGuarded([this] { FormActivate(this); });
 }
 
 // --- entry points ----------------------------------------------------------------
 
 void TF_DetailGrid5::cancelPendingRecord() {
-    if (MainTable && isEditing(*MainTable))
-        MainTable->cancel();
+    if (MainTable && isEditing(*MainTable)) MainTable->cancel();
 }
 
 void TF_DetailGrid5::NovoRegistro(Query& query) {
@@ -216,8 +210,7 @@ void TF_DetailGrid5::NovoRegistro(Query& query) {
 void TF_DetailGrid5::AlteraRegistro(Query& query) {
     MainTable = &query;
     readRights();
-    if (!OnShow && SavedObjectsCount > 0 && SavedObjects[0].OnShow)
-        OnShow = SavedObjects[0].OnShow;
+    if (!OnShow && SavedObjectsCount > 0 && SavedObjects[0].OnShow) OnShow = SavedObjects[0].OnShow;
     applyInsertRight();
     SaveObjectsNow = NO_Update;
     try {
@@ -256,29 +249,23 @@ void TF_DetailGrid5::ExcluiRegistro(Query& query, bool Pergunta, int Retorno) {
                              MsgButton::Yes | MsgButton::No) == MsgButton::Yes
                       ? korva::widgets::mrYes
                       : korva::widgets::mrNo;
-    if (Retorno != korva::widgets::mrYes)
-        return;
+    if (Retorno != korva::widgets::mrYes) return;
     MainTable = &query;
     // The browse offers Delete only with the right; a screen that calls this
     // anyway is refused here, silently, as the button would have been.
     readRights();
-    if (NO_Delete)
-        throw korva::Abort();
+    if (NO_Delete) throw korva::Abort();
 
     // The delete goes into the cache before the transaction starts: what a
     // screen checks before a delete may tell the user something, and nobody
     // may wait on a message while the transaction holds the write lock.
     try {
-        if (query.cachedUpdates)
-            query.remove();
-        if (OnBeforeTransaction)
-            OnBeforeTransaction(true);
+        if (query.cachedUpdates) query.remove();
+        if (OnBeforeTransaction) OnBeforeTransaction(true);
         korva::dataset::runInTransaction(query.database(), [&] {
-            if (!query.cachedUpdates)
-                query.remove();  // written as it is deleted
+            if (!query.cachedUpdates) query.remove();  // written as it is deleted
             query.applyUpdates();
-            if (OnCommit)
-                OnCommit(true);
+            if (OnCommit) OnCommit(true);
         });
     } catch (...) {
         bestEffort([&] { Cancela(); });
@@ -299,16 +286,13 @@ void TF_DetailGrid5::Grava() {
     // missing) run before the transaction takes the database's write lock:
     // nobody may wait on a message while other workstations wait on the lock.
     // A refused store leaves the record in edit and starts nothing.
-    if (q.cachedUpdates)
-        q.post();
+    if (q.cachedUpdates) q.post();
     try {
-        if (OnBeforeTransaction)
-            OnBeforeTransaction(false);
+        if (OnBeforeTransaction) OnBeforeTransaction(false);
         korva::dataset::runInTransaction(q.database(), [&] {
             q.post();  // a query without a cache writes as it posts
             q.applyUpdates();
-            if (OnCommit)
-                OnCommit(false);
+            if (OnCommit) OnCommit(false);
         });
     } catch (...) {
         // Back to editing, the change still in the cache, so the user can
@@ -351,8 +335,7 @@ void TF_DetailGrid5::CliqueTitulo(korva::widgets::GridColumn& column) {
 void TF_DetailGrid5::FormCreate(QObject*) {
     OnCommit = [](bool) {};
     OnCancel = [] {};
-    if (!FirstTabField)
-        FirstTabField = focusWidget();
+    if (!FirstTabField) FirstTabField = focusWidget();
 }
 
 void TF_DetailGrid5::FormShow(QObject*) {
@@ -362,38 +345,28 @@ void TF_DetailGrid5::FormShow(QObject*) {
 }
 
 void TF_DetailGrid5::FormActivate(QObject*) {
-    if (SaveObjectsNow)
-        readOnlyPass();
+    if (SaveObjectsNow) readOnlyPass();
 }
 
 void TF_DetailGrid5::FormClose(QObject*, korva::widgets::CloseAction& action) {
-    if (!MainTable || NO_Update || consulting_)
-        return;
-    if (isEditing(*MainTable))
-        ExecutaOnExit();
-    if (!MainTable->cachedUpdates)
-        return;
-    if (!MainTable->updatesPending() && !korva::session::RegistroAlterado(MainTable))
-        return;
+    if (!MainTable || NO_Update || consulting_) return;
+    if (isEditing(*MainTable)) ExecutaOnExit();
+    if (!MainTable->cachedUpdates) return;
+    if (!MainTable->updatesPending() && !korva::session::RegistroAlterado(MainTable)) return;
     switch (MessageDlg(siLang_F_DetailGrid5->string("IDS_1"), MsgKind::Confirmation,
                        MsgButton::Yes | MsgButton::No | MsgButton::Cancel)) {
-    case MsgButton::Yes:
-        Grava();  // a failure keeps the editor open (the close is refused)
-        break;
-    case MsgButton::No:
-        Cancela();
-        break;
-    default:
-        action = korva::widgets::CloseAction::None;
-        break;
+        case MsgButton::Yes:
+            Grava();  // a failure keeps the editor open (the close is refused)
+            break;
+        case MsgButton::No: Cancela(); break;
+        default: action = korva::widgets::CloseAction::None; break;
     }
 }
 
 void TF_DetailGrid5::FormKeyPress(QObject*, QChar& key) { handleEnterKey(*this, key, MemoEnter::NewLine); }
 
 void TF_DetailGrid5::B_NovoClick(QObject* sender) {
-    if (NO_Insert)
-        throw korva::Abort();
+    if (NO_Insert) throw korva::Abort();
     ExecutaOnExit();
     Grava();
     Novo();

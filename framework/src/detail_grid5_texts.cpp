@@ -25,11 +25,21 @@ void TF_DetailGrid5::buildTranslations() {
 
     // As shipped: the platform's English captions in the first column only.
     const std::pair<const char*, const char*> messages[] = {
-        {"Abort", "&Abort"},     {"All", "&All"},           {"Cancel", "Cancel"},
-        {"Confirm", "Confirm"},  {"Error", "Error"},        {"Help", "&Help"},
-        {"Ignore", "&Ignore"},   {"Information", "Information"}, {"No", "&No"},
-        {"No To All", "N&o to All"}, {"OK", "OK"},          {"Retry", "&Retry"},
-        {"Warning", "Warning"},  {"Yes", "&Yes"},           {"Yes To All", "Yes to &All"},
+        {"Abort", "&Abort"},
+        {"All", "&All"},
+        {"Cancel", "Cancel"},
+        {"Confirm", "Confirm"},
+        {"Error", "Error"},
+        {"Help", "&Help"},
+        {"Ignore", "&Ignore"},
+        {"Information", "Information"},
+        {"No", "&No"},
+        {"No To All", "N&o to All"},
+        {"OK", "OK"},
+        {"Retry", "&Retry"},
+        {"Warning", "Warning"},
+        {"Yes", "&Yes"},
+        {"Yes To All", "Yes to &All"},
     };
     for (const auto& [key, text] : messages)
         t.setMessageCaption(QLatin1String(key), Texts{QString::fromLatin1(text), {}, {}});

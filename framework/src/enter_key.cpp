@@ -13,16 +13,14 @@ namespace {
 // the grid" while typing into a cell.
 QWidget* owningGrid(QWidget* focused) {
     for (QWidget* w = focused; w && !w->isWindow(); w = w->parentWidget())
-        if (isClassicGrid(w))
-            return w;
+        if (isClassicGrid(w)) return w;
     return nullptr;
 }
 
 }  // namespace
 
 void handleEnterKey(korva::widgets::Form& form, QChar& key, MemoEnter memo) {
-    if (key != QChar(13))
-        return;
+    if (key != QChar(13)) return;
     QWidget* focused = form.focusWidget();
     if (QWidget* grid = owningGrid(focused)) {
         const int count = gridColumnCount(grid);
@@ -30,8 +28,7 @@ void handleEnterKey(korva::widgets::Form& form, QChar& key, MemoEnter memo) {
         setGridSelectedColumn(grid, next < count ? next : 0);
         return;
     }
-    if (memo == MemoEnter::NewLine && isMemo(focused))
-        return;
+    if (memo == MemoEnter::NewLine && isMemo(focused)) return;
     key = QChar();
     form.selectNext();
 }

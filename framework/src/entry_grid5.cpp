@@ -38,8 +38,7 @@ GridView* gridOf(const GridColumn& column) { return qobject_cast<GridView*>(colu
 
 Query& dataSetOf(const GridView* grid, const QString& what) {
     Query* q = grid && grid->dataSource() ? grid->dataSource()->dataSet() : nullptr;
-    if (!q)
-        throw korva::dataset::DatasetError("A grade de " + what.toStdString() + " não está ligada a uma consulta");
+    if (!q) throw korva::dataset::DatasetError("A grade de " + what.toStdString() + " não está ligada a uma consulta");
     return *q;
 }
 
@@ -198,8 +197,7 @@ void TF_EntryGrid5::Ativa_Desativa_Botoes() {
     const bool hasRecord = MainTable->active() && !MainTable->isEmpty();
     // A screen that hides a button keeps it as it set it.
     auto set = [](ToolButton* b, bool enabled) {
-        if (!b->isHidden())
-            b->setEnabled(enabled);
+        if (!b->isHidden()) b->setEnabled(enabled);
     };
     set(B_Altera, hasRecord);
     set(B_Print, hasRecord);
@@ -220,15 +218,12 @@ void TF_EntryGrid5::B_ExcluiClick(QObject*) {}
 void TF_EntryGrid5::B_LocalizaClick(QObject*) { takeFocusAway(this); }
 
 void TF_EntryGrid5::B_FiltroClick(QObject*) {
-    if (!CreateFilterDialog)
-        return;
+    if (!CreateFilterDialog) return;
     std::unique_ptr<FilterDialog> dialog = CreateFilterDialog(*this);
-    if (!dialog)
-        return;
+    if (!dialog) return;
     copyCriteria(dialog->Q_Criterio(), *Q_Criterio_Filtro2);
     dialog->Filtro(*MainTable);
-    if (dialog->OK())
-        copyCriteria(*Q_Criterio_Filtro2, dialog->Q_Criterio());
+    if (dialog->OK()) copyCriteria(*Q_Criterio_Filtro2, dialog->Q_Criterio());
 }
 
 void TF_EntryGrid5::B_PrintClick(QObject*) {
@@ -239,11 +234,9 @@ void TF_EntryGrid5::B_PrintClick(QObject*) {
         chosen = ListingGrid{ListingGrid::Kind::TableView, cxGridTV};
     else if (cxGridBandTV)
         chosen = ListingGrid{ListingGrid::Kind::BandedTableView, cxGridBandTV};
-    if (!chosen || !PrintListing)
-        return;
+    if (!chosen || !PrintListing) return;
     QString title = siLang_F_EntryGrid5->string("IDS_0");
-    while (title.endsWith(QLatin1Char(' ')))
-        title.chop(1);
+    while (title.endsWith(QLatin1Char(' '))) title.chop(1);
     PrintListing(*chosen, title + QLatin1Char(' ') + caption());
 }
 
@@ -270,8 +263,7 @@ void TF_EntryGrid5::CliqueTituloCxGrid(GridView& pGrid, GridColumn& column) {
     auto* view = component<GridView>(pGrid.objectName());
     Query& q = dataSetOf(view, view->objectName());
     sortQuery(q, column.fieldName.toStdString(), direction, WhereMarkerRule::WhenAbsent);
-    for (GridColumn* c : view->columns())
-        c->setProperty(kSortOrder, QVariant());
+    for (GridColumn* c : view->columns()) c->setProperty(kSortOrder, QVariant());
     column.setProperty(kSortOrder, QString::fromStdString(direction));
 }
 

@@ -6,8 +6,7 @@ namespace korva::framework {
 
 QWidget* takeFocusAway(QWidget* window) {
     QWidget* focused = window->focusWidget();
-    if (!focused)
-        return nullptr;
+    if (!focused) return nullptr;
     // Leaving the control is what writes it; do it here so that it happens
     // whether or not the window is active and the focus-out event comes.
     if (auto* edit = qobject_cast<korva::widgets::DBEdit*>(focused))

@@ -9,8 +9,7 @@ std::string quotedFieldName(const std::string& name) {
     std::string out = "\"";
     for (char c : name) {
         out += c;
-        if (c == '"')
-            out += '"';
+        if (c == '"') out += '"';
     }
     return out + "\"";
 }
@@ -19,25 +18,20 @@ std::vector<std::string> orderedBy(std::vector<std::string> lines, const std::st
                                    const std::string& direction, WhereMarkerRule rule) {
     auto contains = [](const std::string& line, const char* marker) { return line.find(marker) != std::string::npos; };
     bool hasWhere = false;
-    for (const auto& line : lines)
-        hasWhere = hasWhere || contains(line, kWhereMarker);
+    for (const auto& line : lines) hasWhere = hasWhere || contains(line, kWhereMarker);
 
     std::ptrdiff_t lastOrderBy = -1;
     for (std::size_t i = 0; i < lines.size(); ++i)
-        if (contains(lines[i], kOrderByMarker))
-            lastOrderBy = static_cast<std::ptrdiff_t>(i);
+        if (contains(lines[i], kOrderByMarker)) lastOrderBy = static_cast<std::ptrdiff_t>(i);
     // A marker on the first line is the statement itself, never cut away.
     const bool cut = lastOrderBy > 0;
-    if (cut)
-        lines.erase(lines.begin() + lastOrderBy, lines.end());
+    if (cut) lines.erase(lines.begin() + lastOrderBy, lines.end());
 
     const bool addWhere = rule == WhereMarkerRule::WhenAbsent ? !hasWhere : !cut;
-    if (addWhere)
-        lines.emplace_back(kWhereMarker);
+    if (addWhere) lines.emplace_back(kWhereMarker);
     lines.emplace_back(kOrderByMarker);
     std::string orderBy = "ORDER BY " + quotedFieldName(field);
-    if (!direction.empty())
-        orderBy += " " + direction;
+    if (!direction.empty()) orderBy += " " + direction;
     lines.push_back(std::move(orderBy));
     return lines;
 }

@@ -37,8 +37,7 @@ KORVA_EXPORT int korva_db_exec(korva_db* db, const char* sql, size_t nparams, co
 
 /* First column of the first row of a query as text (empty for null or no
  * row). Returns 0, or -1 with the message in err. */
-KORVA_EXPORT int korva_db_query_text(korva_db* db, const char* sql, char* out, size_t outlen, char* err,
-                                     size_t errlen);
+KORVA_EXPORT int korva_db_query_text(korva_db* db, const char* sql, char* out, size_t outlen, char* err, size_t errlen);
 
 KORVA_EXPORT void korva_db_close(korva_db* db);
 

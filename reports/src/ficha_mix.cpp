@@ -43,8 +43,7 @@ bool distribui(std::vector<Coluna>& colunas, const std::vector<std::vector<QStri
     for (std::size_t c = 0; c < colunas.size(); ++c) {
         precisa[c] = korva::report::textWidth(negrito, colunas[c].titulo) + 4;
         for (const auto& linha : celulas)
-            if (c < linha.size())
-                precisa[c] = std::max(precisa[c], korva::report::textWidth(normal, linha[c]) + 4);
+            if (c < linha.size()) precisa[c] = std::max(precisa[c], korva::report::textWidth(normal, linha[c]) + 4);
         (colunas[c].flexivel ? flexiveis : fixas) += precisa[c];
     }
     const double sobra = largura - fixas - kEntreColunas * static_cast<double>(colunas.size() - 1);
@@ -109,16 +108,13 @@ public:
     void tabela(std::vector<Coluna> colunas, const std::vector<std::vector<QString>>& linhas, double largura,
                 bool ultimaEmNegrito = false) {
         double pontos = 10;
-        while (!distribui(colunas, linhas, pontos * escala_, largura) && pontos > 8)
-            pontos -= 0.5;
+        while (!distribui(colunas, linhas, pontos * escala_, largura) && pontos > 8) pontos -= 0.5;
         texto(QString(), 0, largura, false, HAlign::Left, 10, true);
-        for (const Coluna& c : colunas)
-            texto(c.titulo, c.left, c.width, true, c.align, pontos);
+        for (const Coluna& c : colunas) texto(c.titulo, c.left, c.width, true, c.align, pontos);
         avanca();
         for (std::size_t l = 0; l < linhas.size(); ++l) {
             const bool negrito = ultimaEmNegrito && l + 1 == linhas.size();
-            if (negrito)
-                traco();
+            if (negrito) traco();
             for (std::size_t i = 0; i < colunas.size() && i < linhas[l].size(); ++i)
                 texto(linhas[l][i], colunas[i].left, colunas[i].width, negrito, colunas[i].align, pontos);
             avanca();
@@ -152,8 +148,8 @@ TF_FichaMix::TF_FichaMix(QObject* owner) : TF_Relatorio_Default5(owner), BandFic
 void TF_FichaMix::Monta(const FichaMix& f) {
     const double largura = report.bandWidth();
     const korva::report::PageSetup& p = report.page;
-    const double espaco = p.pageHeight() - korva::report::mm(p.topMm) - korva::report::mm(p.bottomMm) -
-                          QRBand2.height - QRBand4.height - 2;
+    const double espaco = p.pageHeight() - korva::report::mm(p.topMm) - korva::report::mm(p.bottomMm) - QRBand2.height -
+                          QRBand4.height - 2;
     const double escala = std::min(1.0, espaco / (linhasDaFicha(f) * 17));
     Escritor w(BandFicha, escala);
     const auto kg = [](std::int64_t g) { return q(korva::cutmix::formataKg(g)); };
@@ -180,10 +176,8 @@ void TF_FichaMix::Monta(const FichaMix& f) {
     w.texto(QStringLiteral("Produtos Origem"), 0, largura, true, HAlign::Left, 11);
     w.avanca();
     std::vector<std::vector<QString>> origens;
-    for (const FichaMix::Origem& o : f.origens)
-        origens.push_back({q(o.codigo), q(o.descricao)});
-    if (origens.empty())
-        origens.push_back({QString(), QStringLiteral("(nenhum)")});
+    for (const FichaMix::Origem& o : f.origens) origens.push_back({q(o.codigo), q(o.descricao)});
+    if (origens.empty()) origens.push_back({QString(), QStringLiteral("(nenhum)")});
     w.tabela({{QStringLiteral("Código")}, {QStringLiteral("Produto"), HAlign::Left, true}}, origens, largura);
     w.avanca(0.8);
 
@@ -195,8 +189,7 @@ void TF_FichaMix::Monta(const FichaMix& f) {
     std::vector<Coluna> derivado = {{QStringLiteral("Código")}, {QStringLiteral("Produto"), HAlign::Left, true}};
     if (f.virtual_()) {
         derivado.push_back({QStringLiteral("Percentual"), HAlign::Right});
-        if (pesos)
-            derivado.push_back({QStringLiteral("Peso Esperado (kg)"), HAlign::Right});
+        if (pesos) derivado.push_back({QStringLiteral("Peso Esperado (kg)"), HAlign::Right});
         derivado.push_back({QStringLiteral("Etiqueta")});
         derivado.push_back({QStringLiteral("Modelo Pallet"), HAlign::Left, true});
     } else {
@@ -208,8 +201,7 @@ void TF_FichaMix::Monta(const FichaMix& f) {
         std::vector<QString> v = {q(d.codigo), q(d.descricao)};
         if (f.virtual_()) {
             v.push_back(d.temPercentual ? pct(d.centesimos) : QString());
-            if (pesos)
-                v.push_back(d.gramas ? kg(*d.gramas) : QString());
+            if (pesos) v.push_back(d.gramas ? kg(*d.gramas) : QString());
             v.push_back(q(korva::cutmix::legendaEtiqueta(d.etiqueta)));
             v.push_back(d.paletizar ? q(d.modeloPallet) : QString());
         } else {
@@ -219,12 +211,10 @@ void TF_FichaMix::Monta(const FichaMix& f) {
         somaG += d.gramas.value_or(0);
         derivados.push_back(std::move(v));
     }
-    if (derivados.empty())
-        derivados.push_back({QString(), QStringLiteral("(nenhum)")});
+    if (derivados.empty()) derivados.push_back({QString(), QStringLiteral("(nenhum)")});
     if (f.virtual_()) {
         std::vector<QString> total = {QString(), QStringLiteral("Total"), pct(somaPct)};
-        if (pesos)
-            total.push_back(kg(somaG));
+        if (pesos) total.push_back(kg(somaG));
         derivados.push_back(std::move(total));
     }
     w.tabela(derivado, derivados, largura, f.virtual_());

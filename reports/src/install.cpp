@@ -17,23 +17,18 @@ using korva::framework::ListingGrid;
 
 void installListingPrinter() {
     korva::framework::listingPrinter() = [](const ListingGrid& grid, const QString& title) {
-        if (!grid.grid)
-            return;
+        if (!grid.grid) return;
         // Freed on every path, once the preview has closed.
         auto F_Listagem5 = std::make_unique<TF_Listagem5>(korva::widgets::Application::instance().mainWindow());
         switch (grid.kind) {
-        case ListingGrid::Kind::ClassicGrid:
-            if (auto* classic = qobject_cast<korva::widgets::ClassicGrid*>(grid.grid))
-                F_Listagem5->CriaRelatorio(*classic);
-            else
-                F_Listagem5->CriaRelatorio(*grid.grid);
-            break;
-        case ListingGrid::Kind::TableView:
-            F_Listagem5->CriaRelatorio(*grid.grid);
-            break;
-        case ListingGrid::Kind::BandedTableView:
-            F_Listagem5->CriaRelatorio(BandedTableView{*grid.grid});
-            break;
+            case ListingGrid::Kind::ClassicGrid:
+                if (auto* classic = qobject_cast<korva::widgets::ClassicGrid*>(grid.grid))
+                    F_Listagem5->CriaRelatorio(*classic);
+                else
+                    F_Listagem5->CriaRelatorio(*grid.grid);
+                break;
+            case ListingGrid::Kind::TableView: F_Listagem5->CriaRelatorio(*grid.grid); break;
+            case ListingGrid::Kind::BandedTableView: F_Listagem5->CriaRelatorio(BandedTableView{*grid.grid}); break;
         }
         F_Listagem5->setTitle(title);
         F_Listagem5->Preview();
@@ -52,8 +47,7 @@ void mostraInconsistencias(korva::dataset::Query&) {
     auto& q = F_ProcessarContabilizacaoInconsistencia->Q_Inconsistencia->query();
     q.close();
     q.open();
-    if (!q.isEmpty())
-        F_ProcessarContabilizacaoInconsistencia->showModal();
+    if (!q.isEmpty()) F_ProcessarContabilizacaoInconsistencia->showModal();
 }
 
 }  // namespace korva::reports

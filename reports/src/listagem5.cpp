@@ -20,14 +20,10 @@ constexpr double kFooterShift = 328;
 // comma), dates as dd/mm/yyyy.
 QString printed(const korva::Variant& v, FieldType) {
     switch (v.kind()) {
-    case korva::Variant::Kind::Null:
-        return {};
-    case korva::Variant::Kind::Float:
-        return korva::widgets::formatFloat(QString(), v.toDouble());
-    case korva::Variant::Kind::Bytes:
-        return {};
-    default:
-        return QString::fromStdString(v.toString());
+        case korva::Variant::Kind::Null: return {};
+        case korva::Variant::Kind::Float: return korva::widgets::formatFloat(QString(), v.toDouble());
+        case korva::Variant::Kind::Bytes: return {};
+        default: return QString::fromStdString(v.toString());
     }
 }
 
@@ -51,15 +47,12 @@ TF_Listagem5::TF_Listagem5(QObject* owner)
 
     QRBand4.frameTop = true;
     ShapeRodape->enabled = false;
-    for (Element* e : {QRLabel4, QRLabel5, QRSysData1, QRLabel6, QRSysData2})
-        e->top = 4;
+    for (Element* e : {QRLabel4, QRLabel5, QRSysData1, QRLabel6, QRSysData2}) e->top = 4;
     QRLabel5->left = 393;
     QRSysData1->left = 451;
 }
 
-TF_Listagem5::~TF_Listagem5() {
-    report.rows = nullptr;
-}
+TF_Listagem5::~TF_Listagem5() { report.rows = nullptr; }
 
 const std::set<FieldType>& TF_Listagem5::numericosGradeClassica() {
     static const std::set<FieldType> types = {FieldType::SmallInt, FieldType::Integer, FieldType::Float,
@@ -87,13 +80,11 @@ void TF_Listagem5::ligaDados(korva::widgets::GridView& grid) {
 
 void TF_Listagem5::colunas(korva::widgets::GridView& grid, bool soVisiveis, const std::set<FieldType>& direita) {
     ligaDados(grid);
-    if (!dataSet_)
-        return;
+    if (!dataSet_) return;
     std::vector<korva::widgets::GridColumn*> cols = grid.columns();
     std::stable_sort(cols.begin(), cols.end(), [](auto* a, auto* b) { return a->index() < b->index(); });
     for (korva::widgets::GridColumn* c : cols) {
-        if (soVisiveis && !c->visible())
-            continue;
+        if (soVisiveis && !c->visible()) continue;
         AdicionaColuna(c->caption(), c->width(), c->fieldName, direita);
     }
 }
@@ -110,8 +101,7 @@ void TF_Listagem5::AdicionaColuna(const QString& titulo, int largura, const QStr
                                   const std::set<FieldType>& rightAligned) {
     FieldType tipo = FieldType::Unknown;
     if (dataSet_ && dataSet_->active())
-        if (korva::dataset::Field* f = dataSet_->findField(campo.toStdString()))
-            tipo = f->type();
+        if (korva::dataset::Field* f = dataSet_->findField(campo.toStdString())) tipo = f->type();
     const HAlign alinhamento = rightAligned.count(tipo) ? HAlign::Right : HAlign::Left;
 
     ++seq_;
@@ -141,8 +131,7 @@ void TF_Listagem5::AdicionaColuna(const QString& titulo, int largura, const QStr
     if (report.bandWidth() < texto->left + texto->width && !report.page.landscape) {
         report.page.landscape = true;
         virou_ = true;
-        for (Element* e : {QRLabel5, QRSysData1, QRLabel6, QRSysData2})
-            e->left += kFooterShift;
+        for (Element* e : {QRLabel5, QRSysData1, QRLabel6, QRSysData2}) e->left += kFooterShift;
     }
     if (report.bandWidth() < texto->left + texto->width) {
         ColumnHeaderBand1.remove(rotulo);

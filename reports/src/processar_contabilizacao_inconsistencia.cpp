@@ -22,8 +22,10 @@ namespace {
 QString dataTexto(korva::DateTime t) {
     int y, mo, d, h, mi, s;
     t.toParts(y, mo, d, h, mi, s);
-    return QStringLiteral("%1/%2/%3").arg(d, 2, 10, QLatin1Char('0')).arg(mo, 2, 10, QLatin1Char('0')).arg(y, 4, 10,
-                                                                                                         QLatin1Char('0'));
+    return QStringLiteral("%1/%2/%3")
+        .arg(d, 2, 10, QLatin1Char('0'))
+        .arg(mo, 2, 10, QLatin1Char('0'))
+        .arg(y, 4, 10, QLatin1Char('0'));
 }
 
 Element texto(const QString& name, ElementKind kind, double leftMm, double topMm, double widthMm, double points,
@@ -37,8 +39,7 @@ Element texto(const QString& name, ElementKind kind, double leftMm, double topMm
     e.font.points = points;
     e.height = points * 96.0 / 72.0 * 1.2;
     e.text = text;
-    if (widthMm <= 0)
-        e.autoSize = true;
+    if (widthMm <= 0) e.autoSize = true;
     return e;
 }
 
@@ -77,13 +78,14 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     B_Imprime->OnClick = [this] { B_ImprimeClick(B_Imprime); };
 
     Q_Inconsistencia = make<korva::widgets::QueryComponent>(nullptr, QStringLiteral("Q_Inconsistencia"));
-    (*Q_Inconsistencia)->setSql(std::vector<std::string>{
-        "select i.*,",
-        "       substr(i.descricao_erro, 1, 250) descricao",
-        "  from korva_fis.inconsistencia_contabilizacao i",
-        "order by i.data,",
-        "         i.especie",
-    });
+    (*Q_Inconsistencia)
+        ->setSql(std::vector<std::string>{
+            "select i.*,",
+            "       substr(i.descricao_erro, 1, 250) descricao",
+            "  from korva_fis.inconsistencia_contabilizacao i",
+            "order by i.data,",
+            "         i.especie",
+        });
     DS_Inconsistencia = make<korva::widgets::DataSource>(nullptr, QStringLiteral("DS_Inconsistencia"));
     DS_Inconsistencia->setDataSet(Q_Inconsistencia);
     montaGrade();
@@ -109,8 +111,8 @@ void TF_ProcessarContabilizacaoInconsistencia::montaGrade() {
     cxGrid1DBTableView1->setReadOnly(true);
     cxGrid1DBTableView1->setGridStyle(korva::widgets::GridStyle::windowsStandard());
     const QString v = QStringLiteral("cxGrid1DBTableView1");
-    cxGrid1DBTableView1CODIGO_EMPRESA =
-        cxGrid1DBTableView1->addColumn(v + "CODIGO_EMPRESA", QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("Empresa"), 76);
+    cxGrid1DBTableView1CODIGO_EMPRESA = cxGrid1DBTableView1->addColumn(
+        v + "CODIGO_EMPRESA", QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("Empresa"), 76);
     cxGrid1DBTableView1->addColumn(v + "DATA", QStringLiteral("DATA"), QStringLiteral("Data"), 74);
     cxGrid1DBTableView1->addColumn(v + "CHAVE", QStringLiteral("CHAVE"), QStringLiteral("Chave"), 69);
     cxGrid1DBTableView1->addColumn(v + "ESPECIE", QStringLiteral("ESPECIE"), QStringLiteral("Espécie"), 126);
@@ -165,8 +167,11 @@ void TF_ProcessarContabilizacaoInconsistencia::montaRelatorio() {
         const char* campo;
         double left, width;
         bool direita;
-    } campos[] = {{"CODIGO_EMPRESA", 0.5, 11.1, true}, {"DATA", 13.2, 16.9, false},   {"CHAVE", 31.0, 17.5, true},
-                  {"ESPECIE", 49.2, 36.0, false},      {"DOCUMENTO", 86.5, 20.6, false}};
+    } campos[] = {{"CODIGO_EMPRESA", 0.5, 11.1, true},
+                  {"DATA", 13.2, 16.9, false},
+                  {"CHAVE", 31.0, 17.5, true},
+                  {"ESPECIE", 49.2, 36.0, false},
+                  {"DOCUMENTO", 86.5, 20.6, false}};
     for (const auto& c : campos) {
         Element e = texto(QStringLiteral("ppDBText_%1").arg(QLatin1String(c.campo)), ElementKind::DataText, c.left, 0,
                           c.width, 8);
@@ -201,7 +206,8 @@ void TF_ProcessarContabilizacaoInconsistencia::montaRelatorio() {
 
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate(QObject* sender) {
     TF_Single_Form5::FormCreate(sender);
-    sEmpresaContabil = QString::fromStdString(korva::session::RetornaNomeEmpresa(korva::session::RetornaEmpresa().toDouble()));
+    sEmpresaContabil =
+        QString::fromStdString(korva::session::RetornaNomeEmpresa(korva::session::RetornaEmpresa().toDouble()));
     const QString de = dataTexto(korva::session::DataHoraServidor());
     const QString ate = dataTexto(korva::session::DataHoraServidor());
     sPeriodoContabil = de + QStringLiteral(" a ") + ate;

@@ -97,16 +97,14 @@ TF_Relatorio_Default5::TF_Relatorio_Default5(QObject* owner)
 
     report.beforePrint = [this] { QuickRepBeforePrint(); };
     report.beforeBandPrint = [this](korva::report::Band& band) {
-        if (&band == &QRBand2)
-            QRBand2BeforePrint();
+        if (&band == &QRBand2) QRBand2BeforePrint();
     };
 }
 
 TF_Relatorio_Default5::~TF_Relatorio_Default5() = default;
 
 void TF_Relatorio_Default5::CarregaLogotipo() {
-    if (!QRImage1->enabled || QRImage1->tag != 0)
-        return;
+    if (!QRImage1->enabled || QRImage1->tag != 0) return;
     QRImage1->tag = 1;
     QRImage1->image = QImage();
     try {

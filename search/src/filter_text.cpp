@@ -15,8 +15,7 @@ bool isBlankChar(char c) { return c == ' '; }
 // Length of the literal at POS of TEXT (a number or a quoted text), 0 when
 // none starts there.
 std::size_t literalAt(std::string_view text, std::size_t pos) {
-    if (pos >= text.size())
-        return 0;
+    if (pos >= text.size()) return 0;
     if (text[pos] == '\'') {
         std::size_t i = pos + 1;
         while (i < text.size()) {
@@ -32,8 +31,7 @@ std::size_t literalAt(std::string_view text, std::size_t pos) {
         return 0;  // never closed
     }
     std::size_t i = pos;
-    if (text[i] == '+' || text[i] == '-')
-        ++i;
+    if (text[i] == '+' || text[i] == '-') ++i;
     bool digits = false, point = false;
     for (; i < text.size(); ++i) {
         if (isDigit(text[i]))
@@ -55,25 +53,21 @@ int daysInMonth(int month, int year) {
 std::optional<int> wholeNumber(std::string_view s, std::size_t& pos, std::size_t minDigits, std::size_t maxDigits) {
     const std::size_t start = pos;
     int v = 0;
-    while (pos < s.size() && isDigit(s[pos]) && pos - start < maxDigits)
-        v = v * 10 + (s[pos++] - '0');
-    if (pos - start < minDigits)
-        return std::nullopt;
+    while (pos < s.size() && isDigit(s[pos]) && pos - start < maxDigits) v = v * 10 + (s[pos++] - '0');
+    if (pos - start < minDigits) return std::nullopt;
     return v;
 }
 
 const FilterField* fieldNamed(const std::vector<FilterField>& fields, const std::string& name) {
     for (const FilterField& f : fields)
-        if (f.name == name)
-            return &f;
+        if (f.name == name) return &f;
     return nullptr;
 }
 
 std::size_t lastLineWith(const std::vector<std::string>& lines, const char* marker) {
     std::size_t found = 0;
     for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].find(marker) != std::string::npos)
-            found = i;
+        if (lines[i].find(marker) != std::string::npos) found = i;
     return found;
 }
 
@@ -82,28 +76,21 @@ std::size_t lastLineWith(const std::vector<std::string>& lines, const char* mark
 std::optional<std::string> checkedLiteral(std::string_view value) {
     // The criteria hold at most a value's width; anything longer never came
     // from them.
-    if (value.empty() || value.size() > kValorWidth)
-        return std::nullopt;
+    if (value.empty() || value.size() > kValorWidth) return std::nullopt;
     return literalAt(value, 0) == value.size() ? std::optional<std::string>(std::string(value)) : std::nullopt;
 }
 
 std::optional<std::string> checkedList(std::string_view value) {
-    if (value.empty() || value.size() > kValorWidth)
-        return std::nullopt;
+    if (value.empty() || value.size() > kValorWidth) return std::nullopt;
     std::size_t pos = 0;
     for (;;) {
-        while (pos < value.size() && isBlankChar(value[pos]))
-            ++pos;
+        while (pos < value.size() && isBlankChar(value[pos])) ++pos;
         const std::size_t n = literalAt(value, pos);
-        if (n == 0)
-            return std::nullopt;
+        if (n == 0) return std::nullopt;
         pos += n;
-        while (pos < value.size() && isBlankChar(value[pos]))
-            ++pos;
-        if (pos == value.size())
-            return std::string(value);
-        if (value[pos] != ',')
-            return std::nullopt;
+        while (pos < value.size() && isBlankChar(value[pos])) ++pos;
+        if (pos == value.size()) return std::string(value);
+        if (value[pos] != ',') return std::nullopt;
         ++pos;
     }
 }
@@ -111,11 +98,9 @@ std::optional<std::string> checkedList(std::string_view value) {
 std::optional<std::string> filterDateLiteral(std::string_view value) {
     std::size_t pos = 0;
     const auto day = wholeNumber(value, pos, 1, 2);
-    if (!day || pos >= value.size() || value[pos++] != '/')
-        return std::nullopt;
+    if (!day || pos >= value.size() || value[pos++] != '/') return std::nullopt;
     const auto month = wholeNumber(value, pos, 1, 2);
-    if (!month || pos >= value.size() || value[pos++] != '/')
-        return std::nullopt;
+    if (!month || pos >= value.size() || value[pos++] != '/') return std::nullopt;
     const auto year = wholeNumber(value, pos, 4, 4);
     if (!year || pos != value.size() || *year < 1 || *month < 1 || *month > 12 || *day < 1 ||
         *day > daysInMonth(*month, *year))
@@ -127,37 +112,31 @@ std::optional<std::string> filterDateLiteral(std::string_view value) {
 
 std::string sqlOperator(const std::string& operador) {
     static const std::pair<const char*, const char*> table[] = {
-        {"CONTENDO", "LIKE"}, {"DENTRO", "IN"},    {"DIFERENTE", "<>"},   {"ENTRE", "BETWEEN"},
-        {"FINALIZADO", "LIKE"}, {"IGUAL", "="},    {"INICIADO", "LIKE"},  {"MAIOR", ">"},
-        {"MAIOR IGUAL", ">="}, {"MENOR", "<"},     {"MENOR IGUAL", "<="}, {"NULO", "IS NULL"},
+        {"CONTENDO", "LIKE"},   {"DENTRO", "IN"}, {"DIFERENTE", "<>"},   {"ENTRE", "BETWEEN"},
+        {"FINALIZADO", "LIKE"}, {"IGUAL", "="},   {"INICIADO", "LIKE"},  {"MAIOR", ">"},
+        {"MAIOR IGUAL", ">="},  {"MENOR", "<"},   {"MENOR IGUAL", "<="}, {"NULO", "IS NULL"},
     };
     for (const auto& [word, sql] : table)
-        if (operador == word)
-            return sql;
+        if (operador == word) return sql;
     throw InvalidCriterion("Operador desconhecido: \"" + operador + "\"");
 }
 
 std::string filterLiteral(const std::string& value, FilterFieldKind kind) {
     switch (kind) {
-    case FilterFieldKind::Text:
-        return quoteText(value);
-    case FilterFieldKind::DateTime:
-        if (auto d = filterDateLiteral(value))
-            return *d;
-        throw InvalidDate("Data inválida: \"" + value + "\"");
-    case FilterFieldKind::Other:
-        break;
+        case FilterFieldKind::Text: return quoteText(value);
+        case FilterFieldKind::DateTime:
+            if (auto d = filterDateLiteral(value)) return *d;
+            throw InvalidDate("Data inválida: \"" + value + "\"");
+        case FilterFieldKind::Other: break;
     }
-    if (auto l = checkedLiteral(value))
-        return *l;
+    if (auto l = checkedLiteral(value)) return *l;
     throw InvalidCriterion("Valor inválido: \"" + value + "\"");
 }
 
 std::string criterionLine(const Criterio& row, bool first, const std::vector<FilterField>& fields) {
     const std::string campo = trimBlanks(row.campo);
     const FilterField* field = fieldNamed(fields, campo);
-    if (!field)
-        throw InvalidCriterion("Campo desconhecido: \"" + campo + "\"");
+    if (!field) throw InvalidCriterion("Campo desconhecido: \"" + campo + "\"");
     const std::string operador = trimBlanks(row.operador);
     const std::string sqlOp = sqlOperator(operador);
     const std::string v1 = trimBlanks(row.valor1);
@@ -166,8 +145,7 @@ std::string criterionLine(const Criterio& row, bool first, const std::vector<Fil
         value.clear();
     } else if (operador == "DENTRO") {
         const auto list = checkedList(v1);
-        if (!list)
-            throw InvalidCriterion("Lista inválida: \"" + v1 + "\"");
+        if (!list) throw InvalidCriterion("Lista inválida: \"" + v1 + "\"");
         value = "(" + *list + ")";
     } else if (operador == "CONTENDO") {
         value = filterLiteral("%" + v1 + "%", field->kind);
@@ -177,8 +155,7 @@ std::string criterionLine(const Criterio& row, bool first, const std::vector<Fil
         value = filterLiteral("%" + v1, field->kind);
     } else {
         value = filterLiteral(v1, field->kind);
-        if (operador == "ENTRE")
-            value += " AND " + filterLiteral(trimBlanks(row.valor2), field->kind);
+        if (operador == "ENTRE") value += " AND " + filterLiteral(trimBlanks(row.valor2), field->kind);
     }
     std::string conector;
     if (!first) {
@@ -203,8 +180,7 @@ FilteredText applyFilter(const std::vector<std::string>& lines, const std::vecto
         t.ordering.assign(t.lines.begin() + static_cast<std::ptrdiff_t>(o), t.lines.end());
         t.lines.resize(o);
     }
-    if (w != 0 && w < t.lines.size())
-        t.lines.resize(w);
+    if (w != 0 && w < t.lines.size()) t.lines.resize(w);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::string line = criterionLine(rows[i], i == 0, fields);
         if (i == 0) {

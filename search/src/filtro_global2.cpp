@@ -20,13 +20,10 @@ namespace {
 
 FilterFieldKind kindOf(dataset::FieldType type) {
     switch (type) {
-    case dataset::FieldType::String:
-    case dataset::FieldType::Memo:
-        return FilterFieldKind::Text;
-    case dataset::FieldType::DateTime:
-        return FilterFieldKind::DateTime;
-    default:
-        return FilterFieldKind::Other;
+        case dataset::FieldType::String:
+        case dataset::FieldType::Memo: return FilterFieldKind::Text;
+        case dataset::FieldType::DateTime: return FilterFieldKind::DateTime;
+        default: return FilterFieldKind::Other;
     }
 }
 
@@ -52,8 +49,7 @@ struct SavedParams {
 };
 
 void putParams(dataset::Query& q, const std::vector<korva::Variant>& values) {
-    for (std::size_t i = 0; i < values.size() && i < q.params().size(); ++i)
-        q.params()[i].value = values[i];
+    for (std::size_t i = 0; i < values.size() && i < q.params().size(); ++i) q.params()[i].value = values[i];
 }
 
 }  // namespace
@@ -114,9 +110,8 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* owner) : Form(owner) {
     Q_Criterio = make<widgets::QueryComponent>(nullptr, QStringLiteral("Q_Criterio"));
     Q_Criterio->setObjectName(QStringLiteral("Q_Criterio"));
     dataset::Query& c = Q_Criterio->query();
-    c.setSql(std::vector<std::string>{"select  rpad(' ',2) conector,", "rpad(' ',30) campo,",
-                                      "rpad(' ',15) operador,", "rpad(' ',40) valor1,", "rpad(' ',40) valor2",
-                                      "from dual", "where 1 = 0"});
+    c.setSql(std::vector<std::string>{"select  rpad(' ',2) conector,", "rpad(' ',30) campo,", "rpad(' ',15) operador,",
+                                      "rpad(' ',40) valor1,", "rpad(' ',40) valor2", "from dual", "where 1 = 0"});
     Upd_Criterio.insertSQL = {"/* inserido para permitir inserir */"};
     Upd_Criterio.modifySQL = {"/* inserido para permitir alterar */"};
     Upd_Criterio.deleteSQL = {"/* inserido para permitir excluir */"};
@@ -138,8 +133,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* owner) : Form(owner) {
     DBComboBox1 = make<widgets::DBComboBox>(row, QStringLiteral("DBComboBox1"));
     DBComboBox1->setGeometry(52, 3, 192, 22);
     DBComboBox2 = make<widgets::DBComboBox>(row, QStringLiteral("DBComboBox2"));
-    for (const char* op : kOperadoresFiltro)
-        DBComboBox2->addItem(QString::fromUtf8(op));
+    for (const char* op : kOperadoresFiltro) DBComboBox2->addItem(QString::fromUtf8(op));
     DBComboBox2->setGeometry(246, 3, 105, 22);
     DBEdit1 = make<widgets::DBEdit>(row, QStringLiteral("DBEdit1"));
     DBEdit1->setMaxLength(static_cast<int>(kValorWidth));
@@ -179,31 +173,26 @@ void TF_FiltroGlobal2::Filtro(dataset::Query& MTable) {
         const dataset::Field& f = MTable.field(i);
         fields.push_back({f.name(), kindOf(f.type())});
         // A name wider than the column cannot be stored in a criterion.
-        if (f.name().size() <= kCampoWidth)
-            DBComboBox1->addItem(QString::fromStdString(f.name()));
+        if (f.name().size() <= kCampoWidth) DBComboBox1->addItem(QString::fromStdString(f.name()));
     }
     CampoDefault = DBComboBox1->count() > 0 ? DBComboBox1->itemText(0).toStdString() : std::string();
 
     // 2. The parameters' values, by position.
     SavedParams saved{ParametersValues};
-    for (std::size_t i = 0; i < MTable.params().size(); ++i)
-        ParametersValues.push_back(MTable.params()[i].value);
+    for (std::size_t i = 0; i < MTable.params().size(); ++i) ParametersValues.push_back(MTable.params()[i].value);
 
     // 3-4.
     dataset::Query& criteria = Q_Criterio->query();
-    if (!criteria.active())
-        criteria.open();
+    if (!criteria.active()) criteria.open();
     criteria.first();
     OK = false;
     followOperator();
-    if (showModal() != widgets::mrOk)
-        return;
+    if (showModal() != widgets::mrOk) return;
 
     // 5-8. What the value edits still hold goes into the row first.
     DBEdit1->updateRecord();
     DBEdit2->updateRecord();
-    if (criteria.active())
-        criteria.checkBrowseMode();
+    if (criteria.active()) criteria.checkBrowseMode();
     const std::vector<Criterio> rows = criteriaRows();
     criteria.first();
     FilteredText text;
@@ -264,8 +253,7 @@ void TF_FiltroGlobal2::Q_CriterioAfterInsert() {
     c.fieldByName("CONECTOR").setAsString("E");
     c.fieldByName("OPERADOR").setAsString("IGUAL");
     // A new row shows no column yet: it gets the query's first field.
-    if (trimBlanks(c.fieldByName("CAMPO").asString()).empty())
-        c.fieldByName("CAMPO").setAsString(CampoDefault);
+    if (trimBlanks(c.fieldByName("CAMPO").asString()).empty()) c.fieldByName("CAMPO").setAsString(CampoDefault);
     followOperator();
 }
 
@@ -284,10 +272,8 @@ void TF_FiltroGlobal2::DBEdit2Click() {
 void TF_FiltroGlobal2::DBComboBox2Change() {
     dataset::Query& c = Q_Criterio->query();
     const QString op = DBComboBox2->currentText();
-    if (op == QLatin1String("NULO"))
-        c.fieldByName("VALOR1").clear();
-    if (op != QLatin1String("ENTRE"))
-        c.fieldByName("VALOR2").clear();
+    if (op == QLatin1String("NULO")) c.fieldByName("VALOR1").clear();
+    if (op != QLatin1String("ENTRE")) c.fieldByName("VALOR2").clear();
     followOperator();
 }
 
@@ -315,8 +301,7 @@ class FilterDialogHandle : public framework::FilterDialog {
 public:
     explicit FilterDialogHandle(TF_FiltroGlobal2* form) : form_(form) {}
     ~FilterDialogHandle() override {
-        if (form_)
-            form_->free();
+        if (form_) form_->free();
     }
     dataset::Query& Q_Criterio() override { return form_->Q_Criterio->query(); }
     void Filtro(dataset::Query& mainTable) override { form_->Filtro(mainTable); }

@@ -18,9 +18,9 @@ inline void followFields(widgets::ClassicGrid& grid, dataset::Query& q) {
         const QString name = QString::fromStdString(q.field(i).name());
         const int width = q.field(i).type() == dataset::FieldType::String ? 220 : 80;
         widgets::GridColumn* c =
-            i < columns.size() ? columns[i]
-                               : grid.addColumn(grid.objectName() + QStringLiteral("Column%1").arg(i + 1), name, name,
-                                                width);
+            i < columns.size()
+                ? columns[i]
+                : grid.addColumn(grid.objectName() + QStringLiteral("Column%1").arg(i + 1), name, name, width);
         if (c->fieldName != name) {
             c->fieldName = name;
             c->setWidth(width);

@@ -9,8 +9,7 @@ namespace {
 std::size_t lastLineWith(const std::vector<std::string>& lines, const char* marker) {
     std::size_t found = 0;
     for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].find(marker) != std::string::npos)
-            found = i;
+        if (lines[i].find(marker) != std::string::npos) found = i;
     return found;
 }
 
@@ -20,12 +19,9 @@ std::string locateCondition(const std::string& column, const std::string& word, 
                             const std::string& operador, LiteralKind kind) {
     const std::string quoted = quoteIdentifier(column);
     switch (mode) {
-    case CaseMode::Upper:
-        return "WHERE Upper(" + quoted + ") " + Predicado(operador, upperAscii(word));
-    case CaseMode::Lower:
-        return "WHERE Lower(" + quoted + ") " + Predicado(operador, lowerAscii(word));
-    case CaseMode::Same:
-        break;
+        case CaseMode::Upper: return "WHERE Upper(" + quoted + ") " + Predicado(operador, upperAscii(word));
+        case CaseMode::Lower: return "WHERE Lower(" + quoted + ") " + Predicado(operador, lowerAscii(word));
+        case CaseMode::Same: break;
     }
     return "WHERE " + quoted + " " + Predicado(operador, word, kind);
 }
@@ -33,8 +29,7 @@ std::string locateCondition(const std::string& column, const std::string& word, 
 std::vector<std::string> withCondition(std::vector<std::string> lines, const std::string& condition) {
     const std::size_t w = lastLineWith(lines, kClausulaWhere);
     const std::size_t o = lastLineWith(lines, kClausulaOrderBy);
-    for (std::size_t i = w; i < o; ++i)
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(w));
+    for (std::size_t i = w; i < o; ++i) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(w));
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(w), condition);
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(w), kClausulaWhere);
     return lines;

@@ -18,11 +18,9 @@ constexpr const char* kDesc = " DESC /* ORDER DESC */";
 
 // TEXT from FROM (0-based) to its end, less the final line break.
 std::string toEndLessBreak(const std::string& text, std::size_t from) {
-    if (from >= text.size())
-        return {};
+    if (from >= text.size()) return {};
     std::string s = text.substr(from);
-    if (s.size() >= 2 && s.compare(s.size() - 2, 2, "\r\n") == 0)
-        s.resize(s.size() - 2);
+    if (s.size() >= 2 && s.compare(s.size() - 2, 2, "\r\n") == 0) s.resize(s.size() - 2);
     return s;
 }
 
@@ -41,14 +39,12 @@ std::string ordenaTexto(const std::string& text, const std::string& fieldName) {
         ordering = toEndLessBreak(text, po + 9);
         head = text.substr(0, po);
     } else if (pw != std::string::npos && po != std::string::npos) {
-        if (po > pw + 6)
-            condition = text.substr(pw + 6, po - (pw + 6));
+        if (po > pw + 6) condition = text.substr(pw + 6, po - (pw + 6));
         ordering = toEndLessBreak(text, po + 9);
         head = text.substr(0, pw);
     }
     std::string rebuilt = head;
-    if (!condition.empty())
-        rebuilt += " where " + trimBlanks(condition);
+    if (!condition.empty()) rebuilt += " where " + trimBlanks(condition);
     const std::string quoted = quoteIdentifier(fieldName);
     const bool ascending = text.find(" order by " + quoted + kAsc) != std::string::npos;
     // A caller's text already ordered by exactly this column shows it
@@ -62,19 +58,15 @@ void OrdenaGrid(widgets::GridView& grid, widgets::GridColumn& column) {
     widgets::WaitCursor wait;
     widgets::DataSource* source = grid.dataSource();
     dataset::Query* q = source ? source->dataSet() : nullptr;
-    if (!q)
-        return;
+    if (!q) return;
     const std::vector<std::string> before = q->sql();
     std::string text;
-    for (const std::string& line : before)
-        text += line + "\r\n";
+    for (const std::string& line : before) text += line + "\r\n";
     std::vector<std::pair<std::string, korva::Variant>> params;
-    for (std::size_t i = 0; i < q->params().size(); ++i)
-        params.emplace_back(q->params()[i].name, q->params()[i].value);
+    for (std::size_t i = 0; i < q->params().size(); ++i) params.emplace_back(q->params()[i].name, q->params()[i].value);
     auto putParams = [&] {
         for (const auto& [name, value] : params)
-            if (dataset::Param* p = q->params().find(name))
-                p->value = value;
+            if (dataset::Param* p = q->params().find(name)) p->value = value;
     };
     q->setSql(std::vector<std::string>{ordenaTexto(text, column.fieldName.toStdString())});
     putParams();

@@ -102,10 +102,8 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner) : Form(owner) {
 
 std::string TF_PesquisaGlobal::Pattern(const QString& word) const {
     const std::string w = trimBlanks(upperAscii(word.toStdString()));
-    if (RadioButton2->isChecked())
-        return w + "%";
-    if (RadioButton3->isChecked())
-        return "%" + w;
+    if (RadioButton2->isChecked()) return w + "%";
+    if (RadioButton3->isChecked()) return "%" + w;
     return "%" + w + "%";
 }
 
@@ -121,8 +119,7 @@ korva::Variant TF_PesquisaGlobal::Open() {
                 result = q.field(static_cast<std::size_t>(ResultField - 1)).value();
             Results.assign(q.fieldCount(), korva::Variant());
             if (row)
-                for (std::size_t i = 0; i < q.fieldCount(); ++i)
-                    Results[i] = q.field(i).value();
+                for (std::size_t i = 0; i < q.fieldCount(); ++i) Results[i] = q.field(i).value();
         }
     }
     q.close();
@@ -175,8 +172,6 @@ void TF_PesquisaGlobal::showColumns() { followFields(*DBGrid1, Query->query()); 
 
 bool TF_PesquisaGlobal::eventFilter(QObject* watched, QEvent* event) { return Form::eventFilter(watched, event); }
 
-TF_PesquisaGlobal* createF_PesquisaGlobal() {
-    return widgets::Application::instance().createForm<TF_PesquisaGlobal>();
-}
+TF_PesquisaGlobal* createF_PesquisaGlobal() { return widgets::Application::instance().createForm<TF_PesquisaGlobal>(); }
 
 }  // namespace korva::search

@@ -23,16 +23,14 @@ namespace korva::search {
 namespace {
 
 LiteralKind literalKindOf(dataset::FieldType type) {
-    if (type == dataset::FieldType::DateTime)
-        return LiteralKind::Date;
+    if (type == dataset::FieldType::DateTime) return LiteralKind::Date;
     return dataset::isNumeric(type) ? LiteralKind::Number : LiteralKind::Text;
 }
 
 std::size_t lastLineWith(const std::vector<std::string>& lines, const char* marker) {
     std::size_t found = 0;
     for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].find(marker) != std::string::npos)
-            found = i;
+        if (lines[i].find(marker) != std::string::npos) found = i;
     return found;
 }
 
@@ -64,8 +62,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* owner) : Form(owner) {
     ComboBox1 = make<QComboBox>(Panel1, QStringLiteral("ComboBox1"));
     ComboBox1->setMinimumContentsLength(14);
     ComboBox2 = make<QComboBox>(Panel1, QStringLiteral("ComboBox2"));
-    for (const char* op : kOperadores2)
-        ComboBox2->addItem(QString::fromUtf8(op));
+    for (const char* op : kOperadores2) ComboBox2->addItem(QString::fromUtf8(op));
     Word_Search = make<QLineEdit>(Panel1, QStringLiteral("Word_Search"));
     Word_Search->installEventFilter(this);
     first->addWidget(ComboBox1);
@@ -123,12 +120,12 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* owner) : Form(owner) {
     PopupMenu2->attachTo(Panel1);
 
     OnShow = [this] { FormShow(); };
-    setTabOrder({Word_Search, ComboBox1, ComboBox2, RadioMaiuscula, RadioMinuscula, RadioIdentico, B_Pesquisa,
-                 DBGrid1});
+    setTabOrder(
+        {Word_Search, ComboBox1, ComboBox2, RadioMaiuscula, RadioMinuscula, RadioIdentico, B_Pesquisa, DBGrid1});
 }
 
-korva::Variant TF_PesquisaGlobal2::Open(const std::string& SQL, int ResultField, int DefaultField,
-                                        int DefaultOperator, pgStyle Style) {
+korva::Variant TF_PesquisaGlobal2::Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
+                                        pgStyle Style) {
     dataset::Query& q = Query->query();
     q.close();
     q.setSql(std::vector<std::string>{"SELECT * FROM (", SQL, ")", kClausulaWhere, kClausulaOrderBy});
@@ -146,11 +143,10 @@ korva::Variant TF_PesquisaGlobal2::Open(const std::string& SQL, int ResultField,
     PopupMenu1->item(QStringLiteral("Pesquisar1"))->setEnabled(words);
     if (words) {
         ComboBox1->clear();
-        for (const std::string& name : q.fieldNames())
-            ComboBox1->addItem(QString::fromStdString(name));
+        for (const std::string& name : q.fieldNames()) ComboBox1->addItem(QString::fromStdString(name));
         ComboBox1->setCurrentIndex(DefaultField >= 1 && DefaultField <= ComboBox1->count() ? DefaultField - 1 : -1);
-        ComboBox2->setCurrentIndex(
-            DefaultOperator >= 1 && DefaultOperator <= ComboBox2->count() ? DefaultOperator - 1 : -1);
+        ComboBox2->setCurrentIndex(DefaultOperator >= 1 && DefaultOperator <= ComboBox2->count() ? DefaultOperator - 1
+                                                                                                 : -1);
     }
     korva::Variant result;
     if (showModal() == widgets::mrOk && q.active() && q.currentIndex() >= 0 && !q.isEmpty())
@@ -171,8 +167,7 @@ void TF_PesquisaGlobal2::B_PesquisaClick() {
                                                         : CaseMode::Same;
     LiteralKind kind = LiteralKind::Text;
     for (const auto& [name, k] : fieldKinds_)
-        if (name == column)
-            kind = k;
+        if (name == column) kind = k;
     // The new condition stays in the text even when the database refuses it.
     q.setSql(withCondition(q.sql(), locateCondition(column, Word_Search->text().toStdString(), mode,
                                                     ComboBox2->currentText().toStdString(), kind)));
@@ -202,8 +197,7 @@ void TF_PesquisaGlobal2::DBGrid1TitleClick(widgets::GridColumn& column) {
 }
 
 void TF_PesquisaGlobal2::FormShow() {
-    if (Word_Search->isVisibleTo(this) && Panel1->isVisibleTo(this))
-        Word_Search->setFocus();
+    if (Word_Search->isVisibleTo(this) && Panel1->isVisibleTo(this)) Word_Search->setFocus();
 }
 
 bool TF_PesquisaGlobal2::eventFilter(QObject* watched, QEvent* event) {

@@ -30,16 +30,14 @@ constexpr const char* kOrderMarker = "/* Clausula ORDER BY */";
 std::size_t lastLineWith(const std::vector<std::string>& lines, const char* marker) {
     std::size_t found = 0;
     for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].find(marker) != std::string::npos)
-            found = i;
+        if (lines[i].find(marker) != std::string::npos) found = i;
     return found;
 }
 
 bool isRowId(const QString& name) { return name.toUpper() == QLatin1String("ROWID"); }
 
 LiteralKind literalKindOf(dataset::FieldType type) {
-    if (type == dataset::FieldType::DateTime)
-        return LiteralKind::Date;
+    if (type == dataset::FieldType::DateTime) return LiteralKind::Date;
     return dataset::isNumeric(type) ? LiteralKind::Number : LiteralKind::Text;
 }
 
@@ -100,8 +98,7 @@ void TF_PesquisaGlobal5::buildWordPanel() {
     ComboBox1->setMinimumContentsLength(14);
     ComboBox2 = make<QComboBox>(Panel1, QStringLiteral("ComboBox2"));
     ComboBox2->setEditable(false);
-    for (const char* op : kOperadores)
-        ComboBox2->addItem(QString::fromUtf8(op));
+    for (const char* op : kOperadores) ComboBox2->addItem(QString::fromUtf8(op));
     ComboBox2->setCurrentIndex(-1);
     Word_Search = make<QLineEdit>(Panel1, QStringLiteral("Word_Search"));
     Word_Search->installEventFilter(this);
@@ -151,8 +148,8 @@ void TF_PesquisaGlobal5::buildMenus() {
     PopupMenu2->attachTo(Word_Search);
 }
 
-korva::Variant TF_PesquisaGlobal5::Open(const std::string& SQL, int ResultField, int DefaultField,
-                                        int DefaultOperator, pgStyle Style, const std::string& OrderField) {
+korva::Variant TF_PesquisaGlobal5::Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
+                                        pgStyle Style, const std::string& OrderField) {
     dataset::Query& q = Query->query();
     q.close();
     q.setSql(std::vector<std::string>{"SELECT * FROM (", SQL, ")", kWhereMarker, kOrderMarker});
@@ -166,25 +163,21 @@ korva::Variant TF_PesquisaGlobal5::Open(const std::string& SQL, int ResultField,
     q.open();
     if (ResultField < 1 || static_cast<std::size_t>(ResultField) > q.fieldCount())
         throw std::invalid_argument("A pesquisa não tem a coluna " + std::to_string(ResultField) +
-                                    " para devolver: o SELECT tem " + std::to_string(q.fieldCount()) +
-                                    " colunas.");
+                                    " para devolver: o SELECT tem " + std::to_string(q.fieldCount()) + " colunas.");
 
     if (Style == pgWordSearch) {
         B_Localiza->setVisible(true);
         Panel1->setVisible(true);
         PopupMenu1->item(QStringLiteral("Pesquisar1"))->setEnabled(true);
         ComboBox1->clear();
-        for (const std::string& name : q.fieldNames())
-            ComboBox1->addItem(QString::fromStdString(name));
+        for (const std::string& name : q.fieldNames()) ComboBox1->addItem(QString::fromStdString(name));
         ComboBox1->setCurrentIndex(DefaultField >= 1 && DefaultField <= ComboBox1->count() ? DefaultField - 1 : -1);
         // ROWID stays in the query (positions count it) but is never offered.
         for (int i = ComboBox1->count() - 1; i >= 0; --i) {
-            if (!isRowId(ComboBox1->itemText(i)))
-                continue;
+            if (!isRowId(ComboBox1->itemText(i))) continue;
             const bool wasSelected = ComboBox1->currentIndex() == i;
             ComboBox1->removeItem(i);
-            if (wasSelected)
-                ComboBox1->setCurrentIndex(-1);
+            if (wasSelected) ComboBox1->setCurrentIndex(-1);
             break;
         }
         ComboBox2->setCurrentIndex(DefaultOperator >= 1 && DefaultOperator <= ComboBox2->count() ? DefaultOperator - 1
@@ -223,8 +216,7 @@ void TF_PesquisaGlobal5::B_LocalizaClick() {
         const std::size_t w = lastLineWith(q.sql(), kWhereMarker);
         const std::size_t o = lastLineWith(q.sql(), kOrderMarker);
         // The previous condition goes with its marker; the ordering stays.
-        for (std::size_t i = w; i < o; ++i)
-            q.deleteSqlLine(w);
+        for (std::size_t i = w; i < o; ++i) q.deleteSqlLine(w);
 
         const std::string word = Word_Search->text().toStdString();
         const std::string column = quoteIdentifier(ComboBox1->currentText().toStdString());
@@ -242,17 +234,15 @@ void TF_PesquisaGlobal5::B_LocalizaClick() {
             const auto known = std::find_if(fieldKinds_.begin(), fieldKinds_.end(), [&](const auto& f) {
                 return f.first == ComboBox1->currentText().toStdString();
             });
-            if (known != fieldKinds_.end())
-                kind = known->second;
+            if (known != fieldKinds_.end()) kind = known->second;
         }
         q.insertSqlLine(w, kWhereMarker);
-        q.insertSqlLine(w + 1, "WHERE " + expression + " " +
-                                   Predicado(ComboBox2->currentText().toStdString(), value, kind));
+        q.insertSqlLine(w + 1,
+                        "WHERE " + expression + " " + Predicado(ComboBox2->currentText().toStdString(), value, kind));
         q.open();
     }
     // Two rows are enough to tell one from several; the rest is the grid's.
-    if (!q.rowExists(0))
-        return;
+    if (!q.rowExists(0)) return;
     if (q.rowExists(1)) {
         q.first();
         throw korva::Abort();
@@ -278,8 +268,7 @@ void TF_PesquisaGlobal5::DBGrid1TitleClick(widgets::GridColumn& column) {
     dataset::Query& q = Query->query();
     q.close();
     const std::size_t o = lastLineWith(q.sql(), kOrderMarker);
-    while (q.sql().size() > o)
-        q.deleteSqlLine(o);
+    while (q.sql().size() > o) q.deleteSqlLine(o);
     q.addSqlLine(kOrderMarker);
     q.addSqlLine("ORDER BY " + quoteIdentifier(column.fieldName.toStdString()));
     q.open();
@@ -312,9 +301,9 @@ void TF_PesquisaGlobal5::QueryAfterOpen() {
         fieldKinds_.emplace_back(f.name(), literalKindOf(f.type()));
         const QString name = QString::fromStdString(f.name());
         const int width = metrics.horizontalAdvance(name) + 16;
-        widgets::GridColumn* c = i < columns.size()
-                                     ? columns[i]
-                                     : DBGrid1->addColumn(QStringLiteral("DBGrid1Column%1").arg(i + 1), name, name, width);
+        widgets::GridColumn* c =
+            i < columns.size() ? columns[i]
+                               : DBGrid1->addColumn(QStringLiteral("DBGrid1Column%1").arg(i + 1), name, name, width);
         if (c->fieldName != name) {
             c->fieldName = name;
             c->setWidth(width);

@@ -27,8 +27,7 @@ constexpr int kGridColumns = 11;
 constexpr const char* kAtivoMessage = "Informe uma das situações, \"Ativo\" ou \"Inativo\" !";
 
 LiteralKind literalKindOf(dataset::FieldType type) {
-    if (type == dataset::FieldType::DateTime)
-        return LiteralKind::Date;
+    if (type == dataset::FieldType::DateTime) return LiteralKind::Date;
     return dataset::isNumeric(type) ? LiteralKind::Number : LiteralKind::Text;
 }
 
@@ -67,8 +66,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner) : Form(owner)
     ComboBox1 = make<QComboBox>(Panel1, QStringLiteral("ComboBox1"));
     ComboBox1->setMinimumContentsLength(14);
     ComboBox2 = make<QComboBox>(Panel1, QStringLiteral("ComboBox2"));
-    for (const char* op : kOperadores)
-        ComboBox2->addItem(QString::fromUtf8(op));
+    for (const char* op : kOperadores) ComboBox2->addItem(QString::fromUtf8(op));
     Word_Search = make<QLineEdit>(Panel1, QStringLiteral("Word_Search"));
     Word_Search->installEventFilter(this);
     connect(Word_Search, &QLineEdit::textChanged, this, widgets::guard([this] { Word_SearchChange(); }));
@@ -78,8 +76,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner) : Form(owner)
     RadioMinuscula = make<QRadioButton>(Panel1, QStringLiteral("RadioMinuscula"), QStringLiteral("Mi&núsculas"));
     RadioIdentico = make<QRadioButton>(Panel1, QStringLiteral("RadioIdentico"), QStringLiteral("&Idêntico"));
     RadioMaiuscula->setChecked(true);
-    for (auto* r : {RadioMaiuscula, RadioMinuscula, RadioIdentico})
-        cases->addWidget(r);
+    for (auto* r : {RadioMaiuscula, RadioMinuscula, RadioIdentico}) cases->addWidget(r);
     row->addWidget(ComboBox1);
     row->addWidget(ComboBox2);
     row->addWidget(Word_Search, 1);
@@ -108,7 +105,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner) : Form(owner)
 
     cxGrid1DBTableView1 = make<widgets::GridView>(nullptr, QStringLiteral("cxGrid1DBTableView1"));
     for (int i = 0; i < kGridColumns; ++i) {
-        const QString name = i == 0 ? QStringLiteral("grdColunSelecionado")
+        const QString name = i == 0                  ? QStringLiteral("grdColunSelecionado")
                              : i == kGridColumns - 1 ? QStringLiteral("grdAtivo")
                                                      : QStringLiteral("cxGrid1DBTableView1Column%1").arg(i);
         widgets::GridColumn* c = cxGrid1DBTableView1->addColumn(name, QString(), QString(), i == 0 ? 41 : 80);
@@ -209,8 +206,7 @@ std::optional<std::vector<std::string>> TF_PesquisaGlobal5Report::Open() {
         q.close();
         q.setSql(MontaSQLBase());
         q.open();
-        if (guessed && !q.findField(ativo))
-            ativo.clear();
+        if (guessed && !q.findField(ativo)) ativo.clear();
         parametrosPesquisa.nomeCampoAtivo = ativo;
         // 3.
         pnlAtivo->setVisible(!ativo.empty());
@@ -236,20 +232,16 @@ std::optional<std::vector<std::string>> TF_PesquisaGlobal5Report::Open() {
                 activePos = static_cast<int>(i);
                 activeField_ = f.name();
             }
-            if (multi && name.toUpper() == QLatin1String("SEL"))
-                selPos = static_cast<int>(i);
+            if (multi && name.toUpper() == QLatin1String("SEL")) selPos = static_cast<int>(i);
             const std::size_t column = multi ? i : i + 1;
-            if (column >= columns.size())
-                throw std::runtime_error("A pesquisa mostra no máximo nove colunas.");
+            if (column >= columns.size()) throw std::runtime_error("A pesquisa mostra no máximo nove colunas.");
             columns[column]->fieldName = name;
             columns[column]->setCaption(name);
             columns[column]->setVisible(true);
         }
-        if (!activeField_.empty())
-            grdAtivo->fieldName = QString::fromStdString(activeField_);
+        if (!activeField_.empty()) grdAtivo->fieldName = QString::fromStdString(activeField_);
         // 8.
-        if (activePos >= 0)
-            ComboBox1->removeItem(activePos);
+        if (activePos >= 0) ComboBox1->removeItem(activePos);
         // 9.
         const int n = ComboBox1->count();
         for (int c = multi ? n : n + 1; c <= kGridColumns - 2; ++c)
@@ -257,28 +249,24 @@ std::optional<std::vector<std::string>> TF_PesquisaGlobal5Report::Open() {
         grdColunSelecionado->setVisible(multi);
         grdAtivo->setVisible(false);
         // 10.
-        if (multi)
-            grdColunSelecionado->setCaption(QString());
+        if (multi) grdColunSelecionado->setCaption(QString());
         // 11.
         cxGrid1DBTableView1->setColumnsFillWidth(n <= 3);
-        if (n > 3)
-            cxGrid1DBTableView1->resizeColumnsToContents();
+        if (n > 3) cxGrid1DBTableView1->resizeColumnsToContents();
         // The grid rebinds its columns to the fields named now.
         cxGrid1DBTableView1->setDataSource(nullptr);
         cxGrid1DBTableView1->setDataSource(DataSource1);
         // 12.
-        if (selPos >= 0)
-            ComboBox1->removeItem(selPos);
+        if (selPos >= 0) ComboBox1->removeItem(selPos);
         // 13.
         ComboBox1->setCurrentIndex(p.DefaultField >= 1 && p.DefaultField <= ComboBox1->count() ? p.DefaultField - 1
-                                                                                                 : -1);
+                                                                                               : -1);
         ComboBox2->setCurrentIndex(
             p.DefaultOperator >= 1 && p.DefaultOperator <= ComboBox2->count() ? p.DefaultOperator - 1 : -1);
         Tag = 1;
         // 14.
         const int resultField = p.ResultField;
-        if (showModal() != widgets::mrOk)
-            return std::nullopt;
+        if (showModal() != widgets::mrOk) return std::nullopt;
         collecting = true;
         auto text = [&](int position) {
             if (position < 0 || static_cast<std::size_t>(position) >= q.fieldCount())
@@ -305,13 +293,11 @@ std::optional<std::vector<std::string>> TF_PesquisaGlobal5Report::Open() {
         return result;
     } catch (const korva::Abort&) {
         LimpaParametros();
-        if (collecting)
-            return result;
+        if (collecting) return result;
         return std::nullopt;
     } catch (const std::exception&) {
         LimpaParametros();
-        if (collecting)
-            return result;
+        if (collecting) return result;
         return std::nullopt;
     }
 }
@@ -329,14 +315,12 @@ void TF_PesquisaGlobal5Report::FormShow() {
     // The first locate runs as soon as the window's loop does: when it finds
     // one row it confirms it, and a window can close only once its loop runs.
     QTimer::singleShot(0, this, widgets::guard([this] {
-                           if (isVisible())
-                               B_LocalizaClick();
+                           if (isVisible()) B_LocalizaClick();
                        }));
 }
 
 void TF_PesquisaGlobal5Report::FormCloseQuery(bool& canClose) {
-    if (modalResult() != widgets::mrOk)
-        LimpaParametros();
+    if (modalResult() != widgets::mrOk) LimpaParametros();
     canClose = true;
 }
 
@@ -358,12 +342,10 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick() {
                                                       : CaseMode::Same;
         LiteralKind kind = LiteralKind::Text;
         for (const auto& [name, k] : fieldKinds_)
-            if (name == column)
-                kind = k;
-        std::vector<std::string> lines = withCondition(
-            MontaSQLBase(),
-            locateCondition(column, Word_Search->text().toStdString(), mode, ComboBox2->currentText().toStdString(),
-                            kind));
+            if (name == column) kind = k;
+        std::vector<std::string> lines =
+            withCondition(MontaSQLBase(), locateCondition(column, Word_Search->text().toStdString(), mode,
+                                                          ComboBox2->currentText().toStdString(), kind));
         if (!pnlAtivo->isHidden()) {
             const std::string field = quoteIdentifier(activeField_);
             if (chkAtivos->isChecked() && !chkInativos->isChecked())
@@ -376,8 +358,7 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick() {
         q.setSql(lines);
         q.open();
     }
-    if (!q.rowExists(0))
-        return;
+    if (!q.rowExists(0)) return;
     if (q.rowExists(1)) {
         q.first();
         throw korva::Abort();
@@ -401,8 +382,7 @@ void TF_PesquisaGlobal5Report::chkInativosClick() { B_LocalizaClick(); }
 
 void TF_PesquisaGlobal5Report::cxGrid1DBTableView1DblClick() {
     dataset::Query& q = Query->query();
-    if (!q.active() || q.isEmpty())
-        return;
+    if (!q.active() || q.isEmpty()) return;
     if (parametrosPesquisa.utilizaMultiplasSelecao) {
         if (dataset::Field* sel = q.findField("SEL")) {
             q.edit();
@@ -416,8 +396,7 @@ void TF_PesquisaGlobal5Report::cxGrid1DBTableView1DblClick() {
 void TF_PesquisaGlobal5Report::setAllSel(int mode) {
     dataset::Query& q = Query->query();
     dataset::Field* sel = q.active() ? q.findField("SEL") : nullptr;
-    if (!sel || q.isEmpty())
-        return;
+    if (!sel || q.isEmpty()) return;
     q.checkBrowseMode();
     const std::int64_t current = q.recNo();
     for (q.first(); !q.eof(); q.next()) {

@@ -14,10 +14,8 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 std::optional<int> readNumber(std::string_view s, std::size_t& pos, std::size_t maxDigits) {
     const std::size_t start = pos;
     int value = 0;
-    while (pos < s.size() && isDigit(s[pos]) && pos - start < maxDigits)
-        value = value * 10 + (s[pos++] - '0');
-    if (pos == start)
-        return std::nullopt;
+    while (pos < s.size() && isDigit(s[pos]) && pos - start < maxDigits) value = value * 10 + (s[pos++] - '0');
+    if (pos == start) return std::nullopt;
     return value;
 }
 
@@ -39,10 +37,8 @@ int daysInMonth(int month, int year) {
 
 std::string trimBlanks(std::string_view text) {
     std::size_t b = 0, e = text.size();
-    while (b < e && isBlank(text[b]))
-        ++b;
-    while (e > b && isBlank(text[e - 1]))
-        --e;
+    while (b < e && isBlank(text[b])) ++b;
+    while (e > b && isBlank(text[e - 1])) --e;
     return std::string(text.substr(b, e - b));
 }
 
@@ -51,8 +47,7 @@ std::string quoted(std::string_view text, char quote) {
     std::string out(1, quote);
     for (char c : text) {
         out += c;
-        if (c == quote)
-            out += quote;
+        if (c == quote) out += quote;
     }
     out += quote;
     return out;
@@ -67,8 +62,7 @@ std::optional<std::string> numberLiteral(std::string_view word) {
     std::string out;
     std::size_t pos = 0;
     if (pos < w.size() && (w[pos] == '-' || w[pos] == '+')) {
-        if (w[pos] == '-')
-            out += '-';
+        if (w[pos] == '-') out += '-';
         ++pos;
     }
     bool digits = false, point = false;
@@ -84,12 +78,9 @@ std::optional<std::string> numberLiteral(std::string_view word) {
             return std::nullopt;
         }
     }
-    if (!digits)
-        return std::nullopt;
-    if (out.back() == '.')
-        out.pop_back();
-    if (out.front() == '.' || out.starts_with("-."))
-        out.insert(out.front() == '-' ? 1 : 0, "0");
+    if (!digits) return std::nullopt;
+    if (out.back() == '.') out.pop_back();
+    if (out.front() == '.' || out.starts_with("-.")) out.insert(out.front() == '-' ? 1 : 0, "0");
     return out;
 }
 
@@ -97,31 +88,23 @@ std::optional<std::string> dateLiteral(std::string_view word) {
     const std::string w = trimBlanks(word);
     std::size_t pos = 0;
     const auto day = readNumber(w, pos, 2);
-    if (!day || !expect(w, pos, '/'))
-        return std::nullopt;
+    if (!day || !expect(w, pos, '/')) return std::nullopt;
     const auto month = readNumber(w, pos, 2);
-    if (!month || !expect(w, pos, '/'))
-        return std::nullopt;
+    if (!month || !expect(w, pos, '/')) return std::nullopt;
     const auto year = readNumber(w, pos, 4);
     if (!year || *year < 1 || *month < 1 || *month > 12 || *day < 1 || *day > daysInMonth(*month, *year))
         return std::nullopt;
     int hour = 0, minute = 0, second = 0;
     if (pos < w.size()) {
-        if (!expect(w, pos, ' '))
-            return std::nullopt;
-        while (pos < w.size() && w[pos] == ' ')
-            ++pos;
+        if (!expect(w, pos, ' ')) return std::nullopt;
+        while (pos < w.size() && w[pos] == ' ') ++pos;
         const auto h = readNumber(w, pos, 2);
-        if (!h || !expect(w, pos, ':'))
-            return std::nullopt;
+        if (!h || !expect(w, pos, ':')) return std::nullopt;
         const auto m = readNumber(w, pos, 2);
-        if (!m)
-            return std::nullopt;
+        if (!m) return std::nullopt;
         std::optional<int> s = 0;
-        if (expect(w, pos, ':'))
-            s = readNumber(w, pos, 2);
-        if (!s || pos != w.size() || *h > 23 || *m > 59 || *s > 59)
-            return std::nullopt;
+        if (expect(w, pos, ':')) s = readNumber(w, pos, 2);
+        if (!s || pos != w.size() || *h > 23 || *m > 59 || *s > 59) return std::nullopt;
         hour = *h;
         minute = *m;
         second = *s;
@@ -134,12 +117,9 @@ std::optional<std::string> dateLiteral(std::string_view word) {
 
 std::string Predicado(const std::string& operador, const std::string& valor, LiteralKind kind) {
     const std::string v = trimBlanks(valor);
-    if (operador == "Contendo")
-        return "LIKE " + quoteText("%" + v + "%");
-    if (operador == "Iniciado")
-        return "LIKE " + quoteText(v + "%");
-    if (operador == "Finalizado")
-        return "LIKE " + quoteText("%" + v);
+    if (operador == "Contendo") return "LIKE " + quoteText("%" + v + "%");
+    if (operador == "Iniciado") return "LIKE " + quoteText(v + "%");
+    if (operador == "Finalizado") return "LIKE " + quoteText("%" + v);
     if (operador != "=" && operador != "<" && operador != "<=" && operador != ">" && operador != ">=" &&
         operador != "<>")
         throw std::invalid_argument("Operador de pesquisa desconhecido: \"" + operador + "\"");

@@ -24,7 +24,8 @@ void report(char* err, std::size_t errlen, const std::string& message) {
 // A query on the handle's own connection, outside any named database the
 // library may have.
 struct HandleDatabase {
-    explicit HandleDatabase(korva_db* db) : database("korva_c_api_" + std::to_string(reinterpret_cast<std::uintptr_t>(db))) {
+    explicit HandleDatabase(korva_db* db)
+        : database("korva_c_api_" + std::to_string(reinterpret_cast<std::uintptr_t>(db))) {
         database.attach(db);
     }
     ~HandleDatabase() { database.detach(); }
@@ -43,9 +44,9 @@ korva_db* korva_db_open(const char* path, int create, char* err, size_t errlen) 
             // A server: the account comes from the deployment settings; an
             // empty database gets the plant when asked to create one.
             auto settings = korva::session::DeploymentSettings::load();
-            auto connection = korva::dataset::openConnection({std::string("SERVER NAME=") + path,
-                                                              "USER NAME=" + settings.userName,
-                                                              "PASSWORD=" + settings.password});
+            auto connection =
+                korva::dataset::openConnection({std::string("SERVER NAME=") + path, "USER NAME=" + settings.userName,
+                                                "PASSWORD=" + settings.password});
             pg_conn* native = korva::dataset::nativePgHandle(*connection);
             if (create && korva::erp::isEmptyPgDatabase(native)) {
                 settings.ensureRolePassword();

@@ -75,11 +75,16 @@ DeploymentSettings DeploymentSettings::parse(std::string_view text, Secrets secr
         if (eq == std::string::npos) continue;
         const std::string key = sql::upperAscii(trim(std::string_view(line).substr(0, eq)));
         const std::string value = trim(std::string_view(line).substr(eq + 1));
-        if (key == "SERVER NAME") s.serverName = value;
-        else if (key == "USER NAME") s.userName = value;
-        else if (secrets == Secrets::Leave) continue;
-        else if (key == "PASSWORD") s.password = value;
-        else if (key == "ROLE PASSWORD") s.rolePassword = value;
+        if (key == "SERVER NAME")
+            s.serverName = value;
+        else if (key == "USER NAME")
+            s.userName = value;
+        else if (secrets == Secrets::Leave)
+            continue;
+        else if (key == "PASSWORD")
+            s.password = value;
+        else if (key == "ROLE PASSWORD")
+            s.rolePassword = value;
     }
     return s;
 }

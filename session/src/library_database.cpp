@@ -46,7 +46,8 @@ void LibraryDatabase::Database1AfterConnect(korva::dataset::Database& db) {
     if (rolePassword.empty())
         throw korva::dataset::DatasetError(
             "The password of the database role KORVA_USER is not configured: set ROLE PASSWORD in the deployment "
-            "settings (" + DeploymentSettings::defaultPath() + ") or KORVA_ROLE_PASSWORD");
+            "settings (" +
+            DeploymentSettings::defaultPath() + ") or KORVA_ROLE_PASSWORD");
     Query q(db.name());
     // The password travels as a bound value: it never becomes part of a
     // statement text, a cache key or an error message.

@@ -11,8 +11,7 @@ extern "C" {
 int korva_demo_open(const char* name, korva_demo_line line, void* context, char* err, size_t errlen) {
     try {
         for (const std::string& text : korva::shell::openDemo(name ? name : ""))
-            if (line)
-                line(text.c_str(), context);
+            if (line) line(text.c_str(), context);
         return 0;
     } catch (const std::exception& e) {
         if (err && errlen > 0) {

@@ -24,8 +24,7 @@ void exported(F&& body) noexcept {
         body();
     } catch (const std::exception& e) {
         lastError() = e.what();
-        if (lastError().empty())
-            lastError() = "Erro desconhecido.";
+        if (lastError().empty()) lastError() = "Erro desconhecido.";
     } catch (...) {
         lastError() = "Erro desconhecido.";
     }
@@ -43,18 +42,15 @@ __attribute__((constructor)) void libraryLoaded() {
 // host that loads it again after LibExit finds it loaded and the loader does
 // not run the start-up block a second time: the first export runs it then.
 void startAgainAfterLibExit() {
-    if (!korva::shell::started())
-        korva::shell::StartUp();
+    if (!korva::shell::started()) korva::shell::StartUp();
 }
 
 // Process exit. A host that never called LibExit still gets the library's
 // windows closed while Qt is there to close them.
 __attribute__((destructor)) void libraryUnloaded() {
     try {
-        if (korva::shell::started() && QCoreApplication::instance())
-            korva::shell::LibExit();
-    } catch (...) {
-    }
+        if (korva::shell::started() && QCoreApplication::instance()) korva::shell::LibExit();
+    } catch (...) {}
 }
 
 }  // namespace

@@ -11,8 +11,7 @@
 namespace {
 
 void copyOut(char* out, size_t outlen, const std::string& text) {
-    if (!out || outlen == 0)
-        return;
+    if (!out || outlen == 0) return;
     std::strncpy(out, text.c_str(), outlen - 1);
     out[outlen - 1] = '\0';
 }
@@ -24,8 +23,7 @@ extern "C" {
 int korva_script_start(const char* path, char* err, size_t errlen) {
     try {
         std::ifstream in(path ? path : "", std::ios::binary);
-        if (!in)
-            throw std::runtime_error(std::string("Cannot read the script ") + (path ? path : "(none)"));
+        if (!in) throw std::runtime_error(std::string("Cannot read the script ") + (path ? path : "(none)"));
         std::ostringstream text;
         text << in.rdbuf();
         korva::shell::startScript(text.str());
@@ -39,15 +37,13 @@ int korva_script_start(const char* path, char* err, size_t errlen) {
 void korva_print_to(const char* pdf_path) {
     try {
         korva::report::setPrintToFile(pdf_path ? QString::fromUtf8(pdf_path) : QString());
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void korva_run_windows(void) {
     try {
         korva::shell::runWindows();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 int korva_script_finish(char* report, size_t reportlen) {

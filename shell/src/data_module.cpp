@@ -16,8 +16,7 @@ TDataModule_Library::TDataModule_Library(QObject* owner, const session::Deployme
 TDataModule_Library::~TDataModule_Library() {
     // The grid texts belong to this module's localizer; a library loaded
     // again reads the file afresh.
-    if (localizerActive_)
-        korva::widgets::gridtexts::reset();
+    if (localizerActive_) korva::widgets::gridtexts::reset();
 }
 
 korva::widgets::LanguageDispatcher& TDataModule_Library::siLangDispatcher_Main() {
@@ -31,11 +30,9 @@ namespace picture {
 std::optional<QImage> RetornaLogotipoEmpresa() {
     try {
         auto bytes = korva::session::RetornaLogotipoEmpresa();
-        if (!bytes || bytes->empty())
-            return std::nullopt;
+        if (!bytes || bytes->empty()) return std::nullopt;
         QImage image;
-        if (!image.loadFromData(bytes->data(), static_cast<int>(bytes->size())))
-            return std::nullopt;
+        if (!image.loadFromData(bytes->data(), static_cast<int>(bytes->size()))) return std::nullopt;
         return image;
     } catch (...) {
         return std::nullopt;

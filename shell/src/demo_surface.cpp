@@ -57,9 +57,9 @@ TF_Produtos::TF_Produtos(QWidget* owner) : TF_EntryGrid5(owner) {
         const char* field;
         const char* caption;
         int width;
-    } columns[] = {{"SEQUENCIAL_PRODUTO", "Sequencial", 80}, {"CODIGO_PRODUTO", "Código", 90},
-                   {"DESCRICAO", "Descrição", 300},        {"TIPO_CLASSIFICACAO", "Classificação", 90},
-                   {"UNIDADE", "Unidade", 60},             {"ATIVO", "Ativo", 50}};
+    } columns[] = {
+        {"SEQUENCIAL_PRODUTO", "Sequencial", 80},    {"CODIGO_PRODUTO", "Código", 90}, {"DESCRICAO", "Descrição", 300},
+        {"TIPO_CLASSIFICACAO", "Classificação", 90}, {"UNIDADE", "Unidade", 60},       {"ATIVO", "Ativo", 50}};
     for (const auto& c : columns)
         DBGrid1->addColumn(QStringLiteral("DBGrid1") + QString::fromLatin1(c.field), QString::fromLatin1(c.field),
                            QString::fromUtf8(c.caption), c.width);
@@ -68,8 +68,9 @@ TF_Produtos::TF_Produtos(QWidget* owner) : TF_EntryGrid5(owner) {
 }
 
 const std::vector<std::string>& demoNames() {
-    static const std::vector<std::string> names = {"F_Produtos",        "F_PesquisaGlobal",        "F_PesquisaGlobal2",
-                                                   "F_PesquisaGlobal5", "F_PesquisaGlobal5Report", "F_PesquisaGlobal5Report-multi"};
+    static const std::vector<std::string> names = {
+        "F_Produtos",        "F_PesquisaGlobal",        "F_PesquisaGlobal2",
+        "F_PesquisaGlobal5", "F_PesquisaGlobal5Report", "F_PesquisaGlobal5Report-multi"};
     return names;
 }
 
@@ -86,20 +87,17 @@ std::vector<std::string> openDemo(const std::string& name) {
     }
     if (name == "F_PesquisaGlobal5") {
         auto* dialog = qobject_cast<korva::search::TF_PesquisaGlobal5*>(F_PesquisaGlobal5);
-        if (!dialog)
-            throw std::runtime_error("F_PesquisaGlobal5 is not available");
+        if (!dialog) throw std::runtime_error("F_PesquisaGlobal5 is not available");
         return {valueLine(dialog->Open(kProductsSelect, 1, 3, 3, korva::search::pgWordSearch))};
     }
     if (name == "F_PesquisaGlobal2") {
         auto* dialog = qobject_cast<korva::search::TF_PesquisaGlobal2*>(F_PesquisaGlobal2);
-        if (!dialog)
-            throw std::runtime_error("F_PesquisaGlobal2 is not available");
+        if (!dialog) throw std::runtime_error("F_PesquisaGlobal2 is not available");
         return {valueLine(dialog->Open(kProductsSelect, 1, 3, 1, korva::search::pgWordSearch))};
     }
     if (name == "F_PesquisaGlobal") {
         auto* dialog = qobject_cast<korva::search::TF_PesquisaGlobal*>(F_PesquisaGlobal);
-        if (!dialog)
-            throw std::runtime_error("F_PesquisaGlobal is not available");
+        if (!dialog) throw std::runtime_error("F_PesquisaGlobal is not available");
         // The typed word, bound, against the description.
         dialog->Query->query().setSql(std::string(kProductsSelect) + " WHERE UPPER(P.DESCRICAO) LIKE :WordSearch");
         dialog->ResultField = 1;
@@ -108,23 +106,22 @@ std::vector<std::string> openDemo(const std::string& name) {
     }
     if (name == "F_PesquisaGlobal5Report" || name == "F_PesquisaGlobal5Report-multi") {
         auto* dialog = qobject_cast<korva::search::TF_PesquisaGlobal5Report*>(F_PesquisaGlobal5Report);
-        if (!dialog)
-            throw std::runtime_error("F_PesquisaGlobal5Report is not available");
+        if (!dialog) throw std::runtime_error("F_PesquisaGlobal5Report is not available");
         const bool multi = name.ends_with("-multi");
         auto& p = dialog->parametrosPesquisa;
-        p.Sql = multi ? std::string("SELECT 0 SEL, P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO, P.ATIVO "
-                                    "FROM KORVA_VEN.PRODUTO P")
-                      : std::string("SELECT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO, P.ATIVO "
-                                    "FROM KORVA_VEN.PRODUTO P");
+        p.Sql = multi ? std::string(
+                            "SELECT 0 SEL, P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO, P.ATIVO "
+                            "FROM KORVA_VEN.PRODUTO P")
+                      : std::string(
+                            "SELECT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO, P.ATIVO "
+                            "FROM KORVA_VEN.PRODUTO P");
         p.ResultField = 1;
         p.DefaultField = 3;
         p.utilizaMultiplasSelecao = multi;
         const auto list = dialog->Open();
-        if (!list)
-            return {"list=none"};
+        if (!list) return {"list=none"};
         std::vector<std::string> lines = {"list=" + std::to_string(list->size())};
-        for (const std::string& item : *list)
-            lines.push_back("item=" + item);
+        for (const std::string& item : *list) lines.push_back("item=" + item);
         return lines;
     }
     throw std::invalid_argument("unknown screen " + name);

@@ -23,8 +23,8 @@ constexpr int kHeight = 208;
 const QColor kNavy(0, 0, 128);
 
 // The accounting package's blocks, each sent as one statement line.
-constexpr const char* kGravaInconsistencia[] = {"BEGIN", "  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;",
-                                                "END;"};
+constexpr const char* kGravaInconsistencia[] = {
+    "BEGIN", "  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;", "END;"};
 constexpr const char* kZeraInconsistencia[] = {"BEGIN", "  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;",
                                                "  DELETE KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO;", "END;"};
 
@@ -32,8 +32,7 @@ constexpr const char* kZeraInconsistencia[] = {"BEGIN", "  KORVA_FIS.PKG_INCONSI
 template <std::size_t N>
 void executa(const char* const (&partes)[N]) {
     std::string linha;
-    for (const char* parte : partes)
-        linha += parte;
+    for (const char* parte : partes) linha += parte;
     korva::dataset::Query q("Data_Base");
     q.setSql(std::vector<std::string>{linha});
     q.execSQL();
@@ -136,8 +135,7 @@ void TF_Erro::caminhoNormal(const QString& mensagem) {
         texto = campo.isNull() ? QString() : QString::fromStdString(campo.asString());
         // No readable text for this error: an empty window would tell the
         // user nothing, so the error is shown in its own words.
-        if (texto.trimmed().isEmpty())
-            texto = mensagem;
+        if (texto.trimmed().isEmpty()) texto = mensagem;
     } catch (...) {
         // No readable text to be had (no connection, the function missing or
         // failing): the user still learns what went wrong, in its own words.
@@ -158,8 +156,7 @@ void TF_Erro::caminhoContabil(const QString& mensagem) {
         }
     };
     tenta([] { executa(kGravaInconsistencia); });
-    if (!falhou)
-        tenta([this] { mostraInconsistencias(); });
+    if (!falhou) tenta([this] { mostraInconsistencias(); });
     // The recorded inconsistencies are cleared on every path.
     tenta([] { executa(kZeraInconsistencia); });
     // A step that failed leaves the user without the inconsistencies: show
@@ -175,10 +172,8 @@ void TF_Erro::mostraInconsistencias() {
     Q_Inconsistencia.setSql(sqlInconsistencia());
     Q_Inconsistencia.close();
     Q_Inconsistencia.open();
-    if (Q_Inconsistencia.isEmpty())
-        return;
-    if (const auto& view = inconsistencyView())
-        view(Q_Inconsistencia);
+    if (Q_Inconsistencia.isEmpty()) return;
+    if (const auto& view = inconsistencyView()) view(Q_Inconsistencia);
 }
 
 void TF_Erro::mostra(const QString& texto) {
@@ -201,8 +196,7 @@ void TF_Erro::Copiarinformaestcnicas1Click() {
         sMensagemTecnica,
     };
     QString texto;
-    for (const QString& linha : linhas)
-        texto += linha + QStringLiteral("\r\n");
+    for (const QString& linha : linhas) texto += linha + QStringLiteral("\r\n");
     korva::widgets::setClipboardText(texto);
 }
 

@@ -48,8 +48,7 @@ std::vector<std::string> splitLines(const std::string& text) {
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);
     }
     return lines;
@@ -58,10 +57,8 @@ std::vector<std::string> splitLines(const std::string& text) {
 // The session's LANGUAGE as a whole number; 1 when absent or not one.
 int languageNumber(const std::string& value) {
     std::size_t start = value.find_first_not_of(' ');
-    if (start == std::string::npos)
-        return 1;
-    if (value[start] == '+')
-        ++start;
+    if (start == std::string::npos) return 1;
+    if (value[start] == '+') ++start;
     int number = 0;
     const char* first = value.data() + start;
     const char* last = value.data() + value.size();
@@ -78,8 +75,7 @@ bool started() { return g_started; }
 const char* shortDateFormat() { return g_shortDateFormat; }
 
 void StartUp() {
-    if (g_started)
-        return;
+    if (g_started) return;
     // The widget layer's own start: the application object, and Qt with it
     // when the host runs none.
     app().mainWindow();
@@ -141,8 +137,7 @@ void Ex_F_MixCorte(bool modal) {
     struct Destroy {
         QPointer<korva::widgets::Form> screen;
         ~Destroy() {
-            if (screen)
-                screen->free();
+            if (screen) screen->free();
         }
     } destroy{screen};
     const korva::DateTime localBefore = korva::DateTime::now();
@@ -157,8 +152,7 @@ void Ex_F_MixCorte(bool modal) {
 }
 
 void LibExit() {
-    if (!g_started)
-        return;
+    if (!g_started) return;
     abandonScript();
     freeAndNil(F_PesquisaGlobal);
     freeAndNil(F_PesquisaGlobal2);

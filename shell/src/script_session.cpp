@@ -20,12 +20,10 @@ using korva::widgets::script::ScriptRunner;
 
 bool isLibraryWindow(const QWidget* w) {
     auto& app = korva::widgets::Application::instance();
-    if (!app.hasMainWindow())
-        return false;
+    if (!app.hasMainWindow()) return false;
     const QWidget* main = app.mainWindow();
     for (const QWidget* p = w; p; p = p->parentWidget())
-        if (p == main)
-            return w != main;
+        if (p == main) return w != main;
     return false;
 }
 
@@ -33,15 +31,13 @@ bool isLibraryWindow(const QWidget* w) {
 std::string openLibraryWindows() {
     std::string names;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && isLibraryWindow(w))
-            names += (names.empty() ? "" : ", ") + w->objectName().toStdString();
+        if (w->isVisible() && isLibraryWindow(w)) names += (names.empty() ? "" : ", ") + w->objectName().toStdString();
     return names;
 }
 
 bool libraryWindowOpen() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && isLibraryWindow(w))
-            return true;
+        if (w->isVisible() && isLibraryWindow(w)) return true;
     return false;
 }
 
@@ -50,13 +46,11 @@ bool libraryWindowOpen() {
 // without asking them anything.
 void closeLibraryWindows() {
     while (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-        if (!isLibraryWindow(modal))
-            break;
+        if (!isLibraryWindow(modal)) break;
         modal->done(QDialog::Rejected);
     }
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (!isLibraryWindow(w))
-            continue;
+        if (!isLibraryWindow(w)) continue;
         // A modal form closed while it was still being shown (its show
         // handlers let events through) hides before its loop has started,
         // and that loop would then wait for ever: show it and end it again.
@@ -102,13 +96,11 @@ std::string probe(const std::string& sql) {
 }
 
 void runUntil(const std::function<bool()>& done) {
-    if (done())
-        return;
+    if (done()) return;
     QEventLoop loop;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
+        if (done()) loop.quit();
     });
     timer.start(20);
     loop.exec();
@@ -144,13 +136,11 @@ void runWindows() {
 bool finishScript(std::string& report) {
     auto& s = session();
     report.clear();
-    if (!s.runner)
-        return true;
+    if (!s.runner) return true;
     runUntil([&s] { return s.finished; });
     const Result result = s.result;
     abandonScript();
-    if (!result.ok)
-        report = result.text();
+    if (!result.ok) report = result.text();
     return result.ok;
 }
 

@@ -21,8 +21,7 @@ std::array<SearchDialogFactory, 4>& factories() {
         SearchDialogFactory{[]() -> korva::widgets::Form* { return korva::search::createF_PesquisaGlobal(); }},
         SearchDialogFactory{[]() -> korva::widgets::Form* { return korva::search::createF_PesquisaGlobal2(); }},
         SearchDialogFactory{[]() -> korva::widgets::Form* { return korva::search::createF_PesquisaGlobal5(); }},
-        SearchDialogFactory{
-            []() -> korva::widgets::Form* { return korva::search::createF_PesquisaGlobal5Report(); }},
+        SearchDialogFactory{[]() -> korva::widgets::Form* { return korva::search::createF_PesquisaGlobal5Report(); }},
     };
     return table;
 }

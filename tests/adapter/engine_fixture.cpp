@@ -96,10 +96,10 @@ void mensagemErro(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 void gravaInconsistencia(sqlite3_context* ctx, int, sqlite3_value**) {
     const int rc = sqlite3_exec(sqlite3_context_db_handle(ctx),
-         "INSERT INTO KORVA_FIS__INCONSISTENCIA_CONTABILIZACAO VALUES "
-         "(1, '2026-02-28 00:00:00', 'K2', 'NF', 'D2', 'Conta inexistente'), "
-         "(1, '2026-02-27 00:00:00', 'K1', 'NF', 'D1', 'Centro de custo ausente')",
-         nullptr, nullptr, nullptr);
+                                "INSERT INTO KORVA_FIS__INCONSISTENCIA_CONTABILIZACAO VALUES "
+                                "(1, '2026-02-28 00:00:00', 'K2', 'NF', 'D2', 'Conta inexistente'), "
+                                "(1, '2026-02-27 00:00:00', 'K1', 'NF', 'D1', 'Centro de custo ausente')",
+                                nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return sqlite3_result_error(ctx, "cannot record the inconsistencies", -1);
     sqlite3_result_null(ctx);
 }

@@ -133,12 +133,13 @@ const char* const S13 = R"SQL( select null ID_MODELO_PALLET, '' DESCRICAO, '' TI
   WHERE M.ATIVO = 1
   ORDER BY 4)SQL";
 
-const char* const S14 = "select 1 id , 'Reutilizar' descricao from dual\n"
-                        "union all\n"
-                        "select 0 id , 'Imprimir' descricao from dual\n"
-                        "union all\n"
-                        "select 2 id , 'Não Imprimir' descricao from dual  where :forma_pesagem <> 'B'\n"
-                        "   ";
+const char* const S14 =
+    "select 1 id , 'Reutilizar' descricao from dual\n"
+    "union all\n"
+    "select 0 id , 'Imprimir' descricao from dual\n"
+    "union all\n"
+    "select 2 id , 'Não Imprimir' descricao from dual  where :forma_pesagem <> 'B'\n"
+    "   ";
 
 const std::string S15Prefix =
     "SELECT P.SEQUENCIAL_PRODUTO \"Sequencial\",        P.CODIGO_PRODUTO \"Código\",        P.DESCRICAO "
@@ -275,9 +276,9 @@ TEST_F(ModuleStatements, S13BeginsWithTheBlankEntry) {
     EXPECT_EQ(r.rows[0], row({nullptr, nullptr, nullptr, "0"}));  // '' is NULL
     std::vector<Row> models(r.rows.begin() + 1, r.rows.end());
     std::sort(models.begin(), models.end());
-    EXPECT_EQ(models, (std::vector<Row>{row({"1", "PALLET PADRAO", "Produto", "1"}),
-                                        row({"2", "PALLET MISTO", "Misto", "1"}), row({"4", "OUTRO", nullptr, "1"}),
-                                        row({"5", "SEM TIPO", nullptr, "1"})}));
+    EXPECT_EQ(models,
+              (std::vector<Row>{row({"1", "PALLET PADRAO", "Produto", "1"}), row({"2", "PALLET MISTO", "Misto", "1"}),
+                                row({"4", "OUTRO", nullptr, "1"}), row({"5", "SEM TIPO", nullptr, "1"})}));
 }
 
 TEST_F(ModuleStatements, S13WithoutActiveModelsStillHasTheBlankEntry) {
@@ -307,11 +308,11 @@ INSTANTIATE_TEST_SUITE_P(Modes, LabelOptions,
                                            LabelCase{std::string("V"), {"1", "0", "2"}},
                                            LabelCase{std::string("T"), {"1", "0", "2"}},
                                            LabelCase{std::string(""), {"1", "0"}}),
-    [](const ::testing::TestParamInfo<LabelCase>& info) {
-        const auto* text = std::get_if<std::string>(&info.param.formaPesagem);
-        const std::string mode = text ? *text : "";
-        return mode.empty() ? std::string("Empty") : "Mode" + mode;
-    });
+                         [](const ::testing::TestParamInfo<LabelCase>& info) {
+                             const auto* text = std::get_if<std::string>(&info.param.formaPesagem);
+                             const std::string mode = text ? *text : "";
+                             return mode.empty() ? std::string("Empty") : "Mode" + mode;
+                         });
 
 TEST_F(ModuleStatements, S15OffersCcoProductsNotYetOrigin) {
     EXPECT_EQ(column(run(productSearch(S15Prefix, 1)), 0), Strings{"12"});
@@ -342,20 +343,20 @@ TEST_P(SearchDialog, WrappedProductSearchFiltersAndSorts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Locate, SearchDialog,
-    ::testing::Values(
-        SearchCase{"", "", {"10", "11", "12", "13", "9", "15"}},  // the caller's own order
-        SearchCase{"WHERE Upper(\"Descrição\") LIKE '%PERNIL%'", "ORDER BY \"Código\"", {"10", "12"}},
-        SearchCase{"WHERE \"Descrição\" LIKE '%PERNIL%'", "", {"10"}},  // case-sensitive as typed
-        SearchCase{"WHERE Lower(\"Descrição\") LIKE 'pernil%'", "ORDER BY \"Descrição\"", {"10", "12"}},
-        SearchCase{"WHERE Upper(\"Descrição\") LIKE '%AÇÃO%'", "", {"13"}},
-        SearchCase{"WHERE Upper(\"Descrição\") LIKE '%AçãO%'", "", {}},
-        SearchCase{"WHERE \"Código\" >= '003'", "ORDER BY \"Código\"", {"12", "13", "9"}},
-        SearchCase{"WHERE \"Código\" >= '003'", "", {"12", "13", "9"}},
-        SearchCase{"WHERE \"Descrição\" LIKE '%''%'", "", {}},
-        SearchCase{"WHERE \"Sequencial\" = '12'", "", {"12"}},
-        SearchCase{"WHERE \"Sequencial\" > '9'", "", {"10", "11", "12", "13", "15"}},  // compared as numbers
-        SearchCase{"", "ORDER BY \"Código\"", {"10", "11", "12", "13", "9", "15"}},
-        SearchCase{"", "ORDER BY \"Descrição\"", {"13", "11", "10", "15", "9", "12"}}),
+    ::testing::Values(SearchCase{"", "", {"10", "11", "12", "13", "9", "15"}},  // the caller's own order
+                      SearchCase{"WHERE Upper(\"Descrição\") LIKE '%PERNIL%'", "ORDER BY \"Código\"", {"10", "12"}},
+                      SearchCase{"WHERE \"Descrição\" LIKE '%PERNIL%'", "", {"10"}},  // case-sensitive as typed
+                      SearchCase{"WHERE Lower(\"Descrição\") LIKE 'pernil%'", "ORDER BY \"Descrição\"", {"10", "12"}},
+                      SearchCase{"WHERE Upper(\"Descrição\") LIKE '%AÇÃO%'", "", {"13"}},
+                      SearchCase{"WHERE Upper(\"Descrição\") LIKE '%AçãO%'", "", {}},
+                      SearchCase{"WHERE \"Código\" >= '003'", "ORDER BY \"Código\"", {"12", "13", "9"}},
+                      SearchCase{"WHERE \"Código\" >= '003'", "", {"12", "13", "9"}},
+                      SearchCase{"WHERE \"Descrição\" LIKE '%''%'", "", {}},
+                      SearchCase{"WHERE \"Sequencial\" = '12'", "", {"12"}},
+                      SearchCase{
+                          "WHERE \"Sequencial\" > '9'", "", {"10", "11", "12", "13", "15"}},  // compared as numbers
+                      SearchCase{"", "ORDER BY \"Código\"", {"10", "11", "12", "13", "9", "15"}},
+                      SearchCase{"", "ORDER BY \"Descrição\"", {"13", "11", "10", "15", "9", "12"}}),
     [](const ::testing::TestParamInfo<SearchCase>& info) {
         return korva::testsupport::caseName(std::string(info.param.condition) + " " + info.param.order, info.index);
     });
@@ -389,12 +390,13 @@ TEST_F(SessionStatements, ConnectBlocksSetNlsAndCompany) {
 }
 
 TEST_F(SessionStatements, CompanyNameAndLogo) {
-    const Result name = run("select RAZAO_SOCIAL NOME from KORVA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa",
-                            {{"EMPRESA", 1.0}});
+    const Result name =
+        run("select RAZAO_SOCIAL NOME from KORVA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa", {{"EMPRESA", 1.0}});
     EXPECT_EQ(name.columns, Strings{"NOME"});
     EXPECT_EQ(name.rows, std::vector<Row>{row({"Frigorífico Korva Ltda"})});
-    const Result logo = run("SELECT LOGOTIPO FROM KORVA_FIS.EMPRESA"
-                            " WHERE CODIGO_EMPRESA = KORVA.PKG_KORVA.GET_EMPRESA");
+    const Result logo =
+        run("SELECT LOGOTIPO FROM KORVA_FIS.EMPRESA"
+            " WHERE CODIGO_EMPRESA = KORVA.PKG_KORVA.GET_EMPRESA");
     EXPECT_EQ(logo.rows, std::vector<Row>{row({"BM"})});
 }
 
@@ -410,9 +412,9 @@ TEST_F(SessionStatements, ServerClockAndRights) {
     EXPECT_EQ(clock.columns, Strings{"Data"});
     ASSERT_EQ(clock.rows.size(), 1u);
     EXPECT_EQ(clock.rows[0][0]->size(), 19u);
-    const Result rights = run(
-        "SELECT NVL(korva.pkg_korva.get_NO_INSERT,0) NO_INSERT, NVL(korva.pkg_korva.get_NO_UPDATE,0) NO_UPDATE, "
-        "NVL(korva.pkg_korva.get_NO_DELETE,0) NO_DELETE from DUAL");
+    const Result rights =
+        run("SELECT NVL(korva.pkg_korva.get_NO_INSERT,0) NO_INSERT, NVL(korva.pkg_korva.get_NO_UPDATE,0) NO_UPDATE, "
+            "NVL(korva.pkg_korva.get_NO_DELETE,0) NO_DELETE from DUAL");
     EXPECT_EQ(rights.columns, (Strings{"NO_INSERT", "NO_UPDATE", "NO_DELETE"}));
     EXPECT_EQ(rights.rows, std::vector<Row>{row({"0", "0", "1"})});
 }
@@ -429,8 +431,8 @@ TEST_F(SessionStatements, AccountingBlocksFillListAndEmptyTheTable) {
     const Result list = run(
         "select i.*,\n       substr(i.descricao_erro, 1, 8) descricao\n  from korva_fis.inconsistencia_contabilizacao "
         "i\norder by i.data,\n         i.especie");
-    EXPECT_EQ(list.columns, (Strings{"CODIGO_EMPRESA", "DATA", "CHAVE", "ESPECIE", "DOCUMENTO", "DESCRICAO_ERRO",
-                                     "DESCRICAO"}));
+    EXPECT_EQ(list.columns,
+              (Strings{"CODIGO_EMPRESA", "DATA", "CHAVE", "ESPECIE", "DOCUMENTO", "DESCRICAO_ERRO", "DESCRICAO"}));
     EXPECT_EQ(column(list, 2), (Strings{"K1", "K2"}));
     EXPECT_EQ(column(list, 6), (Strings{"Centro d", "Conta in"}));
     run("BEGIN  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE "

@@ -41,7 +41,9 @@ protected:
         return out;
     }
 
-    void exec(const std::string& sql) { ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK); }
+    void exec(const std::string& sql) {
+        ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
 
     sqlite3* db_ = nullptr;
 };
@@ -53,23 +55,25 @@ struct Call {
 
 class Values : public EngineFunctions, public ::testing::WithParamInterface<Call> {};
 
-TEST_P(Values, AsOracle) { EXPECT_EQ(value(std::string("SELECT ") + GetParam().sql), GetParam().expected) << GetParam().sql; }
+TEST_P(Values, AsOracle) {
+    EXPECT_EQ(value(std::string("SELECT ") + GetParam().sql), GetParam().expected) << GetParam().sql;
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Case, Values,
-    ::testing::Values(Call{"UPPER('ação ñandu é')", "AÇÃO ÑANDU É"}, Call{"LOWER('AÇÃO É')", "ação é"},
-                      Call{"UPPER(NULL)", std::nullopt}, Call{"UPPER(12)", "12"},
-                      Call{"UPPER(CAST(x'61ff62' AS TEXT)) = CAST(x'41ff42' AS TEXT)", "1"}),
-    korva::testsupport::namedBy(&Call::sql));
+INSTANTIATE_TEST_SUITE_P(Case, Values,
+                         ::testing::Values(Call{"UPPER('ação ñandu é')", "AÇÃO ÑANDU É"},
+                                           Call{"LOWER('AÇÃO É')", "ação é"}, Call{"UPPER(NULL)", std::nullopt},
+                                           Call{"UPPER(12)", "12"},
+                                           Call{"UPPER(CAST(x'61ff62' AS TEXT)) = CAST(x'41ff42' AS TEXT)", "1"}),
+                         korva::testsupport::namedBy(&Call::sql));
 
-INSTANTIATE_TEST_SUITE_P(
-    Pad, Values,
-    ::testing::Values(Call{"RPAD(' ', 2)", "  "}, Call{"RPAD('ação', 6, '*')", "ação**"},
-                      Call{"LPAD('ação', 6, 'ab')", "abação"}, Call{"LPAD('abcdef', 2)", "ab"},
-                      Call{"RPAD('x', 0)", std::nullopt}, Call{"RPAD(NULL, 3)", std::nullopt},
-                      Call{"RPAD('x', 3, NULL)", std::nullopt}, Call{"LENGTH(RPAD(' ', 40))", "40"},
-                      Call{"LENGTH(LPAD('x', 1e12))", "4000"}),
-    korva::testsupport::namedBy(&Call::sql));
+INSTANTIATE_TEST_SUITE_P(Pad, Values,
+                         ::testing::Values(Call{"RPAD(' ', 2)", "  "}, Call{"RPAD('ação', 6, '*')", "ação**"},
+                                           Call{"LPAD('ação', 6, 'ab')", "abação"}, Call{"LPAD('abcdef', 2)", "ab"},
+                                           Call{"RPAD('x', 0)", std::nullopt}, Call{"RPAD(NULL, 3)", std::nullopt},
+                                           Call{"RPAD('x', 3, NULL)", std::nullopt},
+                                           Call{"LENGTH(RPAD(' ', 40))", "40"},
+                                           Call{"LENGTH(LPAD('x', 1e12))", "4000"}),
+                         korva::testsupport::namedBy(&Call::sql));
 
 INSTANTIATE_TEST_SUITE_P(
     Substr, Values,
@@ -77,14 +81,16 @@ INSTANTIATE_TEST_SUITE_P(
                       Call{"KORVA_SUBSTR('Descrição', 0, 2)", "De"}, Call{"KORVA_SUBSTR('Descrição', 7)", "ção"},
                       Call{"KORVA_SUBSTR('Descrição', -3, 2)", "çã"}, Call{"KORVA_SUBSTR('abc', -4)", std::nullopt},
                       Call{"KORVA_SUBSTR('abc', 4)", std::nullopt}, Call{"KORVA_SUBSTR('abc', 1, 0)", std::nullopt},
-                      Call{"KORVA_SUBSTR('abc', 2.9, 1.9)", "b"}, Call{"KORVA_SUBSTR('abc', -1e300, 1)", std::nullopt}, Call{"KORVA_SUBSTR(NULL, 1)", std::nullopt}),
+                      Call{"KORVA_SUBSTR('abc', 2.9, 1.9)", "b"}, Call{"KORVA_SUBSTR('abc', -1e300, 1)", std::nullopt},
+                      Call{"KORVA_SUBSTR(NULL, 1)", std::nullopt}),
     korva::testsupport::namedBy(&Call::sql));
 
-INSTANTIATE_TEST_SUITE_P(
-    Concat, Values,
-    ::testing::Values(Call{"KORVA_CONCAT('a', NULL, 'b')", "ab"}, Call{"KORVA_CONCAT(NULL, NULL)", std::nullopt},
-                      Call{"KORVA_CONCAT('', '')", std::nullopt}, Call{"KORVA_CONCAT('n', 2.0, -0.25, 10)", "n2-.2510"}),
-    korva::testsupport::namedBy(&Call::sql));
+INSTANTIATE_TEST_SUITE_P(Concat, Values,
+                         ::testing::Values(Call{"KORVA_CONCAT('a', NULL, 'b')", "ab"},
+                                           Call{"KORVA_CONCAT(NULL, NULL)", std::nullopt},
+                                           Call{"KORVA_CONCAT('', '')", std::nullopt},
+                                           Call{"KORVA_CONCAT('n', 2.0, -0.25, 10)", "n2-.2510"}),
+                         korva::testsupport::namedBy(&Call::sql));
 
 INSTANTIATE_TEST_SUITE_P(
     ToDate, Values,
@@ -114,18 +120,18 @@ TEST_P(Errors, RaiseOracleLikeMessage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ToDate, Errors,
-    ::testing::Values(Refused{"KORVA_TO_DATE('%28/02/2026%', 'DD/MM/YYYY')", "ORA-01858"},
-                      Refused{"KORVA_TO_DATE('ab/02/2026', 'DD/MM/YYYY')", "ORA-01858"},
-                      Refused{"KORVA_TO_DATE('29/02/2026', 'DD/MM/YYYY')", "ORA-01847"},
-                      Refused{"KORVA_TO_DATE('31/04/2026', 'DD/MM/YYYY')", "ORA-01847"},
-                      Refused{"KORVA_TO_DATE('01/13/2026', 'DD/MM/YYYY')", "ORA-01843"},
-                      Refused{"KORVA_TO_DATE('01/01/2026 24:00:00', 'DD/MM/YYYY HH24:MI:SS')", "ORA-01850"},
-                      Refused{"KORVA_TO_DATE('01/01', 'DD/MM/YYYY')", "ORA-01840"},
-                      Refused{"KORVA_TO_DATE('01/01/2026 x', 'DD/MM/YYYY')", "ORA-01830"},
-                      Refused{"KORVA_TO_DATE('01/01/2026', 'DD/MON/YYYY')", "ORA-01821"}),
-    korva::testsupport::namedBy(&Refused::sql));
+INSTANTIATE_TEST_SUITE_P(ToDate, Errors,
+                         ::testing::Values(Refused{"KORVA_TO_DATE('%28/02/2026%', 'DD/MM/YYYY')", "ORA-01858"},
+                                           Refused{"KORVA_TO_DATE('ab/02/2026', 'DD/MM/YYYY')", "ORA-01858"},
+                                           Refused{"KORVA_TO_DATE('29/02/2026', 'DD/MM/YYYY')", "ORA-01847"},
+                                           Refused{"KORVA_TO_DATE('31/04/2026', 'DD/MM/YYYY')", "ORA-01847"},
+                                           Refused{"KORVA_TO_DATE('01/13/2026', 'DD/MM/YYYY')", "ORA-01843"},
+                                           Refused{"KORVA_TO_DATE('01/01/2026 24:00:00', 'DD/MM/YYYY HH24:MI:SS')",
+                                                   "ORA-01850"},
+                                           Refused{"KORVA_TO_DATE('01/01', 'DD/MM/YYYY')", "ORA-01840"},
+                                           Refused{"KORVA_TO_DATE('01/01/2026 x', 'DD/MM/YYYY')", "ORA-01830"},
+                                           Refused{"KORVA_TO_DATE('01/01/2026', 'DD/MON/YYYY')", "ORA-01821"}),
+                         korva::testsupport::namedBy(&Refused::sql));
 
 std::time_t parseLocal(const std::string& text) {
     std::tm t{};

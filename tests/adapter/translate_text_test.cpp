@@ -8,8 +8,8 @@
 
 using korva::sql::Catalogue;
 using korva::sql::Dialect;
-using korva::sql::TranslationError;
 using korva::sql::translate;
+using korva::sql::TranslationError;
 
 namespace {
 
@@ -50,22 +50,21 @@ TEST_P(SqliteText, Translates) { EXPECT_EQ(sqlite(GetParam().oracle), GetParam()
 
 INSTANTIATE_TEST_SUITE_P(
     Names, SqliteText,
-    ::testing::Values(
-        Case{"select id from korva_pcp.mix_corte", "SELECT ID AS ID FROM KORVA_PCP__MIX_CORTE"},
-        Case{"select p.id from KORVA_PCP.MIX_CORTE p", "SELECT P.ID AS ID FROM KORVA_PCP__MIX_CORTE P"},
-        Case{"select mix_corte.id from korva_pcp.mix_corte",
-             "SELECT KORVA_PCP__MIX_CORTE.ID AS ID FROM KORVA_PCP__MIX_CORTE"},
-        Case{"select korva_pcp.mix_corte.id from korva_pcp.mix_corte",
-             "SELECT KORVA_PCP__MIX_CORTE.ID AS ID FROM KORVA_PCP__MIX_CORTE"},
-        Case{"select p.descricao \"Descrição\" from dual p",
-             "SELECT P.DESCRICAO AS \"Descrição\" FROM DUAL P"},
-        Case{"select \"Código\" from t", "SELECT \"Código\" AS \"Código\" FROM T"},
-        Case{"select x \"a\"\"b\" from t", "SELECT X AS \"a\"\"b\" FROM T"},
-        Case{"select \"order\", key from t", "SELECT \"order\" AS \"order\", \"KEY\" AS \"KEY\" FROM T"},
-        Case{"select i.*, 1 um from t i", "SELECT I.*, 1 AS UM FROM T I"},
-        Case{"select * from korva_fis.empresa", "SELECT * FROM KORVA_FIS__EMPRESA"},
-        Case{"select 1 from sys.dual", "SELECT 1 FROM DUAL"},
-        Case{"select rowid, p.x from t p", "SELECT ROWID AS ROWID, P.X AS X FROM T P"}),
+    ::testing::Values(Case{"select id from korva_pcp.mix_corte", "SELECT ID AS ID FROM KORVA_PCP__MIX_CORTE"},
+                      Case{"select p.id from KORVA_PCP.MIX_CORTE p", "SELECT P.ID AS ID FROM KORVA_PCP__MIX_CORTE P"},
+                      Case{"select mix_corte.id from korva_pcp.mix_corte",
+                           "SELECT KORVA_PCP__MIX_CORTE.ID AS ID FROM KORVA_PCP__MIX_CORTE"},
+                      Case{"select korva_pcp.mix_corte.id from korva_pcp.mix_corte",
+                           "SELECT KORVA_PCP__MIX_CORTE.ID AS ID FROM KORVA_PCP__MIX_CORTE"},
+                      Case{"select p.descricao \"Descrição\" from dual p",
+                           "SELECT P.DESCRICAO AS \"Descrição\" FROM DUAL P"},
+                      Case{"select \"Código\" from t", "SELECT \"Código\" AS \"Código\" FROM T"},
+                      Case{"select x \"a\"\"b\" from t", "SELECT X AS \"a\"\"b\" FROM T"},
+                      Case{"select \"order\", key from t", "SELECT \"order\" AS \"order\", \"KEY\" AS \"KEY\" FROM T"},
+                      Case{"select i.*, 1 um from t i", "SELECT I.*, 1 AS UM FROM T I"},
+                      Case{"select * from korva_fis.empresa", "SELECT * FROM KORVA_FIS__EMPRESA"},
+                      Case{"select 1 from sys.dual", "SELECT 1 FROM DUAL"},
+                      Case{"select rowid, p.x from t p", "SELECT ROWID AS ROWID, P.X AS X FROM T P"}),
     korva::testsupport::namedBy(&Case::oracle));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"update t x set x.a = 1 where x.b = 2", "UPDATE T AS X SET A = 1 WHERE X.B = 2"},
         Case{"insert into korva_pcp.mix_corte (id, d) values (:id, :D)",
              "INSERT INTO KORVA_PCP__MIX_CORTE (ID, D) VALUES (?1, ?2)"},
-        Case{"select a from t where b = :x or c = :X or d = :y", "SELECT A AS A FROM T WHERE B = ?1 OR C = ?1 OR D = ?2"},
+        Case{"select a from t where b = :x or c = :X or d = :y",
+             "SELECT A AS A FROM T WHERE B = ?1 OR C = ?1 OR D = ?2"},
         Case{"select a from t where b in (1, 2) and c not between 1 and 2 and d is not null and e not like 'x%' "
              "escape '\\'",
              "SELECT A AS A FROM T WHERE B IN (1, 2) AND C NOT BETWEEN 1 AND 2 AND D IS NOT NULL AND E NOT LIKE "
@@ -173,8 +173,8 @@ TEST(LiteralsAndComments, PassThroughUntouched) {
 }
 
 TEST(Parameters, NumberedByFirstUseAndNamedInUpperCase) {
-    const auto t = translate("update t set a = :Novo, b = :1 where a = :OLD_a and c = :novo", catalogue(),
-                             Dialect::SQLite);
+    const auto t =
+        translate("update t set a = :Novo, b = :1 where a = :OLD_a and c = :novo", catalogue(), Dialect::SQLite);
     ASSERT_EQ(t.statements.size(), 1u);
     EXPECT_EQ(t.statements[0].text, "UPDATE T SET A = ?1, B = ?2 WHERE A = ?3 AND C = ?1");
     EXPECT_EQ(t.statements[0].params, (std::vector<std::string>{"NOVO", "1", "OLD_A"}));
@@ -218,33 +218,24 @@ TEST_P(Unsupported, RaisesNamingTheConstruct) {
 INSTANTIATE_TEST_SUITE_P(
     Constructs, Unsupported,
     ::testing::Values(
-        Bad{"BEGIN IF 1 = 1 THEN NULL; END IF; END;", "IF"},
-        Bad{"BEGIN LOOP NULL; END LOOP; END;", "LOOP"},
-        Bad{"DECLARE x NUMBER; BEGIN NULL; END;", "DECLARE"},
-        Bad{"BEGIN x := 1; END;", "assignment"},
+        Bad{"BEGIN IF 1 = 1 THEN NULL; END IF; END;", "IF"}, Bad{"BEGIN LOOP NULL; END LOOP; END;", "LOOP"},
+        Bad{"DECLARE x NUMBER; BEGIN NULL; END;", "DECLARE"}, Bad{"BEGIN x := 1; END;", "assignment"},
         Bad{"BEGIN korva.pkg_korva.get_empresa; END;", "KORVA.PKG_KORVA.GET_EMPRESA"},
         Bad{"BEGIN pacote.proc; END;", "PACOTE.PROC"},
         Bad{"select korva.pkg_korva.nao_existe from dual", "KORVA.PKG_KORVA.NAO_EXISTE"},
-        Bad{"select a.b.c from dual", "A.B.C"},
-        Bad{"select x.f(1) from dual", "X.F"},
+        Bad{"select a.b.c from dual", "A.B.C"}, Bad{"select x.f(1) from dual", "X.F"},
         Bad{"select korva.pkg_korva.set_empresa from dual", "KORVA.PKG_KORVA.SET_EMPRESA"},
-        Bad{"select to_char(sysdate) from dual", "TO_CHAR"},
-        Bad{"select rownum from dual", "ROWNUM"},
+        Bad{"select to_char(sysdate) from dual", "TO_CHAR"}, Bad{"select rownum from dual", "ROWNUM"},
         Bad{"select level from dual connect by level < 3", "CONNECT BY"},
-        Bad{"select a from t for update", "FOR UPDATE"},
-        Bad{"select row_number() over (order by a) from t", "OVER"},
+        Bad{"select a from t for update", "FOR UPDATE"}, Bad{"select row_number() over (order by a) from t", "OVER"},
         Bad{"select a from t, u where t.x(+) = u.x or t.y = 1", "OR"},
-        Bad{"select a from t, u where t.x(+) = u.x(+)", "two tables"},
-        Bad{"select t.x(+) from t", "(+)"},
-        Bad{"select korva_pcp.sq_mix_corte.currval from dual", "CURRVAL"},
-        Bad{"select q'[x]' from dual", "q-quoted"},
+        Bad{"select a from t, u where t.x(+) = u.x(+)", "two tables"}, Bad{"select t.x(+) from t", "(+)"},
+        Bad{"select korva_pcp.sq_mix_corte.currval from dual", "CURRVAL"}, Bad{"select q'[x]' from dual", "q-quoted"},
         Bad{"select 'abc from dual", "Unterminated string"},
-        Bad{"select a from t /* unterminated", "Unterminated comment"},
-        Bad{"create table x (a number)", "CREATE"},
+        Bad{"select a from t /* unterminated", "Unterminated comment"}, Bad{"create table x (a number)", "CREATE"},
         Bad{"select 1 from dual; select 2 from dual", "after the end"},
         Bad{"with x as (select 1 from dual) select * from x", "WITH"},
-        Bad{"select date '2026-01-01' from dual", "DATE literal"},
-        Bad{"select a from t@link", "'@'"},
+        Bad{"select date '2026-01-01' from dual", "DATE literal"}, Bad{"select a from t@link", "'@'"},
         Bad{"select 1 from dual where 1 = 1 \x01", "byte 0x01"},
         Bad{"select \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\" from dual",
             "too long"}),
@@ -280,7 +271,8 @@ TEST(Nesting, DeepTextGivesADepthErrorInsteadOfOverflowingTheStack) {
         {"8000 brackets", "select " + repeat("(", 8000) + "1" + repeat(")", 8000) + " x from dual"},
         {"25000 x not", "select 1 x from dual where " + repeat("not ", 25000) + "1 = 1"},
         {"50000 x unary minus", "select " + repeat("- ", 50000) + "1 x from dual"},
-        {"8000 nested subqueries", "select " + repeat("(select ", 8000) + "1" + repeat(" from dual)", 8000) + " x from dual"},
+        {"8000 nested subqueries",
+         "select " + repeat("(select ", 8000) + "1" + repeat(" from dual)", 8000) + " x from dual"},
         {"8000 subqueries in from", "select * from " + repeat("(select * from ", 8000) + "dual" + repeat(")", 8000)},
         {"20000 chained and", "select 1 x from dual where 1 = 1" + repeat(" and 1 = 1", 20000)},
         {"20000 chained plus", "select 1" + repeat(" + 1", 20000) + " x from dual"},
@@ -295,9 +287,9 @@ TEST(Nesting, DeepTextGivesADepthErrorInsteadOfOverflowingTheStack) {
         }
     }
     // What the module itself nests stays far below the limit.
-    EXPECT_NO_THROW(translate("select " + repeat("(", 50) + "1" + repeat(")", 50) + " x from dual where 1 = 1" +
-                                  repeat(" and 1 = 1", 300),
-                              catalogue(), Dialect::SQLite));
+    EXPECT_NO_THROW(translate(
+        "select " + repeat("(", 50) + "1" + repeat(")", 50) + " x from dual where 1 = 1" + repeat(" and 1 = 1", 300),
+        catalogue(), Dialect::SQLite));
 }
 
 // Catalogue that lists its tables: quoted names must match them exactly,
@@ -325,15 +317,17 @@ TEST(QuotedNames, KeepTheirExactCaseUnderASchema) {
 
 TEST(PostgreSQL, CheapRewrites) {
     // Every name goes out quoted, unquoted ones in upper case as Oracle folds them.
-    EXPECT_EQ(postgres("select * from (select a from korva_pcp.mix_corte where b = :b and c = :B) where a = :a"),
-              R"(SELECT * FROM (SELECT "A" FROM "KORVA_PCP"."MIX_CORTE" WHERE "B" = $1 AND "C" = $1) AS KORVA_SUBQ1 WHERE "A" = $2)");
+    EXPECT_EQ(
+        postgres("select * from (select a from korva_pcp.mix_corte where b = :b and c = :B) where a = :a"),
+        R"(SELECT * FROM (SELECT "A" FROM "KORVA_PCP"."MIX_CORTE" WHERE "B" = $1 AND "C" = $1) AS KORVA_SUBQ1 WHERE "A" = $2)");
     EXPECT_EQ(postgres("select p.descricao \"Descrição\", p.x Apelido from korva_ven.produto p"),
               R"(SELECT "P"."DESCRICAO" AS "Descrição", "P"."X" AS "APELIDO" FROM "KORVA_VEN"."PRODUTO" "P")");
     EXPECT_EQ(postgres("select decode(t,'P','Produto') from dual order by 1"),
               R"(SELECT CASE WHEN "T" IS NOT DISTINCT FROM 'P' THEN 'Produto' END FROM "DUAL" ORDER BY 1)");
     EXPECT_EQ(postgres("select a || b from t"), R"(SELECT NULLIF(CONCAT("A", "B"), '') FROM "T")");
-    EXPECT_EQ(postgres("select a.x from a, b, c where c.id(+) = a.id and b.id = a.id"),
-              R"(SELECT "A"."X" FROM "A" CROSS JOIN "B" LEFT JOIN "C" ON "C"."ID" = "A"."ID" WHERE "B"."ID" = "A"."ID")");
+    EXPECT_EQ(
+        postgres("select a.x from a, b, c where c.id(+) = a.id and b.id = a.id"),
+        R"(SELECT "A"."X" FROM "A" CROSS JOIN "B" LEFT JOIN "C" ON "C"."ID" = "A"."ID" WHERE "B"."ID" = "A"."ID")");
     EXPECT_EQ(postgres("select korva_pcp.sq_mix_corte.nextval from dual"),
               R"(SELECT NEXTVAL('"KORVA_PCP"."SQ_MIX_CORTE"') FROM "DUAL")");
     // The server clock as the stand-in keeps it (with its offset).
@@ -370,14 +364,12 @@ TEST(PostgreSQL, AnOrderedQueryDropsTheOrderOfItsSubqueriesInFrom) {
         const char* expected;
     };
     const Case cases[] = {
-        {"outer order drops the inner one",
-         "select * from (select a, b from t order by a) order by b",
+        {"outer order drops the inner one", "select * from (select a, b from t order by a) order by b",
          R"(SELECT * FROM (SELECT "A", "B" FROM "T") AS KORVA_SUBQ1 ORDER BY "B")"},
         {"nested subqueries all lose theirs",
          "select * from (select * from (select a from t order by a desc) order by a) x order by 1",
          R"(SELECT * FROM (SELECT * FROM (SELECT "A" FROM "T") AS KORVA_SUBQ1) "X" ORDER BY 1)"},
-        {"an unordered outer query keeps the inner order",
-         "select * from (select a from t order by a)",
+        {"an unordered outer query keeps the inner order", "select * from (select a from t order by a)",
          R"(SELECT * FROM (SELECT "A" FROM "T" ORDER BY "A") AS KORVA_SUBQ1)"},
         {"a compound query's order counts as the outer order",
          "select a from (select a from t order by a) union select a from u order by 1",
@@ -385,8 +377,7 @@ TEST(PostgreSQL, AnOrderedQueryDropsTheOrderOfItsSubqueriesInFrom) {
         {"an inner order with a parameter is kept",
          "select * from (select a from t order by decode(a, :x, 0, 1)) order by a",
          R"(SELECT * FROM (SELECT "A" FROM "T" ORDER BY CASE WHEN "A" IS NOT DISTINCT FROM $1 THEN 0 ELSE 1 END) AS KORVA_SUBQ1 ORDER BY "A")"},
-        {"a subquery in a condition keeps its text",
-         "select a from t where a in (select b from u) order by a",
+        {"a subquery in a condition keeps its text", "select a from t where a in (select b from u) order by a",
          R"(SELECT "A" FROM "T" WHERE "A" IN (SELECT "B" FROM "U") ORDER BY "A")"},
     };
     for (const Case& c : cases) EXPECT_EQ(postgres(c.oracle), c.expected) << c.name;

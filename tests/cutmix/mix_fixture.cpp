@@ -15,8 +15,7 @@ namespace korva::cutmix::test {
 using korva::widgets::MsgButton;
 
 void MixTest::TearDown() {
-    if (browse)
-        browse->free();
+    if (browse) browse->free();
     browse = nullptr;
     GuiPlantTest::TearDown();
 }
@@ -81,9 +80,10 @@ void MixTest::respondePesquisa(std::optional<std::int64_t> sequencial) {
 }
 
 std::int64_t MixTest::produtoCco(int idMix) {
-    return std::stoll(db("select min(p.sequencial_produto) from korva_ven.produto p where p.tipo_classificacao = 'CCO'"
-                         " and not exists (select 1 from korva_pcp.mix_corte_origem m where m.id_mix_corte = " +
-                         std::to_string(idMix) + " and m.sequencial_produto = p.sequencial_produto)"));
+    return std::stoll(
+        db("select min(p.sequencial_produto) from korva_ven.produto p where p.tipo_classificacao = 'CCO'"
+           " and not exists (select 1 from korva_pcp.mix_corte_origem m where m.id_mix_corte = " +
+           std::to_string(idMix) + " and m.sequencial_produto = p.sequencial_produto)"));
 }
 
 void MixTest::derivadosCom(int idMix, const std::vector<const char*>& percents) {
@@ -93,17 +93,17 @@ void MixTest::derivadosCom(int idMix, const std::vector<const char*>& percents) 
     int chave = 9000 + idMix * 20;
     for (const char* p : percents) {
         produto = db("select min(sequencial_produto) from korva_ven.produto where sequencial_produto > " + produto);
-        hostExec("insert into korva_pcp.mix_corte_derivado (id_mix_corte_derivado, id_mix_corte, sequencial_produto,"
-                 " reutiliza_etiqueta, percentual_peso_entrada, paletizar) values (" +
-                 std::to_string(++chave) + ", " + mix + ", " + produto + ", 0, " + p + ", 0)");
+        hostExec(
+            "insert into korva_pcp.mix_corte_derivado (id_mix_corte_derivado, id_mix_corte, sequencial_produto,"
+            " reutiliza_etiqueta, percentual_peso_entrada, paletizar) values (" +
+            std::to_string(++chave) + ", " + mix + ", " + produto + ", 0, " + p + ", 0)");
     }
 }
 
 std::string MixTest::outraEstacao(const std::string& sql) {
     char err[512] = "";
     korva_db* other = korva_db_open(file.c_str(), 0, err, sizeof err);
-    if (!other)
-        return err;
+    if (!other) return err;
     const int rc = korva_db_exec(other, sql.c_str(), 0, nullptr, nullptr, err, sizeof err);
     korva_db_close(other);
     return rc == 0 ? std::string() : std::string(err);
@@ -112,8 +112,7 @@ std::string MixTest::outraEstacao(const std::string& sql) {
 std::string MixTest::lidoPorOutraEstacao(const std::string& sql) {
     char err[512] = "", out[4096] = "";
     korva_db* other = korva_db_open(file.c_str(), 0, err, sizeof err);
-    if (!other)
-        return err;
+    if (!other) return err;
     const int rc = korva_db_query_text(other, sql.c_str(), out, sizeof out, err, sizeof err);
     korva_db_close(other);
     return rc == 0 ? std::string(out) : std::string(err);

@@ -26,7 +26,7 @@ public:
     explicit Answers(std::vector<korva::widgets::MsgButton> queue = {})
         : korva::testsupport::Answers(std::move(queue), [](const korva::widgets::MessageRequest& r) {
               return r.kind == korva::widgets::MsgKind::Confirmation ? korva::widgets::MsgButton::No
-                                                                      : korva::widgets::MsgButton::OK;
+                                                                     : korva::widgets::MsgButton::OK;
           }) {}
 };
 

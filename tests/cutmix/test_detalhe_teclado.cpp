@@ -75,8 +75,9 @@ class LimpaCelula : public MixTest, public ::testing::WithParamInterface<LimpaCa
 
 TEST_P(LimpaCelula, PeloTeclado) {
     const LimpaCase& c = GetParam();
-    hostExec("update korva_pcp.mix_corte_derivado set paletizar = 1, id_modelo_pallet = 1, reutiliza_etiqueta = 0 "
-             "where id_mix_corte = 5");
+    hostExec(
+        "update korva_pcp.mix_corte_derivado set paletizar = 1, id_modelo_pallet = 1, reutiliza_etiqueta = 0 "
+        "where id_mix_corte = 5");
     abre();
     Answers answers;
     std::string id;
@@ -111,12 +112,11 @@ TEST_P(LimpaCelula, PeloTeclado) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, LimpaCelula,
-    ::testing::Values(LimpaCase{"ModeloComDelete", "view_DerivadosDESCRICAO_MODELO_PALLET", Qt::Key_Delete, false, true},
-                      LimpaCase{"ModeloComBackspace", "view_DerivadosDESCRICAO_MODELO_PALLET", Qt::Key_Backspace, false,
-                                true},
-                      LimpaCase{"ModeloNoEditorAberto", "view_DerivadosDESCRICAO_MODELO_PALLET", Qt::Key_Delete, true,
-                                true},
-                      LimpaCase{"EtiquetaFica", "view_DerivadosREUTILIZA_ETIQUETA", Qt::Key_Delete, false, false}),
+    ::testing::Values(
+        LimpaCase{"ModeloComDelete", "view_DerivadosDESCRICAO_MODELO_PALLET", Qt::Key_Delete, false, true},
+        LimpaCase{"ModeloComBackspace", "view_DerivadosDESCRICAO_MODELO_PALLET", Qt::Key_Backspace, false, true},
+        LimpaCase{"ModeloNoEditorAberto", "view_DerivadosDESCRICAO_MODELO_PALLET", Qt::Key_Delete, true, true},
+        LimpaCase{"EtiquetaFica", "view_DerivadosREUTILIZA_ETIQUETA", Qt::Key_Delete, false, false}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 }  // namespace

@@ -76,9 +76,9 @@ const char* kMestreIgual =
     " and nvl(n.leitura_entrada, '-') = nvl(o.leitura_entrada, '-')";
 
 std::string comChaves(std::string sql, const std::string& novo, int original) {
-    for (const auto& [marca, valor] : {std::pair<std::string, std::string>{"{N}", novo}, {"{O}", std::to_string(original)}})
-        for (std::size_t at; (at = sql.find(marca)) != std::string::npos;)
-            sql.replace(at, marca.size(), valor);
+    for (const auto& [marca, valor] :
+         {std::pair<std::string, std::string>{"{N}", novo}, {"{O}", std::to_string(original)}})
+        for (std::size_t at; (at = sql.find(marca)) != std::string::npos;) sql.replace(at, marca.size(), valor);
     return sql;
 }
 
@@ -95,9 +95,10 @@ class Duplica : public MixTest, public ::testing::WithParamInterface<DuplicaCase
 TEST_P(Duplica, CopiaMixEProdutosEAbreOEditorNaCopia) {
     const DuplicaCase& c = GetParam();
     if (c.copiaJaExiste)
-        hostExec("insert into korva_pcp.mix_corte (id_mix_corte, descricao, forma_pesagem) values (90, 'CÓPIA DE ' || "
-                 "(select descricao from korva_pcp.mix_corte where id_mix_corte = " +
-                 std::to_string(c.idMix) + "), 'B')");
+        hostExec(
+            "insert into korva_pcp.mix_corte (id_mix_corte, descricao, forma_pesagem) values (90, 'CÓPIA DE ' || "
+            "(select descricao from korva_pcp.mix_corte where id_mix_corte = " +
+            std::to_string(c.idMix) + "), 'B')");
     const int mixesAntes = conta("korva_pcp.mix_corte", "1 = 1");
     abre();
     ASSERT_TRUE(lista().locate({"ID_MIX_CORTE"}, {korva::Variant(std::int64_t{c.idMix})}));
@@ -128,7 +129,8 @@ TEST_P(Duplica, CopiaMixEProdutosEAbreOEditorNaCopia) {
     EXPECT_EQ(db(comChaves(kMestreIgual, codigo, c.idMix)), "1");
     const std::string naCopia = "id_mix_corte = " + codigo, noOriginal = "id_mix_corte = " + std::to_string(c.idMix);
     EXPECT_EQ(conta("korva_pcp.mix_corte_origem", naCopia), conta("korva_pcp.mix_corte_origem", noOriginal));
-    EXPECT_EQ(db(comChaves(kOrigensIguais, codigo, c.idMix)), std::to_string(conta("korva_pcp.mix_corte_origem", noOriginal)));
+    EXPECT_EQ(db(comChaves(kOrigensIguais, codigo, c.idMix)),
+              std::to_string(conta("korva_pcp.mix_corte_origem", noOriginal)));
     EXPECT_EQ(conta("korva_pcp.mix_corte_derivado", naCopia), conta("korva_pcp.mix_corte_derivado", noOriginal));
     EXPECT_EQ(db(comChaves(kDerivadosIguais, codigo, c.idMix)),
               std::to_string(conta("korva_pcp.mix_corte_derivado", noOriginal)));
@@ -156,11 +158,14 @@ INSTANTIATE_TEST_SUITE_P(
 // insert fails after the mix, its origins and its first derived row went in.
 TEST_F(MixTest, DuplicaQueFalhaNoMeioNaoDeixaNada) {
     const std::int64_t proxima = std::stoll(db("select korva_pcp.sq_mix_corte_derivado.nextval from dual"));
-    const std::string produto = db("select min(p.sequencial_produto) from korva_ven.produto p where not exists ("
-                                   "select 1 from korva_pcp.mix_corte_derivado d where d.id_mix_corte = 3"
-                                   " and d.sequencial_produto = p.sequencial_produto)");
-    hostExec("insert into korva_pcp.mix_corte_derivado (id_mix_corte_derivado, id_mix_corte, sequencial_produto,"
-             " reutiliza_etiqueta, paletizar) values (" + std::to_string(proxima + 2) + ", 3, " + produto + ", 0, 0)");
+    const std::string produto =
+        db("select min(p.sequencial_produto) from korva_ven.produto p where not exists ("
+           "select 1 from korva_pcp.mix_corte_derivado d where d.id_mix_corte = 3"
+           " and d.sequencial_produto = p.sequencial_produto)");
+    hostExec(
+        "insert into korva_pcp.mix_corte_derivado (id_mix_corte_derivado, id_mix_corte, sequencial_produto,"
+        " reutiliza_etiqueta, paletizar) values (" +
+        std::to_string(proxima + 2) + ", 3, " + produto + ", 0, 0)");
     const int mixes = conta("korva_pcp.mix_corte", "1 = 1");
     const int origens = conta("korva_pcp.mix_corte_origem", "1 = 1");
     const int derivados = conta("korva_pcp.mix_corte_derivado", "1 = 1");
@@ -217,8 +222,7 @@ class DuplicaDireito : public MixTest, public ::testing::WithParamInterface<Dire
 
 TEST_P(DuplicaDireito, SoQuemPodeIncluirComUmMixCorrente) {
     const DireitoCase& c = GetParam();
-    if (c.listaVazia)
-        hostExec("delete from korva_pcp.mix_corte");
+    if (c.listaVazia) hostExec("delete from korva_pcp.mix_corte");
     const int mixes = conta("korva_pcp.mix_corte", "1 = 1");
     abre(c.usuario);
     EXPECT_EQ(botaoDuplica(*browse)->isEnabled(), c.habilitado);
@@ -240,7 +244,9 @@ INSTANTIATE_TEST_SUITE_P(Casos, DuplicaDireito,
                          ::testing::Values(DireitoCase{"quem_pode_incluir", "OPERADOR", false, true},
                                            DireitoCase{"sem_direito_de_incluir", "CONSULTA", false, false},
                                            DireitoCase{"lista_vazia", "ADMIN", true, false}),
-                         [](const ::testing::TestParamInfo<DireitoCase>& info) { return std::string(info.param.nome); });
+                         [](const ::testing::TestParamInfo<DireitoCase>& info) {
+                             return std::string(info.param.nome);
+                         });
 
 }  // namespace
 }  // namespace korva::cutmix::test

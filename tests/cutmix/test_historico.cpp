@@ -28,8 +28,8 @@ namespace korva::cutmix {
 // Readable lines when a case fails.
 void PrintTo(const Alteracao& a, std::ostream* os) {
     *os << static_cast<char>(a.item) << static_cast<char>(a.operacao) << " "
-        << (a.sequencialProduto ? std::to_string(*a.sequencialProduto) : std::string("-")) << " [" << a.produto
-        << "] " << a.campo << ": '" << a.anterior << "' -> '" << a.novo << "'";
+        << (a.sequencialProduto ? std::to_string(*a.sequencialProduto) : std::string("-")) << " [" << a.produto << "] "
+        << a.campo << ": '" << a.anterior << "' -> '" << a.novo << "'";
 }
 
 }  // namespace korva::cutmix
@@ -75,11 +75,14 @@ protected:
         std::string produto = "0";
         int chave = 9100;
         for (const char* p : {"60", "40"}) {
-            produto = db("select min(sequencial_produto) from korva_ven.produto where tipo_classificacao <> 'CCO'"
-                         " and sequencial_produto > " + produto);
-            hostExec("insert into korva_pcp.mix_corte_derivado (id_mix_corte_derivado, id_mix_corte,"
-                     " sequencial_produto, reutiliza_etiqueta, percentual_peso_entrada, paletizar) values (" +
-                     std::to_string(++chave) + ", 1, " + produto + ", 0, " + p + ", 0)");
+            produto =
+                db("select min(sequencial_produto) from korva_ven.produto where tipo_classificacao <> 'CCO'"
+                   " and sequencial_produto > " +
+                   produto);
+            hostExec(
+                "insert into korva_pcp.mix_corte_derivado (id_mix_corte_derivado, id_mix_corte,"
+                " sequencial_produto, reutiliza_etiqueta, percentual_peso_entrada, paletizar) values (" +
+                std::to_string(++chave) + ", 1, " + produto + ", 0, " + p + ", 0)");
         }
     }
     int linhas(const std::string& where) { return conta("korva_pcp.mix_corte_historico", where); }
@@ -97,9 +100,10 @@ TEST_F(Historico, CadaGravacaoDeixaSuaLinhaEAPaginaMostraAMaisNovaPrimeiro) {
     abre();
     const std::int64_t novo = produtoCco(1);
     // The first origin row as the list orders them.
-    const std::string origem = db("select o.sequencial_produto from korva_pcp.mix_corte_origem o, korva_ven.produto p"
-                                  " where p.sequencial_produto = o.sequencial_produto and o.id_mix_corte = 1"
-                                  " order by p.codigo_produto");
+    const std::string origem =
+        db("select o.sequencial_produto from korva_pcp.mix_corte_origem o, korva_ven.produto p"
+           " where p.sequencial_produto = o.sequencial_produto and o.id_mix_corte = 1"
+           " order by p.codigo_produto");
     std::string seq[2], antes[2], depois[2];
     Answers answers({MsgButton::Yes});  // M7: remove the origin row
     alteraMix(1, [&] {
@@ -112,7 +116,8 @@ TEST_F(Historico, CadaGravacaoDeixaSuaLinhaEAPaginaMostraAMaisNovaPrimeiro) {
             const std::int64_t p = editor().Q_Derivados->fieldByName("PERCENTUAL_PESO_ENTRADA").asInteger();
             antes[r] = std::to_string(p) + ",00";
             depois[r] = std::to_string(r == 0 ? p + 1 : p - 1) + ",00";
-            grade->editGridCell("view_DerivadosPERCENTUAL_PESO_ENTRADA", QString::fromStdString(depois[r].substr(0, 2)));
+            grade->editGridCell("view_DerivadosPERCENTUAL_PESO_ENTRADA",
+                                QString::fromStdString(depois[r].substr(0, 2)));
         }
         respondePesquisa(novo);
         editor().btnInserirProdutoDerivado->click();
@@ -149,9 +154,8 @@ TEST_F(Historico, CadaGravacaoDeixaSuaLinhaEAPaginaMostraAMaisNovaPrimeiro) {
         EXPECT_EQ(editor().tsHistorico->grd_Historico->gridRowCount(), 5);
         EXPECT_EQ(editor().PageControl1->tabText(editor().PageControl1->currentIndex()).toStdString(), "Histórico");
         EXPECT_EQ(listaDaPagina(editor()),
-                  (Texts{"Origem excluída | " + produto(origem),
-                         "Derivado incluído | " + produto(std::to_string(novo)), "Mix: Descrição",
-                         "Derivado: Percentual | " + produto(seq[1]),
+                  (Texts{"Origem excluída | " + produto(origem), "Derivado incluído | " + produto(std::to_string(novo)),
+                         "Mix: Descrição", "Derivado: Percentual | " + produto(seq[1]),
                          "Derivado: Percentual | " + produto(seq[0])}));
         EXPECT_EQ(editor().tsHistorico->grd_Historico->gridCellText("view_HistoricoUSUARIO").toStdString(), "ADMIN");
         EXPECT_TRUE(fecha());
@@ -213,7 +217,8 @@ TEST_F(Historico, NovoMixRegistraSuaInclusao) {
     });
     EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(linhas("id_mix_corte = " + codigo), 1);
-    EXPECT_EQ(linhas("id_mix_corte = " + codigo + " and item = 'M' and operacao = 'I' and usuario = 'ADMIN'"
+    EXPECT_EQ(linhas("id_mix_corte = " + codigo +
+                     " and item = 'M' and operacao = 'I' and usuario = 'ADMIN'"
                      " and valor_novo = 'Descrição: MIX NOVO; Pesagem: Balança; Etiqueta irmã: Não;"
                      " Leituras Entrada: Todos'"),
               1);
@@ -222,10 +227,11 @@ TEST_F(Historico, NovoMixRegistraSuaInclusao) {
 // Without the update right the page still shows the history, read only; the
 // framework's languages reach its captions.
 TEST_F(Historico, SemDireitoDeAlterarVeOHistoricoSomenteLeitura) {
-    hostExec("insert into korva_pcp.mix_corte_historico (id_mix_corte_historico, id_mix_corte, descricao_mix,"
-             " data_hora, usuario, item, operacao, campo, alteracao, valor_anterior, valor_novo) values"
-             " (korva_pcp.sq_mix_corte_historico.nextval, 2, 'X', sysdate, 'ADMIN', 'M', 'A', 'Pesagem',"
-             " 'Mix: Pesagem', 'Balança', 'Totalmente Virtual')");
+    hostExec(
+        "insert into korva_pcp.mix_corte_historico (id_mix_corte_historico, id_mix_corte, descricao_mix,"
+        " data_hora, usuario, item, operacao, campo, alteracao, valor_anterior, valor_novo) values"
+        " (korva_pcp.sq_mix_corte_historico.nextval, 2, 'X', sysdate, 'ADMIN', 'M', 'A', 'Pesagem',"
+        " 'Mix: Pesagem', 'Balança', 'Totalmente Virtual')");
     abre("CONSULTA");
     Answers answers;
     auto& idiomas = korva::widgets::Application::instance().languages();
@@ -300,22 +306,29 @@ TEST_P(LinhasDoRegistro, Casos) {
 
 using I = ItemHistorico;
 using O = OperacaoHistorico;
-const std::vector<std::string> kDerivado = {"ID_MIX_CORTE_DERIVADO", "ID_MIX_CORTE", "SEQUENCIAL_PRODUTO",
-                                            "REUTILIZA_ETIQUETA", "CODIGO_PRODUTO", "DESCRICAO_PRODUTO",
-                                            "PERCENTUAL_PESO_ENTRADA", "PALETIZAR", "ID_MODELO_PALLET",
+const std::vector<std::string> kDerivado = {"ID_MIX_CORTE_DERIVADO",   "ID_MIX_CORTE",   "SEQUENCIAL_PRODUTO",
+                                            "REUTILIZA_ETIQUETA",      "CODIGO_PRODUTO", "DESCRICAO_PRODUTO",
+                                            "PERCENTUAL_PESO_ENTRADA", "PALETIZAR",      "ID_MODELO_PALLET",
                                             "DESCRICAO_MODELO_PALLET"};
-const std::vector<std::string> kMix = {"ID_MIX_CORTE", "DESCRICAO", "FORMA_PESAGEM", "DESCRICAO_FORMA_PESAGEM",
-                                       "INCLUIR_ETIQUETAS_IRMAS", "LEITURA_ENTRADA"};
+const std::vector<std::string> kMix = {
+    "ID_MIX_CORTE",   "DESCRICAO", "FORMA_PESAGEM", "DESCRICAO_FORMA_PESAGEM", "INCLUIR_ETIQUETAS_IRMAS",
+    "LEITURA_ENTRADA"};
 
 INSTANTIATE_TEST_SUITE_P(
     Historico, LinhasDoRegistro,
     ::testing::Values(
         // Two decimals as the grid shows them: a float's noise is no change.
-        CasoRegistro{"percentual_sem_mudanca_visivel", I::Derivado, UpdateKind::Modify, kDerivado,
+        CasoRegistro{"percentual_sem_mudanca_visivel",
+                     I::Derivado,
+                     UpdateKind::Modify,
+                     kDerivado,
                      {1, 1, 7, 0, "20001", "X", 33.33, 0, Variant(), Variant()},
                      {1, 1, 7, 0, "20001", "X", 33.330000000001, 0, Variant(), Variant()},
                      {}},
-        CasoRegistro{"percentual_de_nulo_e_paletizar", I::Derivado, UpdateKind::Modify, kDerivado,
+        CasoRegistro{"percentual_de_nulo_e_paletizar",
+                     I::Derivado,
+                     UpdateKind::Modify,
+                     kDerivado,
                      {1, 1, 7, 0, "20001", "X", Variant(), 0, Variant(), Variant()},
                      {1, 1, 7, 2, "20001", "X", 0.1 + 0.2, 1, 3, "OLD"},
                      {{I::Derivado, O::Alteracao, 7, "20001 - X", "Etiqueta Produto", "Imprimir", "Não Imprimir"},
@@ -323,20 +336,30 @@ INSTANTIATE_TEST_SUITE_P(
                       {I::Derivado, O::Alteracao, 7, "20001 - X", "Paletizar", "Não", "Sim"},
                       {I::Derivado, O::Alteracao, 7, "20001 - X", "Modelo Pallet", "", "3"}}},
         // A new row has no code yet: the product is looked up when written.
-        CasoRegistro{"derivado_incluido", I::Derivado, UpdateKind::Insert, kDerivado,
+        CasoRegistro{"derivado_incluido",
+                     I::Derivado,
+                     UpdateKind::Insert,
+                     kDerivado,
                      {},
                      {5, 1, 9, 0, Variant(), Variant(), Variant(), 0, Variant(), Variant()},
                      {{I::Derivado, O::Inclusao, 9, "", "", "", "Etiqueta Produto: Imprimir; Paletizar: Não"}}},
-        CasoRegistro{"mix_modos_e_leituras", I::Mix, UpdateKind::Modify, kMix,
+        CasoRegistro{"mix_modos_e_leituras",
+                     I::Mix,
+                     UpdateKind::Modify,
+                     kMix,
                      {4, "A", "B", "Balança", 0, std::int64_t{0}},
                      {4, "A", "V", "Balança", 1, "M"},
                      {{I::Mix, O::Alteracao, std::nullopt, "", "Pesagem", "Balança", "Virtual na Saída"},
                       {I::Mix, O::Alteracao, std::nullopt, "", "Etiqueta irmã", "Não", "Sim"},
                       {I::Mix, O::Alteracao, std::nullopt, "", "Leituras Entrada", "0", "Múltiplas"}}},
-        CasoRegistro{"mix_excluido", I::Mix, UpdateKind::Delete, kMix,
+        CasoRegistro{"mix_excluido",
+                     I::Mix,
+                     UpdateKind::Delete,
+                     kMix,
                      {4, "A", "T", "Totalmente Virtual", Variant(), "G"},
                      {},
-                     {{I::Mix, O::Exclusao, std::nullopt, "", "", "Descrição: A; Pesagem: Totalmente Virtual; Leituras Entrada: Gancheira", ""}}}),
+                     {{I::Mix, O::Exclusao, std::nullopt, "", "",
+                       "Descrição: A; Pesagem: Totalmente Virtual; Leituras Entrada: Gancheira", ""}}}),
     [](const ::testing::TestParamInfo<CasoRegistro>& i) { return std::string(i.param.nome); });
 
 }  // namespace

@@ -35,9 +35,8 @@ protected:
         for (int i = 0; i < n; ++i) {
             depois = db("select min(p.sequencial_produto) from korva_ven.produto p where p.sequencial_produto > " +
                         depois + (lista == "origem" ? " and p.tipo_classificacao = 'CCO'" : "") +
-                        " and not exists (select 1 from korva_pcp.mix_corte_" + lista +
-                        " m where m.id_mix_corte = " + std::to_string(id) +
-                        " and m.sequencial_produto = p.sequencial_produto)");
+                        " and not exists (select 1 from korva_pcp.mix_corte_" + lista + " m where m.id_mix_corte = " +
+                        std::to_string(id) + " and m.sequencial_produto = p.sequencial_produto)");
             out.push_back(depois);
         }
         return out;
@@ -54,8 +53,7 @@ protected:
                 return;
             }
             mostrados = static_cast<int>(d.cxGrid1DBTableView1->gridRowCount());
-            if (antes)
-                antes();
+            if (antes) antes();
             if (produtos.empty()) {
                 d.B_Cancela->click();
                 return;
@@ -69,8 +67,7 @@ protected:
                         d.cxGrid1DBTableView1->editGridCell(QStringLiteral("grdColunSelecionado"), QStringLiteral("1"));
                         achou = true;
                     }
-                if (!achou)
-                    ADD_FAILURE() << "the search does not offer product " << p;
+                if (!achou) ADD_FAILURE() << "the search does not offer product " << p;
             }
             d.B_OK->click();
         });
@@ -85,8 +82,8 @@ protected:
 
 struct ListaCase {
     const char* nome;
-    const char* lista;    // origem or derivado
-    bool peloAtalho;      // Ctrl+Shift+Ins on the list's grid instead of the button
+    const char* lista;  // origem or derivado
+    bool peloAtalho;    // Ctrl+Shift+Ins on the list's grid instead of the button
 };
 
 class IncluiVariosListas : public IncluiVarios, public ::testing::WithParamInterface<ListaCase> {};
@@ -105,8 +102,7 @@ TEST_P(IncluiVariosListas, IncluiOsNovosEAvisaDosQueJaEstavam) {
     abre();
     Answers answers;
     alteraMix(id, [&] {
-        if (derivados)
-            editor().PageControl1->setCurrentIndex(1);
+        if (derivados) editor().PageControl1->setCurrentIndex(1);
         respondeVarios(produtos, [&] {
             const std::string chave = derivados ? "id_mix_corte_derivado" : "id_mix_corte_origem";
             hostExec("insert into " + tabela + " (" + chave + ", id_mix_corte, sequencial_produto) values (7777, " +
@@ -116,7 +112,8 @@ TEST_P(IncluiVariosListas, IncluiOsNovosEAvisaDosQueJaEstavam) {
         if (c.peloAtalho) {
             korva::testsupport::focusAndPress(grade, Qt::Key_Insert, Qt::ControlModifier | Qt::ShiftModifier);
         } else {
-            auto* botao = editor().findChild<ToolButton*>(derivados ? "btnInserirVariosDerivado" : "btnInserirVariosOrigem");
+            auto* botao =
+                editor().findChild<ToolButton*>(derivados ? "btnInserirVariosDerivado" : "btnInserirVariosOrigem");
             ASSERT_NE(botao, nullptr);
             botao->click();
         }
@@ -127,16 +124,18 @@ TEST_P(IncluiVariosListas, IncluiOsNovosEAvisaDosQueJaEstavam) {
     });
     EXPECT_EQ(mostrados >= 3, true);
     EXPECT_EQ(answers.texts(),
-              std::vector<std::string>{
-                  "Os produtos abaixo já estavam na lista e não foram incluídos novamente:\n" + nomeProduto(jaNaLista)});
+              std::vector<std::string>{"Os produtos abaixo já estavam na lista e não foram incluídos novamente:\n" +
+                                       nomeProduto(jaNaLista)});
     const std::string noMix = "id_mix_corte = " + std::to_string(id) + " and sequencial_produto in (" + produtos[0] +
                               ", " + produtos[1] + ", " + produtos[2] + ")";
     EXPECT_EQ(committedRowCount(tabela, noMix), 3);
     EXPECT_EQ(conta(tabela, noMix + " and sequencial_produto = " + jaNaLista), 1);
     // The two added are in the mix's history; the one skipped is not.
     const std::string item = derivados ? "'D'" : "'O'";
-    EXPECT_EQ(conta("korva_pcp.mix_corte_historico", "id_mix_corte = " + std::to_string(id) + " and operacao = 'I'"
-                                                     " and item = " + item),
+    EXPECT_EQ(conta("korva_pcp.mix_corte_historico", "id_mix_corte = " + std::to_string(id) +
+                                                         " and operacao = 'I'"
+                                                         " and item = " +
+                                                         item),
               2);
     if (derivados)
         EXPECT_EQ(conta(tabela, noMix + " and sequencial_produto <> " + jaNaLista +
@@ -186,11 +185,12 @@ TEST_P(IncluiVariosNovoMix, GravaOMixAntesDosProdutos) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, IncluiVariosNovoMix,
-    ::testing::Values(NovoMixCase{"com_descricao", "MIX DE VARIOS", {}, 2},
-                      NovoMixCase{"sem_descricao", "", {kMsgDescricao, kMsgM6}, 0}),
-    [](const ::testing::TestParamInfo<NovoMixCase>& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Casos, IncluiVariosNovoMix,
+                         ::testing::Values(NovoMixCase{"com_descricao", "MIX DE VARIOS", {}, 2},
+                                           NovoMixCase{"sem_descricao", "", {kMsgDescricao, kMsgM6}, 0}),
+                         [](const ::testing::TestParamInfo<NovoMixCase>& info) {
+                             return std::string(info.param.nome);
+                         });
 
 // Two derived rows with "Reutilizar" (data from before the rule): like adding
 // one product, adding several is refused with M4 and M6, and nothing is added.

@@ -25,12 +25,10 @@ TEST_F(MixTest, ListaComColunasEstiloESemFiltro) {
     auto* porNome = dynamic_cast<korva::widgets::GridAccess*>(browse->findChild<QObject*>("cxGridPrincipla"));
     ASSERT_NE(porNome, nullptr);
     EXPECT_EQ(porNome->gridRowCount(), 8);
-    const std::vector<std::pair<const char*, const char*>> colunas = {
-        {"cxGridPrinciplaDBTVID_PRODUTO_MIX", "Código"},
-        {"cxGridPrinciplaDBTVDESCRICAO", "Descrição"},
-        {"cxGridPrinciplaFORMA_PESAGEM", "Pesagem"}};
-    for (const auto& [nome, titulo] : colunas)
-        EXPECT_EQ(grade->column(nome)->caption().toStdString(), titulo);
+    const std::vector<std::pair<const char*, const char*>> colunas = {{"cxGridPrinciplaDBTVID_PRODUTO_MIX", "Código"},
+                                                                      {"cxGridPrinciplaDBTVDESCRICAO", "Descrição"},
+                                                                      {"cxGridPrinciplaFORMA_PESAGEM", "Pesagem"}};
+    for (const auto& [nome, titulo] : colunas) EXPECT_EQ(grade->column(nome)->caption().toStdString(), titulo);
     // Pesagem by mode: 1 V, 2 T, 3 B, 4 unknown code.
     const std::vector<std::string> pesagem = {"Virtual na Saída", "Totalmente Virtual", "Balança", ""};
     for (int row = 0; row < 4; ++row)
@@ -52,8 +50,8 @@ TEST_F(MixTest, NovoTrazChaveDaSequenciaEPadroes) {
     Answers answers;
     comEditor(browse->B_Novo, [&] {
         EXPECT_EQ(editor().txtCodigo->text().toStdString(), std::to_string(usada + 1));
-        EXPECT_EQ(editor().RGFormaPesagem->itemIndex(), 0);     // Balança
-        EXPECT_EQ(editor().RgLeituraEntrada->itemIndex(), 3);   // Todos
+        EXPECT_EQ(editor().RGFormaPesagem->itemIndex(), 0);    // Balança
+        EXPECT_EQ(editor().RgLeituraEntrada->itemIndex(), 3);  // Todos
         EXPECT_FALSE(editor().cbInserirLeituraEtiquetaIrma->isChecked());
         EXPECT_FALSE(editor().cbInserirLeituraEtiquetaIrma->isEnabled());
         EXPECT_TRUE(fecha());  // the defaults are changes: asked, answered No
@@ -105,9 +103,9 @@ TEST_P(Exclui, PerguntaETiraALinhaNaHora) {
 
 INSTANTIATE_TEST_SUITE_P(Respostas, Exclui,
                          ::testing::Values(ExcluiCase{MsgButton::Yes, 7}, ExcluiCase{MsgButton::No, 8}),
-    [](const ::testing::TestParamInfo<ExcluiCase>& info) {
-        return std::string(info.param.resposta == MsgButton::Yes ? "Sim" : "Nao");
-    });
+                         [](const ::testing::TestParamInfo<ExcluiCase>& info) {
+                             return std::string(info.param.resposta == MsgButton::Yes ? "Sim" : "Nao");
+                         });
 
 TEST_F(MixTest, DuploCliqueAlteraALinhaCorrente) {
     abre();

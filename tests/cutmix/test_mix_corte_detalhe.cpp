@@ -36,8 +36,7 @@ void digita(TF_MixCorteDetalhe& e, const char* texto) {
 std::vector<std::string> opcoesEtiqueta(TF_MixCorteDetalhe& e) {
     std::vector<std::string> out;
     korva::dataset::Query& q = *e.Q_EtiquetaProduto;
-    for (std::size_t i = 0; q.rowExists(i); ++i)
-        out.push_back(q.row(i).values.at(1).toString());
+    for (std::size_t i = 0; q.rowExists(i); ++i) out.push_back(q.row(i).values.at(1).toString());
     return out;
 }
 
@@ -57,7 +56,8 @@ TEST_P(Percentuais, AoGravar) {
     derivadosCom(c.mix, c.percentuais);
     abre();
     Answers answers;
-    const std::string antes = db("select descricao from korva_pcp.mix_corte where id_mix_corte = " + std::to_string(c.mix));
+    const std::string antes =
+        db("select descricao from korva_pcp.mix_corte where id_mix_corte = " + std::to_string(c.mix));
     alteraMix(c.mix, [&] {
         digita(editor(), "nome novo");
         editor().B_Grava->click();
@@ -119,16 +119,14 @@ public:
 
 TEST_P(Mensagens, DaAcaoDoUsuario) {
     const MsgCase& c = GetParam();
-    if (c.preparo)
-        hostExec(c.preparo);
+    if (c.preparo) hostExec(c.preparo);
     abre();
     Answers answers({MsgButton::Yes});
     alteraMix(c.mix, [&] {
         c.acao(editor());
         pump();
         EXPECT_EQ(answers.texts(), c.mensagens);
-        if (c.depois)
-            c.depois(editor(), *this);
+        if (c.depois) c.depois(editor(), *this);
         forcaFechar(editor());
     });
     EXPECT_TRUE(errors.empty()) << errors.front();
@@ -178,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
                 " where id_mix_corte = 6",
                 [](TF_MixCorteDetalhe& e) {
                     derivadosPagina(e);
-                    e.view_Derivados->editGridCell("view_DerivadosREUTILIZA_ETIQUETA", QString::fromUtf8("Não Imprimir"));
+                    e.view_Derivados->editGridCell("view_DerivadosREUTILIZA_ETIQUETA",
+                                                   QString::fromUtf8("Não Imprimir"));
                 },
                 Texts{kMsgM3},
                 [](TF_MixCorteDetalhe& e, MixTest&) {
@@ -203,8 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_FALSE(e.view_DerivadosPALETIZAR->visible() == false);
                 }},
         MsgCase{"M7_exclui_origem", 3, nullptr, [](TF_MixCorteDetalhe& e) { e.btnExcluirProdutoOrigem->click(); },
-                Texts{kMsgM7},
-                [](TF_MixCorteDetalhe& e, MixTest&) { EXPECT_EQ(e.Q_Origem->recordCount(), 0u); }},
+                Texts{kMsgM7}, [](TF_MixCorteDetalhe& e, MixTest&) { EXPECT_EQ(e.Q_Origem->recordCount(), 0u); }},
         // The grids' menu deletes from the grid it is used on.
         MsgCase{"M7_menu_da_grade_de_derivados", 3, nullptr,
                 [](TF_MixCorteDetalhe& e) {
@@ -280,12 +278,12 @@ TEST_P(Modo, ColunasEOpcoesDeEtiqueta) {
     EXPECT_TRUE(answers.seen.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, Modo,
-    ::testing::Values(ModoCase{"Balanca", 6, 0, false, {"Reutilizar", "Imprimir"}},
-                      ModoCase{"Virtual", 3, 1, true, {"Reutilizar", "Imprimir", "Não Imprimir"}},
-                      ModoCase{"Totalmente", 3, 2, true, {"Reutilizar", "Imprimir", "Não Imprimir"}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Casos, Modo,
+                         ::testing::Values(ModoCase{"Balanca", 6, 0, false, {"Reutilizar", "Imprimir"}},
+                                           ModoCase{"Virtual", 3, 1, true, {"Reutilizar", "Imprimir", "Não Imprimir"}},
+                                           ModoCase{
+                                               "Totalmente", 3, 2, true, {"Reutilizar", "Imprimir", "Não Imprimir"}}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 // The label options follow the mix shown, also right after a mix of another mode.
 TEST_F(MixTest, OpcoesDeEtiquetaSeguemOMixMostrado) {
@@ -312,8 +310,7 @@ class EtiquetaIrma : public MixTest, public ::testing::WithParamInterface<IrmaCa
 
 TEST_P(EtiquetaIrma, AoMostrar) {
     const IrmaCase& c = GetParam();
-    if (c.preparo)
-        hostExec(c.preparo);
+    if (c.preparo) hostExec(c.preparo);
     abre();
     Answers answers;
     alteraMix(c.mix, [&] {
@@ -468,8 +465,9 @@ TEST_F(MixTest, CelulaRecusadaPeloBancoNaoTravaAsSeguintes) {
 // the database refuses the row (its key to the model), and the changes after
 // it are stored.
 TEST_F(MixTest, ModeloRemovidoDepoisDeLidoNaoTravaAsSeguintes) {
-    hostExec("insert into korva_pcp.modelo_pallet (id_modelo_pallet, descricao, tipo, ativo) values (99, 'TEMPORARIO', "
-             "'P', 1)");
+    hostExec(
+        "insert into korva_pcp.modelo_pallet (id_modelo_pallet, descricao, tipo, ativo) values (99, 'TEMPORARIO', "
+        "'P', 1)");
     abre();
     Answers answers;
     alteraMix(1, [&] {
@@ -533,8 +531,7 @@ TEST_F(MixTest, GravaComPercentualAindaNoEditorDaCelula) {
         derivadosPagina(editor());
         auto* grade = editor().view_Derivados;
         grade->setGridRow(1);
-        const QModelIndex celula =
-            grade->model()->index(1, editor().view_DerivadosPERCENTUAL_PESO_ENTRADA->index());
+        const QModelIndex celula = grade->model()->index(1, editor().view_DerivadosPERCENTUAL_PESO_ENTRADA->index());
         grade->setCurrentIndex(celula);
         grade->edit(celula);
         pump();

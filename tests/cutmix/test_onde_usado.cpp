@@ -53,8 +53,7 @@ void quandoVisivel(const char* nome, std::function<bool()> quando, std::function
 
 TF_OndeUsado* dialogo() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<TF_OndeUsado*>(w); d && d->isVisible())
-            return d;
+        if (auto* d = qobject_cast<TF_OndeUsado*>(w); d && d->isVisible()) return d;
     return nullptr;
 }
 
@@ -84,11 +83,13 @@ protected:
     // A product that is an origin product of mix 1 and, from this fixture,
     // a derived product (12,50 %) of mix 5 and (mode B) of mix 3.
     std::int64_t produto() {
-        const std::int64_t p = std::stoll(db("select min(sequencial_produto) from korva_pcp.mix_corte_origem where id_mix_corte = 1"));
+        const std::int64_t p =
+            std::stoll(db("select min(sequencial_produto) from korva_pcp.mix_corte_origem where id_mix_corte = 1"));
         for (const auto& [chave, mix] : {std::pair{9901, 5}, std::pair{9902, 3}})
-            hostExec("insert into korva_pcp.mix_corte_derivado (id_mix_corte_derivado, id_mix_corte, sequencial_produto,"
-                     " reutiliza_etiqueta, percentual_peso_entrada, paletizar) values (" +
-                     std::to_string(chave) + ", " + std::to_string(mix) + ", " + std::to_string(p) + ", 0, 12.5, 0)");
+            hostExec(
+                "insert into korva_pcp.mix_corte_derivado (id_mix_corte_derivado, id_mix_corte, sequencial_produto,"
+                " reutiliza_etiqueta, percentual_peso_entrada, paletizar) values (" +
+                std::to_string(chave) + ", " + std::to_string(mix) + ", " + std::to_string(p) + ", 0, 12.5, 0)");
         return p;
     }
     int mixNoEditor() { return static_cast<int>(editor().MainTable->fieldByName("ID_MIX_CORTE").asInteger()); }
@@ -140,10 +141,12 @@ TEST_F(OndeUsado, DoEditorFechaEAbreOutro) {
         EXPECT_TRUE(e.isVisible());
         // Another one: this editor closes, the chosen mix opens in it.
         quandoVisivel("F_OndeUsado", nullptr, [&] {
-            quandoVisivel("F_MixCorteDetalhe", [&] { return mixNoEditor() == 5; }, [&] {
-                depois = mixNoEditor();
-                editor().QDialog::done(0);
-            });
+            quandoVisivel(
+                "F_MixCorteDetalhe", [&] { return mixNoEditor() == 5; },
+                [&] {
+                    depois = mixNoEditor();
+                    editor().QDialog::done(0);
+                });
             abreNoDialogo(*dialogo(), 5);
         });
         item->trigger();
@@ -181,8 +184,9 @@ TEST_F(OndeUsado, FecharCanceladoFicaNoMix) {
 // --- the list's marks -------------------------------------------------------------
 
 TEST_F(MixTest, ListaMarcaOsMixesQueNaoGravam) {
-    const char* insere = "insert into korva_pcp.mix_corte (id_mix_corte, descricao, forma_pesagem,"
-                         " incluir_etiquetas_irmas, leitura_entrada) values ";
+    const char* insere =
+        "insert into korva_pcp.mix_corte (id_mix_corte, descricao, forma_pesagem,"
+        " incluir_etiquetas_irmas, leitura_entrada) values ";
     hostExec(std::string(insere) + "(60, 'T SEM DERIVADOS', 'T', 0, 'A')");
     hostExec(std::string(insere) + "(61, 'V NOVENTA', 'V', 0, 'A')");
     hostExec(std::string(insere) + "(62, 'B SEM DERIVADOS', 'B', 0, 'A')");
@@ -193,11 +197,11 @@ TEST_F(MixTest, ListaMarcaOsMixesQueNaoGravam) {
     auto* marcas = browse->findChild<MixesACorrigir*>(QStringLiteral("MixesACorrigir"));
     ASSERT_NE(marcas, nullptr);
     std::set<std::int64_t> chaves;
-    for (const auto& [id, motivo] : marcas->marcados())
-        chaves.insert(id);
+    for (const auto& [id, motivo] : marcas->marcados()) chaves.insert(id);
     EXPECT_EQ(chaves, (std::set<std::int64_t>{60, 61}));
-    EXPECT_EQ(marcas->motivo(61).toStdString(),
-              "Não pode ser gravado como está: os percentuais dos produtos derivados somam 90,00; precisam somar 100,00.");
+    EXPECT_EQ(
+        marcas->motivo(61).toStdString(),
+        "Não pode ser gravado como está: os percentuais dos produtos derivados somam 90,00; precisam somar 100,00.");
     EXPECT_NE(marcas->motivo(60).indexOf(QStringLiteral("não tem produtos derivados")), -1);
     EXPECT_TRUE(marcas->motivo(62).isEmpty());
 
@@ -205,7 +209,9 @@ TEST_F(MixTest, ListaMarcaOsMixesQueNaoGravam) {
     korva::widgets::GridView* v = browse->cxGridPrinciplaDBTV;
     auto fundo = [&](int id) {
         EXPECT_TRUE(lista().locate({"ID_MIX_CORTE"}, {korva::Variant(std::int64_t{id})}));
-        return v->model()->data(v->model()->index(static_cast<int>(lista().currentIndex()), 1), Qt::BackgroundRole).value<QColor>();
+        return v->model()
+            ->data(v->model()->index(static_cast<int>(lista().currentIndex()), 1), Qt::BackgroundRole)
+            .value<QColor>();
     };
     EXPECT_EQ(fundo(61), QColor(255, 214, 214));
     EXPECT_NE(fundo(62), QColor(255, 214, 214));

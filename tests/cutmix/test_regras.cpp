@@ -23,8 +23,7 @@ class Soma : public ::testing::TestWithParam<SomaCase> {};
 // where the same doubles added up miss it.
 TEST_P(Soma, EmCentesimos) {
     std::int64_t total = 0;
-    for (double p : GetParam().percentuais)
-        total += centesimos(korva::Variant(p));
+    for (double p : GetParam().percentuais) total += centesimos(korva::Variant(p));
     EXPECT_EQ(total == kCemPorCento, GetParam().fechaCem) << total;
 }
 
@@ -32,21 +31,19 @@ INSTANTIATE_TEST_SUITE_P(Casos, Soma,
                          ::testing::Values(SomaCase{{33.33, 33.33, 33.34}, true},
                                            SomaCase{{0.76, 31.23, 17.75, 34.58, 2.38, 13.30}, true},
                                            SomaCase{{0.1, 0.2, 99.7}, true}, SomaCase{{50, 49.99}, false},
-                                           SomaCase{{}, false}, SomaCase{{100.004}, true},
-                                           SomaCase{{100.006}, false}),
-    [](const ::testing::TestParamInfo<SomaCase>& info) {
-        std::string name = info.param.fechaCem ? "Fecha" : "NaoFecha";
-        for (double p : info.param.percentuais)
-            name += "_" + std::to_string(static_cast<long long>(p * 1000 + 0.5));
-        return name;
-    });
+                                           SomaCase{{}, false}, SomaCase{{100.004}, true}, SomaCase{{100.006}, false}),
+                         [](const ::testing::TestParamInfo<SomaCase>& info) {
+                             std::string name = info.param.fechaCem ? "Fecha" : "NaoFecha";
+                             for (double p : info.param.percentuais)
+                                 name += "_" + std::to_string(static_cast<long long>(p * 1000 + 0.5));
+                             return name;
+                         });
 
 // --- the rules over a description of the mix -----------------------------------
 
 Derivado linha(const char* percentual, int paletizar = 0, bool modelo = false, std::int64_t etiqueta = kImprimir) {
     Derivado d;
-    if (percentual)
-        d.percentual = korva::Variant(std::stod(percentual));
+    if (percentual) d.percentual = korva::Variant(std::stod(percentual));
     d.paletizar = paletizar;
     d.temModeloPallet = modelo;
     d.etiqueta = etiqueta;
@@ -56,9 +53,9 @@ Derivado linha(const char* percentual, int paletizar = 0, bool modelo = false, s
 struct RegraCase {
     const char* nome;
     Mix mix;
-    const char* aoGravar;         // the first broken rule when saving, or null
-    const char* aoFechar;         // ... when closing
-    const char* aoGravarDerivado; // ... when the current derived row is stored
+    const char* aoGravar;          // the first broken rule when saving, or null
+    const char* aoFechar;          // ... when closing
+    const char* aoGravarDerivado;  // ... when the current derived row is stored
 };
 
 std::string texto(const char* mensagem) { return mensagem ? mensagem : "(nenhuma)"; }
@@ -99,8 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         RegraCase{"M1_antes_de_M2", mix(1, {linha("90", 1)}), kMsgM1, kMsgM1, nullptr},
         RegraCase{"Nao_imprimir_sem_paletizar", mix(1, {linha("100", 0, false, kNaoImprimir)}), kMsgM3, nullptr,
                   kMsgM3},
-        RegraCase{"Nao_imprimir_paletizado", mix(1, {linha("100", 1, true, kNaoImprimir)}), nullptr, nullptr,
-                  nullptr},
+        RegraCase{"Nao_imprimir_paletizado", mix(1, {linha("100", 1, true, kNaoImprimir)}), nullptr, nullptr, nullptr},
         RegraCase{"Dois_reutilizar", mix(0, {linha("0", 0, false, kReutilizar), linha("0", 0, false, kReutilizar)}),
                   nullptr, kMsgM4, kMsgM4},
         RegraCase{"M4_antes_de_M1_ao_fechar",
@@ -135,8 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EtiquetaIrma, SoComLeiturasMultiplas) {
     EXPECT_TRUE(etiquetaIrmaPermitida(codigoLeituraEntrada(1)));
-    for (int indice : {0, 2, 3, -1, 4})
-        EXPECT_FALSE(etiquetaIrmaPermitida(codigoLeituraEntrada(indice))) << indice;
+    for (int indice : {0, 2, 3, -1, 4}) EXPECT_FALSE(etiquetaIrmaPermitida(codigoLeituraEntrada(indice))) << indice;
     EXPECT_FALSE(etiquetaIrmaPermitida("0"));  // a migrated null
 }
 

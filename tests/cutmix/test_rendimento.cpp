@@ -21,8 +21,8 @@ struct SimulaCase {
     const char* forma;
     std::int64_t peso;
     std::vector<std::int64_t> centesimos;
-    Gramas esperado;                  // when accepted
-    const char* recusa = nullptr;     // when refused
+    Gramas esperado;               // when accepted
+    const char* recusa = nullptr;  // when refused
 };
 
 class Simula : public ::testing::TestWithParam<SimulaCase> {};
@@ -47,26 +47,28 @@ constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, Simula,
-    ::testing::Values(
-        SimulaCase{"tercos_1kg", "V", 1000, {3333, 3333, 3334}, {333, 333, 334}},
-        SimulaCase{"tercos_1kg_maior_primeiro", "T", 1000, {3334, 3333, 3333}, {334, 333, 333}},
-        // 7,5772 311,3631 176,9675 344,7626 23,7286 132,6010: four grams left
-        // go to the four largest fractions.
-        SimulaCase{"seis_997g", "V", 997, {76, 3123, 1775, 3458, 238, 1330}, {7, 311, 177, 345, 24, 133}},
-        SimulaCase{"empate_primeiro_da_grade", "V", 1, {5000, 5000}, {1, 0}},
-        SimulaCase{"empate_quatro_quartos_2g", "V", 2, {2500, 2500, 2500, 2500}, {1, 1, 0, 0}},
-        SimulaCase{"zero_por_cento_nunca_ganha", "V", 1, {0, 5000, 5000}, {0, 1, 0}},
-        SimulaCase{"um_so_derivado", "T", 123456, {10000}, {123456}},
-        SimulaCase{"peso_zero", "V", 0, {3333, 3333, 3334}, {0, 0, 0}},
-        SimulaCase{"peso_maximo_64_bits", "V", kMax, {3333, 3333, 3334},
-                   {3074149899883696777, 3074149899883696776, 3075072237087382254}},
-        SimulaCase{"balanca", "B", 1000, {5000, 5000}, {}, kMsgSimulacaoBalanca},
-        SimulaCase{"sem_forma", "", 1000, {10000}, {}, kMsgSimulacaoSemPesagem},
-        SimulaCase{"sem_derivados", "V", 1000, {}, {}, kMsgSimulacaoSemDerivados},
-        SimulaCase{"soma_99_99", "V", 1000, {5000, 4999}, {}, kMsgSimulacaoSoma},
-        SimulaCase{"soma_100_01", "T", 1000, {5000, 5001}, {}, kMsgSimulacaoSoma},
-        SimulaCase{"negativo_que_completa_100", "V", 1000, {11000, -1000}, {}, kMsgSimulacaoNegativo},
-        SimulaCase{"peso_negativo", "V", -1, {10000}, {}, kMsgPesoInvalido}),
+    ::testing::Values(SimulaCase{"tercos_1kg", "V", 1000, {3333, 3333, 3334}, {333, 333, 334}},
+                      SimulaCase{"tercos_1kg_maior_primeiro", "T", 1000, {3334, 3333, 3333}, {334, 333, 333}},
+                      // 7,5772 311,3631 176,9675 344,7626 23,7286 132,6010: four grams left
+                      // go to the four largest fractions.
+                      SimulaCase{"seis_997g", "V", 997, {76, 3123, 1775, 3458, 238, 1330}, {7, 311, 177, 345, 24, 133}},
+                      SimulaCase{"empate_primeiro_da_grade", "V", 1, {5000, 5000}, {1, 0}},
+                      SimulaCase{"empate_quatro_quartos_2g", "V", 2, {2500, 2500, 2500, 2500}, {1, 1, 0, 0}},
+                      SimulaCase{"zero_por_cento_nunca_ganha", "V", 1, {0, 5000, 5000}, {0, 1, 0}},
+                      SimulaCase{"um_so_derivado", "T", 123456, {10000}, {123456}},
+                      SimulaCase{"peso_zero", "V", 0, {3333, 3333, 3334}, {0, 0, 0}},
+                      SimulaCase{"peso_maximo_64_bits",
+                                 "V",
+                                 kMax,
+                                 {3333, 3333, 3334},
+                                 {3074149899883696777, 3074149899883696776, 3075072237087382254}},
+                      SimulaCase{"balanca", "B", 1000, {5000, 5000}, {}, kMsgSimulacaoBalanca},
+                      SimulaCase{"sem_forma", "", 1000, {10000}, {}, kMsgSimulacaoSemPesagem},
+                      SimulaCase{"sem_derivados", "V", 1000, {}, {}, kMsgSimulacaoSemDerivados},
+                      SimulaCase{"soma_99_99", "V", 1000, {5000, 4999}, {}, kMsgSimulacaoSoma},
+                      SimulaCase{"soma_100_01", "T", 1000, {5000, 5001}, {}, kMsgSimulacaoSoma},
+                      SimulaCase{"negativo_que_completa_100", "V", 1000, {11000, -1000}, {}, kMsgSimulacaoNegativo},
+                      SimulaCase{"peso_negativo", "V", -1, {10000}, {}, kMsgPesoInvalido}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // Every weight up to 5 kg over an awkward mix: the total is exact and no
@@ -96,16 +98,14 @@ struct PesoCase {
 
 class Peso : public ::testing::TestWithParam<PesoCase> {};
 
-TEST_P(Peso, LidoComoOUsuarioDigita) {
-    EXPECT_EQ(pesoEmGramas(GetParam().texto, ','), GetParam().gramas);
-}
+TEST_P(Peso, LidoComoOUsuarioDigita) { EXPECT_EQ(pesoEmGramas(GetParam().texto, ','), GetParam().gramas); }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, Peso,
     ::testing::Values(PesoCase{"um_kg_virgula", "1,000", 1000}, PesoCase{"um_kg_ponto", "1.000", 1000},
                       PesoCase{"inteiro", " 997 ", 997000}, PesoCase{"meio_kg", "0,5", 500},
-                      PesoCase{"milhar_e_decimal", "1.234,567", 1234567},
-                      PesoCase{"ingles", "1,234.5", 1234500}, PesoCase{"maximo", "999.999.999,999", 999999999999},
+                      PesoCase{"milhar_e_decimal", "1.234,567", 1234567}, PesoCase{"ingles", "1,234.5", 1234500},
+                      PesoCase{"maximo", "999.999.999,999", 999999999999},
                       PesoCase{"acima_do_maximo", "1.000.000.000,000", std::nullopt},
                       PesoCase{"digitos_demais", "99999999999999999999999", std::nullopt},
                       PesoCase{"quatro_casas", "1,0005", std::nullopt}, PesoCase{"negativo", "-1", std::nullopt},

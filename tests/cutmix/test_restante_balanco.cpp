@@ -29,13 +29,13 @@ using Texts = std::vector<std::string>;
 
 struct BalancoCase {
     const char* nome;
-    int indice;                          // weighing mode's item index
+    int indice;  // weighing mode's item index
     std::vector<std::optional<double>> percentuais;
     std::optional<std::size_t> atual;
     bool podeAlterar;
-    std::int64_t restante;               // hundredths
+    std::int64_t restante;  // hundredths
     RecusaBalanco recusa;
-    std::int64_t novo;                   // hundredths, when not refused
+    std::int64_t novo;  // hundredths, when not refused
 };
 
 class Balanceia : public ::testing::TestWithParam<BalancoCase> {};
@@ -46,8 +46,7 @@ TEST_P(Balanceia, RestanteENovoPercentual) {
     mix.indiceFormaPesagem = c.indice;
     for (const auto& p : c.percentuais) {
         Derivado d;
-        if (p)
-            d.percentual = korva::Variant(*p);
+        if (p) d.percentual = korva::Variant(*p);
         mix.derivados.push_back(d);
     }
     mix.atual = c.atual;
@@ -65,12 +64,13 @@ TEST_P(Balanceia, RestanteENovoPercentual) {
 INSTANTIATE_TEST_SUITE_P(
     Casos, Balanceia,
     ::testing::Values(
-        BalancoCase{"falta_vai_para_a_linha", 1, {33.33, 33.33, std::nullopt}, 2, true, 3334, RecusaBalanco::Nenhuma, 3334},
+        BalancoCase{
+            "falta_vai_para_a_linha", 1, {33.33, 33.33, std::nullopt}, 2, true, 3334, RecusaBalanco::Nenhuma, 3334},
         BalancoCase{"falta_soma_a_linha", 2, {50, 49.99}, 0, true, 1, RecusaBalanco::Nenhuma, 5001},
         BalancoCase{"excesso_tira_da_linha", 1, {60, 50}, 1, true, -1000, RecusaBalanco::Nenhuma, 4000},
         BalancoCase{"excesso_zera_a_linha", 1, {100, 0.01}, 1, true, -1, RecusaBalanco::Nenhuma, 0},
-        BalancoCase{"ja_cem_nada_muda", 1, {0.76, 31.23, 17.75, 34.58, 2.38, 13.30}, 3, true, 0,
-                    RecusaBalanco::Nenhuma, 3458},
+        BalancoCase{
+            "ja_cem_nada_muda", 1, {0.76, 31.23, 17.75, 34.58, 2.38, 13.30}, 3, true, 0, RecusaBalanco::Nenhuma, 3458},
         // Two decimals as the grid shows them: 33,334 counts as 33,33.
         BalancoCase{"centesimos_como_a_grade", 1, {33.334, 33.334, 33.334}, 0, true, 1, RecusaBalanco::Nenhuma, 3334},
         BalancoCase{"ficaria_negativo", 1, {80, 30, 5}, 2, true, -1500, RecusaBalanco::FicaNegativo, -1000},
@@ -86,8 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 RestanteBalanco& restante(TF_MixCorteDetalhe& e) {
     auto* r = e.findChild<RestanteBalanco*>(QStringLiteral("RestanteBalanco"));
-    if (!r)
-        throw std::runtime_error("the editor has no remainder");
+    if (!r) throw std::runtime_error("the editor has no remainder");
     return *r;
 }
 
@@ -150,7 +149,8 @@ TEST_F(MixTest, BalancearGravaALinhaEFechaCem) {
         e.view_Derivados->setGridRow(1);
         novo = e.Q_Derivados->fieldByName("PERCENTUAL_PESO_ENTRADA").asFloat() + 7.5;
         // The shortcut, from the derived grid, as the user types it.
-        EXPECT_TRUE(korva::widgets::PopupMenu::of(e.view_Derivados)->dispatchShortcut(QKeySequence(Qt::CTRL | Qt::Key_B)));
+        EXPECT_TRUE(
+            korva::widgets::PopupMenu::of(e.view_Derivados)->dispatchShortcut(QKeySequence(Qt::CTRL | Qt::Key_B)));
         pump();
         EXPECT_TRUE(answers.seen.empty()) << answers.texts().front();
         EXPECT_EQ(e.view_Derivados->footerText(e.view_DerivadosPERCENTUAL_PESO_ENTRADA).toStdString(), "100,00");
@@ -165,9 +165,10 @@ TEST_F(MixTest, BalancearGravaALinhaEFechaCem) {
         EXPECT_FALSE(e.isVisible());
     });
     EXPECT_TRUE(errors.empty()) << errors.front();
-    EXPECT_EQ(db("select count(*) from korva_pcp.mix_corte_derivado where id_mix_corte = 2 and percentual_peso_entrada = " +
-                 std::to_string(novo)),
-              "1");
+    EXPECT_EQ(
+        db("select count(*) from korva_pcp.mix_corte_derivado where id_mix_corte = 2 and percentual_peso_entrada = " +
+           std::to_string(novo)),
+        "1");
 }
 
 struct RecusaCase {
@@ -186,15 +187,15 @@ class RecusasDoBalanco : public MixTest, public ::testing::WithParamInterface<Re
 TEST_P(RecusasDoBalanco, DizPorqueENadaMuda) {
     const RecusaCase& c = GetParam();
     derivadosCom(c.mix, c.percentuais);
-    const std::string antes = db("select sum(percentual_peso_entrada) from korva_pcp.mix_corte_derivado where id_mix_corte = " +
-                                 std::to_string(c.mix));
+    const std::string antes =
+        db("select sum(percentual_peso_entrada) from korva_pcp.mix_corte_derivado where id_mix_corte = " +
+           std::to_string(c.mix));
     abre(c.usuario);
     Answers answers;
     alteraMix(c.mix, [&] {
         TF_MixCorteDetalhe& e = editor();
         e.PageControl1->setCurrentIndex(c.pagina);
-        if (c.pagina == 1 && !c.percentuais.empty())
-            e.view_Derivados->setGridRow(c.linha);
+        if (c.pagina == 1 && !c.percentuais.empty()) e.view_Derivados->setGridRow(c.linha);
         restante(e).Balancear1->trigger();
         pump();
         EXPECT_EQ(answers.texts(), Texts{c.mensagem});
@@ -211,16 +212,37 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, RecusasDoBalanco,
     ::testing::Values(
         // Whichever row is current, the others already pass 100.
-        RecusaCase{"negativo", 1, {"101", "101"}, 1, 1, "ADMIN",
+        RecusaCase{"negativo",
+                   1,
+                   {"101", "101"},
+                   1,
+                   1,
+                   "ADMIN",
                    "Não é possível balancear nesta linha: o percentual dela ficaria -1,00, abaixo de 0. "
                    "Os outros produtos derivados já somam 101,00."},
-        RecusaCase{"balanca", 3, {"40", "20"}, 1, 0, "ADMIN",
-                   "Só há percentuais a balancear nas formas de pesagem \"Virtual na Saída\" e \"Totalmente Virtual\"."},
-        RecusaCase{"pagina_de_origem", 1, {"40", "20"}, 0, 0, "ADMIN",
+        RecusaCase{
+            "balanca",
+            3,
+            {"40", "20"},
+            1,
+            0,
+            "ADMIN",
+            "Só há percentuais a balancear nas formas de pesagem \"Virtual na Saída\" e \"Totalmente Virtual\"."},
+        RecusaCase{"pagina_de_origem",
+                   1,
+                   {"40", "20"},
+                   0,
+                   0,
+                   "ADMIN",
                    "Escolha em \"Produtos Derivados\" a linha que recebe o restante."},
-        RecusaCase{"sem_derivados", 1, {}, 1, 0, "ADMIN",
-                   "Escolha em \"Produtos Derivados\" a linha que recebe o restante."},
-        RecusaCase{"sem_direito_de_alterar", 1, {"40", "20"}, 1, 0, "CONSULTA",
+        RecusaCase{
+            "sem_derivados", 1, {}, 1, 0, "ADMIN", "Escolha em \"Produtos Derivados\" a linha que recebe o restante."},
+        RecusaCase{"sem_direito_de_alterar",
+                   1,
+                   {"40", "20"},
+                   1,
+                   0,
+                   "CONSULTA",
                    "Você não tem permissão para alterar este mix; o restante não foi lançado."}),
     [](const auto& info) { return std::string(info.param.nome); });
 

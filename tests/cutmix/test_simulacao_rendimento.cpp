@@ -64,17 +64,14 @@ protected:
         bool veio = false;
         whenShown([&] {
             TF_SimulacaoRendimento* j = janelaAberta();
-            if (!j)
-                return;
+            if (!j) return;
             veio = true;
             korva::widgets::runGuarded([&] { step(*j); });
-            if (j->isVisible())
-                j->QDialog::done(0);
+            if (j->isVisible()) j->QDialog::done(0);
         });
         abre();
         pump();
-        if (!veio)
-            QApplication::processEvents();  // the timer that found nothing
+        if (!veio) QApplication::processEvents();  // the timer that found nothing
         return veio;
     }
     QAbstractButton* botao() { return editor().component<QAbstractButton>(QStringLiteral("B_SimulaRendimento")); }
@@ -117,8 +114,7 @@ TEST_F(Simulacao, MostraOsPesosAoGramaComTotalExato) {
     ASSERT_TRUE(impressa.has_value());
     EXPECT_EQ(impressa->pesoEntradaGramas, std::optional<std::int64_t>(997));
     std::int64_t soma = 0;
-    for (const FichaMix::Derivado& d : impressa->derivados)
-        soma += d.gramas.value_or(-1000000);
+    for (const FichaMix::Derivado& d : impressa->derivados) soma += d.gramas.value_or(-1000000);
     EXPECT_EQ(soma, 997);
     EXPECT_EQ(impressa->origens.size(), 2u);
     EXPECT_TRUE(answers.seen.empty()) << answers.texts().front();
@@ -140,8 +136,7 @@ class RecusasDaSimulacao : public Simulacao, public ::testing::WithParamInterfac
 
 TEST_P(RecusasDaSimulacao, DizemOMotivo) {
     const RecusaCase& c = GetParam();
-    if (!c.percentuais.empty())
-        derivadosCom(c.mix, c.percentuais);
+    if (!c.percentuais.empty()) derivadosCom(c.mix, c.percentuais);
     abre();
     Answers answers;
     QString total = QStringLiteral("?");
@@ -157,8 +152,7 @@ TEST_P(RecusasDaSimulacao, DizemOMotivo) {
             editor().QDialog::done(0);
     });
     EXPECT_EQ(answers.texts(), c.mensagens);
-    if (c.janela)
-        EXPECT_EQ(total, QString());  // nothing simulated from a weight it could not read
+    if (c.janela) EXPECT_EQ(total, QString());  // nothing simulated from a weight it could not read
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
@@ -182,10 +176,11 @@ TEST_F(Simulacao, FichaSemPesosTambemParaQuemSoConsulta) {
         EXPECT_TRUE(botao()->isEnabled());
         focusAndPress(editor().view_Derivados, Qt::Key_P, Qt::ControlModifier);
         pump();
-        EXPECT_TRUE(naJanela([&] { botao()->click(); }, [](TF_SimulacaoRendimento& j) {
-            digitaPeso(j, "100");
-            EXPECT_EQ(j.lblTotal->text(), QStringLiteral("Total: 100,000 kg"));
-        }));
+        EXPECT_TRUE(naJanela([&] { botao()->click(); },
+                             [](TF_SimulacaoRendimento& j) {
+                                 digitaPeso(j, "100");
+                                 EXPECT_EQ(j.lblTotal->text(), QStringLiteral("Total: 100,000 kg"));
+                             }));
         EXPECT_TRUE(fecha());
     });
     ASSERT_TRUE(impressa.has_value());

@@ -30,7 +30,8 @@ std::string forServer(const std::string& text) {
             i = end + 1;
         } else if (std::isalpha(static_cast<unsigned char>(text[i]))) {
             std::size_t end = i;
-            while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_')) ++end;
+            while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+                ++end;
             std::string word = text.substr(i, end - i);
             std::string upper = word;
             for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -61,7 +62,9 @@ void DatasetTest::SetUp() {
         handle = newHandle(openConnection({"SERVER NAME=" + server->uri()}));
         db = std::make_unique<Database>("Data_Base");
         db->attach(handle);
-        PGresult* r = PQexec(serverHandle(handle), "CREATE SCHEMA \"KORVA\";"
+        PGresult* r = PQexec(
+            serverHandle(handle),
+            "CREATE SCHEMA \"KORVA\";"
             "CREATE TABLE \"KORVA_CATALOGUE\"(\"NAME\" text PRIMARY KEY, \"KIND\" text NOT NULL);"
             "INSERT INTO \"KORVA_CATALOGUE\" VALUES ('KORVA','SCHEMA'),('KORVA.SQ_T','SEQUENCE');"
             "CREATE SEQUENCE \"KORVA\".\"SQ_T\" START 101;"
@@ -73,9 +76,8 @@ void DatasetTest::SetUp() {
         reloadPgCatalogue(*connectionOf(handle));
         return;
     }
-    dir = std::filesystem::temp_directory_path() /
-          ("korva-dataset-" + std::to_string(getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = std::filesystem::temp_directory_path() / ("korva-dataset-" + std::to_string(getpid()) + "-" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     handle = newHandle(openSqlite((dir / "plant.db").string(), true));
@@ -99,7 +101,9 @@ void DatasetTest::TearDown() {
 void DatasetTest::sql(const std::string& text) {
     if (server) {
         PGresult* r = PQexec(serverHandle(handle), forServer(text).c_str());
-        std::string m = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK ? "" : PQresultErrorMessage(r);
+        std::string m = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK
+                            ? ""
+                            : PQresultErrorMessage(r);
         PQclear(r);
         if (!m.empty()) FAIL() << m;
         return;
@@ -116,7 +120,9 @@ std::string DatasetTest::scalar(const std::string& text) {
     if (server) {
         PGresult* r = PQexec(serverHandle(handle), forServer(text).c_str());
         EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQresultErrorMessage(r);
-        std::string out = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 && !PQgetisnull(r, 0, 0) ? PQgetvalue(r, 0, 0) : "";
+        std::string out = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 && !PQgetisnull(r, 0, 0)
+                              ? PQgetvalue(r, 0, 0)
+                              : "";
         const bool boolean = PQresultStatus(r) == PGRES_TUPLES_OK && PQftype(r, 0) == 16;
         PQclear(r);
         if (boolean) out = out == "t" ? "1" : "0";

@@ -19,7 +19,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    void sql(const std::string& text);        // raw engine SQL on the connection
+    void sql(const std::string& text);            // raw engine SQL on the connection
     std::string scalar(const std::string& text);  // first column of first row, "" for null
     std::unique_ptr<korva::dataset::Query> query(const std::string& sqlText);
     void fillRows(int count);

@@ -165,17 +165,23 @@ TEST_F(CachedUpdates, AWrongRowCountIsRefusedUndoneAndKeptInTheCache) {
         std::vector<std::string> statement;
         const char* message;
     } cases[] = {
-        {"insert of no row", UpdateKind::Insert, {"insert into korva.t (id, name) select :id, :name from dual where 1 = 0"},
+        {"insert of no row",
+         UpdateKind::Insert,
+         {"insert into korva.t (id, name) select :id, :name from dual where 1 = 0"},
          "não gravou nenhuma linha"},
-        {"modify of every row", UpdateKind::Modify, {"update korva.t set amount = 99 where id >= :old_id"}, "atingiria 3 registros"},
+        {"modify of every row",
+         UpdateKind::Modify,
+         {"update korva.t set amount = 99 where id >= :old_id"},
+         "atingiria 3 registros"},
         {"delete of every row", UpdateKind::Delete, {"delete korva.t where id >= :old_id"}, "atingiria 3 registros"},
     };
     for (bool inTransaction : {false, true}) {
         for (const Case& c : cases) {
             const std::string label = std::string(c.name) + (inTransaction ? " in a transaction" : " on its own");
             UpdateSQL u = tableUpdates();
-            (c.kind == UpdateKind::Insert ? u.insertSQL : c.kind == UpdateKind::Modify ? u.modifySQL : u.deleteSQL) =
-                c.statement;
+            (c.kind == UpdateKind::Insert   ? u.insertSQL
+             : c.kind == UpdateKind::Modify ? u.modifySQL
+                                            : u.deleteSQL) = c.statement;
             q->updateObject = &u;
             q->first();
             if (c.kind == UpdateKind::Insert) {

@@ -100,7 +100,8 @@ TEST_F(Engine, SequenceValuesAreNeverHandedOutTwiceEvenAcrossRollbacks) {
 }
 
 TEST_F(Engine, ABlockIsAtomic) {
-    auto q = query("BEGIN\n  INSERT INTO korva.t (id, name) VALUES (1, 'A');\n  INSERT INTO korva.t (id, name) VALUES (2, 'A');\nEND;");
+    auto q = query(
+        "BEGIN\n  INSERT INTO korva.t (id, name) VALUES (1, 'A');\n  INSERT INTO korva.t (id, name) VALUES (2, 'A');\nEND;");
     EXPECT_THROW(q->execSQL(), DatabaseError);
     EXPECT_EQ(scalar("SELECT count(*) FROM KORVA__T"), "0");
 }
@@ -118,9 +119,11 @@ TEST_F(Engine, ErrorsComeInTheServersForm) {
         {"select * from korva.\"t\"", "ORA-00942: table or view does not exist (KORVA.\"t\")"},
         {"select 1/0 x from dual", "ORA-01476: divisor is equal to zero"},
         {"select id from korva.t where id < 'abc'", "ORA-01722: invalid number"},
-        {"select * from (select id \"Sequencial\" from korva.t) where \"Sequencial\" > 'abc'", "ORA-01722: invalid number"},
+        {"select * from (select id \"Sequencial\" from korva.t) where \"Sequencial\" > 'abc'",
+         "ORA-01722: invalid number"},
         {"select 'abc from dual", "ORA-00900: invalid SQL statement: Unterminated string literal at position 8"},
-        {"select 1 x from dual where 1 = 1 \x01", "ORA-00900: invalid SQL statement: Unexpected character byte 0x01 at position 34"},
+        {"select 1 x from dual where 1 = 1 \x01",
+         "ORA-00900: invalid SQL statement: Unexpected character byte 0x01 at position 34"},
     };
     for (const auto& c : cases) {
         try {
@@ -154,7 +157,8 @@ TEST_F(Engine, EmptyTextIsNullAndNamesFoldToUpperCaseUnlessQuoted) {
 
 TEST_F(Engine, FieldTypesFollowDeclarationsAndStoredDates) {
     sql("INSERT INTO KORVA__T(ID, NAME, AMOUNT, WHEN_DONE) VALUES (1, 'A', 2.5, '2026-02-28 00:00:00')");
-    auto q = query("select t.id, t.name, t.amount, t.when_done, x.when_done w2 from korva.t t, (select when_done from korva.t) x");
+    auto q = query(
+        "select t.id, t.name, t.amount, t.when_done, x.when_done w2 from korva.t t, (select when_done from korva.t) x");
     q->open();
     EXPECT_EQ(q->fieldByName("ID").type(), FieldType::Integer);
     EXPECT_EQ(q->fieldByName("NAME").type(), FieldType::String);
@@ -188,7 +192,8 @@ TEST_F(Engine, ReopeningATextReusesItsStatementWithFreshValues) {
 }
 
 TEST_F(Engine, ComparisonsWithNumbersConvertTextAsTheServerDoes) {
-    if (onServer()) GTEST_SKIP() << "the server does not turn '2.5' into a number beside a whole-number column; a known difference";
+    if (onServer())
+        GTEST_SKIP() << "the server does not turn '2.5' into a number beside a whole-number column; a known difference";
     fillRows(3);
     auto q = query("select id from korva.t where id < '2.5' and amount between '1' and 3 order by id");
     q->open();
@@ -207,7 +212,8 @@ TEST_F(Engine, TokenizerErrorsCarryTheServersFormAndANulDoesNotCutThem) {
         q.setSql(std::string("select 'a\0b', :p x from dual", 28));
         FAIL();
     } catch (const DatabaseError& e) {
-        EXPECT_EQ(std::string(e.what()), "ORA-00900: invalid SQL statement: Unexpected character byte 0x00 at position 10");
+        EXPECT_EQ(std::string(e.what()),
+                  "ORA-00900: invalid SQL statement: Unexpected character byte 0x00 at position 10");
     }
     EXPECT_THROW(q.setSql("select 'open from dual"), DatabaseError);
 }
@@ -285,7 +291,8 @@ TEST_F(Engine, AFailedRollbackIsReportedAndNothingOfItIsCommittedLater) {
     sqlite3* raw = nativeHandle(*connectionOf(handle));
     int refused = SQLITE_SAVEPOINT;
     sqlite3_set_authorizer(raw, refuseRollback, &refused);
-    auto block = query("BEGIN\n  INSERT INTO korva.t (id, name) VALUES (1, 'A');\n  INSERT INTO korva.t (id, name) VALUES (2, 'A');\nEND;");
+    auto block = query(
+        "BEGIN\n  INSERT INTO korva.t (id, name) VALUES (1, 'A');\n  INSERT INTO korva.t (id, name) VALUES (2, 'A');\nEND;");
     try {
         block->execSQL();
         FAIL();

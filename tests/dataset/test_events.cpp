@@ -13,10 +13,10 @@ namespace {
 
 const char* stateName(DataSetState s) {
     switch (s) {
-    case DataSetState::Inactive: return "Inactive";
-    case DataSetState::Browse: return "Browse";
-    case DataSetState::Edit: return "Edit";
-    case DataSetState::Insert: return "Insert";
+        case DataSetState::Inactive: return "Inactive";
+        case DataSetState::Browse: return "Browse";
+        case DataSetState::Edit: return "Edit";
+        case DataSetState::Insert: return "Insert";
     }
     return "?";
 }
@@ -54,8 +54,8 @@ using Names = std::vector<std::string>;
 
 struct Case {
     const char* name;
-    int rows;       // rows in the table before the query opens
-    Steps before;   // brings the query into the state the case starts from
+    int rows;      // rows in the table before the query opens
+    Steps before;  // brings the query into the state the case starts from
     Steps action;
     Names expected;
 };
@@ -79,46 +79,137 @@ TEST_F(EventOrder, EachOperationRaisesItsEventsInOrder) {
         return a;
     };
     const Case cases[] = {
-        {"open", 2, none, [](Query& q) { q.open(); }, {"BeforeOpen@Inactive", "AfterOpen@Browse", "AfterScroll@Browse"}},
+        {"open",
+         2,
+         none,
+         [](Query& q) { q.open(); },
+         {"BeforeOpen@Inactive", "AfterOpen@Browse", "AfterScroll@Browse"}},
         {"open empty", 0, none, [](Query& q) { q.open(); }, {"BeforeOpen@Inactive", "AfterOpen@Browse"}},
-        {"close", 2, [](Query& q) { q.open(); }, [](Query& q) { q.close(); },
+        {"close",
+         2,
+         [](Query& q) { q.open(); },
+         [](Query& q) { q.close(); },
          {"BeforeClose@Browse", "AfterClose@Inactive"}},
         {"insert", 2, [](Query& q) { q.open(); }, [](Query& q) { q.insert(); }, insertEvents},
         {"append", 2, [](Query& q) { q.open(); }, [](Query& q) { q.append(); }, insertEvents},
-        {"insert over a changed record posts it first", 2, [&](Query& q) { q.open(); editName(q); },
+        {"insert over a changed record posts it first", 2,
+         [&](Query& q) {
+             q.open();
+             editName(q);
+         },
          [](Query& q) { q.insert(); }, then({"BeforePost@Edit", "AfterPost@Browse"}, insertEvents)},
-        {"insert over an untouched edit cancels it first", 2, [](Query& q) { q.open(); q.edit(); },
+        {"insert over an untouched edit cancels it first", 2,
+         [](Query& q) {
+             q.open();
+             q.edit();
+         },
          [](Query& q) { q.insert(); }, then({"BeforeCancel@Edit", "AfterCancel@Browse"}, insertEvents)},
         {"edit", 2, [](Query& q) { q.open(); }, [](Query& q) { q.edit(); }, {"BeforeEdit@Browse", "AfterEdit@Edit"}},
         {"edit on an empty query inserts", 0, [](Query& q) { q.open(); }, [](Query& q) { q.edit(); }, insertEvents},
-        {"edit while editing", 2, [](Query& q) { q.open(); q.edit(); }, [](Query& q) { q.edit(); }, {}},
-        {"post", 2, [&](Query& q) { q.open(); editName(q); }, [](Query& q) { q.post(); },
+        {"edit while editing",
+         2,
+         [](Query& q) {
+             q.open();
+             q.edit();
+         },
+         [](Query& q) { q.edit(); },
+         {}},
+        {"post",
+         2,
+         [&](Query& q) {
+             q.open();
+             editName(q);
+         },
+         [](Query& q) { q.post(); },
          {"BeforePost@Edit", "AfterPost@Browse"}},
-        {"post of an insert", 2, [](Query& q) { q.open(); q.insert(); q.fieldByName("ID").setValue(9); },
-         [](Query& q) { q.post(); }, {"BeforePost@Insert", "AfterPost@Browse"}},
+        {"post of an insert",
+         2,
+         [](Query& q) {
+             q.open();
+             q.insert();
+             q.fieldByName("ID").setValue(9);
+         },
+         [](Query& q) { q.post(); },
+         {"BeforePost@Insert", "AfterPost@Browse"}},
         {"post in browse", 2, [](Query& q) { q.open(); }, [](Query& q) { q.post(); }, {}},
-        {"cancel edit", 2, [](Query& q) { q.open(); q.edit(); }, [](Query& q) { q.cancel(); },
+        {"cancel edit",
+         2,
+         [](Query& q) {
+             q.open();
+             q.edit();
+         },
+         [](Query& q) { q.cancel(); },
          {"BeforeCancel@Edit", "AfterCancel@Browse"}},
-        {"cancel insert", 2, [](Query& q) { q.open(); q.insert(); }, [](Query& q) { q.cancel(); },
+        {"cancel insert",
+         2,
+         [](Query& q) {
+             q.open();
+             q.insert();
+         },
+         [](Query& q) { q.cancel(); },
          {"BeforeCancel@Insert", "AfterCancel@Browse", "AfterScroll@Browse"}},
-        {"delete", 2, [](Query& q) { q.open(); }, [](Query& q) { q.remove(); },
+        {"delete",
+         2,
+         [](Query& q) { q.open(); },
+         [](Query& q) { q.remove(); },
          {"BeforeDelete@Browse", "BeforeScroll@Browse", "AfterDelete@Browse", "AfterScroll@Browse"}},
-        {"delete while editing", 2, [&](Query& q) { q.open(); editName(q); }, [](Query& q) { q.remove(); },
+        {"delete while editing",
+         2,
+         [&](Query& q) {
+             q.open();
+             editName(q);
+         },
+         [](Query& q) { q.remove(); },
          {"BeforeDelete@Edit", "BeforeScroll@Edit", "AfterDelete@Browse", "AfterScroll@Browse"}},
-        {"delete while inserting cancels", 2, [](Query& q) { q.open(); q.insert(); }, [](Query& q) { q.remove(); },
+        {"delete while inserting cancels",
+         2,
+         [](Query& q) {
+             q.open();
+             q.insert();
+         },
+         [](Query& q) { q.remove(); },
          {"BeforeCancel@Insert", "AfterCancel@Browse", "AfterScroll@Browse"}},
-        {"next", 2, [](Query& q) { q.open(); }, [](Query& q) { q.next(); }, {"BeforeScroll@Browse", "AfterScroll@Browse"}},
-        {"next past the end", 1, [](Query& q) { q.open(); }, [](Query& q) { q.next(); },
+        {"next",
+         2,
+         [](Query& q) { q.open(); },
+         [](Query& q) { q.next(); },
          {"BeforeScroll@Browse", "AfterScroll@Browse"}},
-        {"next posts a changed record", 2, [&](Query& q) { q.open(); editName(q); }, [](Query& q) { q.next(); },
+        {"next past the end",
+         1,
+         [](Query& q) { q.open(); },
+         [](Query& q) { q.next(); },
+         {"BeforeScroll@Browse", "AfterScroll@Browse"}},
+        {"next posts a changed record",
+         2,
+         [&](Query& q) {
+             q.open();
+             editName(q);
+         },
+         [](Query& q) { q.next(); },
          {"BeforePost@Edit", "AfterPost@Browse", "BeforeScroll@Browse", "AfterScroll@Browse"}},
-        {"first", 2, [](Query& q) { q.open(); q.next(); }, [](Query& q) { q.first(); },
+        {"first",
+         2,
+         [](Query& q) {
+             q.open();
+             q.next();
+         },
+         [](Query& q) { q.first(); },
          {"BeforeScroll@Browse", "AfterScroll@Browse"}},
-        {"last", 2, [](Query& q) { q.open(); }, [](Query& q) { q.last(); }, {"BeforeScroll@Browse", "AfterScroll@Browse"}},
-        {"locate found", 2, [](Query& q) { q.open(); },
-         [](Query& q) { q.locate({"ID"}, {korva::Variant(2)}); }, {"BeforeScroll@Browse", "AfterScroll@Browse"}},
-        {"locate not found", 2, [](Query& q) { q.open(); },
-         [](Query& q) { q.locate({"ID"}, {korva::Variant(9)}); }, {"BeforeScroll@Browse"}},
+        {"last",
+         2,
+         [](Query& q) { q.open(); },
+         [](Query& q) { q.last(); },
+         {"BeforeScroll@Browse", "AfterScroll@Browse"}},
+        {"locate found",
+         2,
+         [](Query& q) { q.open(); },
+         [](Query& q) { q.locate({"ID"}, {korva::Variant(2)}); },
+         {"BeforeScroll@Browse", "AfterScroll@Browse"}},
+        {"locate not found",
+         2,
+         [](Query& q) { q.open(); },
+         [](Query& q) { q.locate({"ID"}, {korva::Variant(9)}); },
+         {"BeforeScroll@Browse"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -36,10 +36,8 @@ public:
     }
     void rollback() override {
         calls.push_back("rollback");
-        if (rollbackFails)
-            throw DatabaseError("ORA-03113: end-of-file on communication channel (disk I/O error)");
-        if (!rollbackLeavesItOpen)
-            open = false;
+        if (rollbackFails) throw DatabaseError("ORA-03113: end-of-file on communication channel (disk I/O error)");
+        if (!rollbackLeavesItOpen) open = false;
     }
     bool inTransaction() const override { return open; }
     std::string describe() const override { return "scripted"; }
@@ -69,8 +67,7 @@ TEST_P(Transaction, CommitsOrRollsBackAndReportsAFailedRollback) {
     {
         Database db("Scripted_Transaction");
         db.attach(handle);
-        if (c.alreadyOpen)
-            db.startTransaction();
+        if (c.alreadyOpen) db.startTransaction();
         connection->calls.clear();
 
         std::string thrown;
@@ -79,15 +76,15 @@ TEST_P(Transaction, CommitsOrRollsBackAndReportsAFailedRollback) {
                 connection->calls.push_back("work");
                 if (c.work == Work::FailsWithError)
                     throw DatabaseError("ORA-00001: unique constraint (KORVA.X) violated");
-                if (c.work == Work::FailsSilently)
-                    throw korva::Abort();
+                if (c.work == Work::FailsSilently) throw korva::Abort();
             });
         } catch (const RollbackError& e) {
             thrown = "rollback";
             // Both failures are named: what went wrong and why it could not be undone.
             const std::string what = e.what();
-            EXPECT_NE(what.find(c.work == Work::Succeeds ? "ORA-00054" : c.work == Work::FailsWithError ? "ORA-00001"
-                                                                                                       : "aborted"),
+            EXPECT_NE(what.find(c.work == Work::Succeeds         ? "ORA-00054"
+                                : c.work == Work::FailsWithError ? "ORA-00001"
+                                                                 : "aborted"),
                       std::string::npos)
                 << what;
             EXPECT_NE(what.find("could not be rolled back"), std::string::npos) << what;
@@ -109,22 +106,22 @@ using Calls = std::vector<std::string>;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Transaction,
-    ::testing::Values(
-        Case{"Commits", false, Work::Succeeds, false, false, false, Calls{"begin", "work", "commit"}, nullptr, false},
-        Case{"CommitsTheOneInProgress", true, Work::Succeeds, false, false, false, Calls{"work", "commit"}, nullptr,
-             false},
-        Case{"FailedWorkRollsBack", false, Work::FailsWithError, false, false, false,
-             Calls{"begin", "work", "rollback"}, "error", false},
-        Case{"SilentAbortStaysSilent", false, Work::FailsSilently, false, false, false,
-             Calls{"begin", "work", "rollback"}, "abort", false},
-        Case{"FailedCommitRollsBack", false, Work::Succeeds, true, false, false,
-             Calls{"begin", "work", "commit", "rollback"}, "commit", false},
-        Case{"FailedRollbackIsReported", false, Work::FailsWithError, false, true, false,
-             Calls{"begin", "work", "rollback"}, "rollback", true},
-        Case{"RollbackAfterAnAbortFailingIsReported", false, Work::FailsSilently, false, true, false,
-             Calls{"begin", "work", "rollback"}, "rollback", true},
-        Case{"RollbackThatLeavesItOpenIsReported", false, Work::Succeeds, true, false, true,
-             Calls{"begin", "work", "commit", "rollback"}, "rollback", true}),
+    ::testing::Values(Case{"Commits", false, Work::Succeeds, false, false, false, Calls{"begin", "work", "commit"},
+                           nullptr, false},
+                      Case{"CommitsTheOneInProgress", true, Work::Succeeds, false, false, false,
+                           Calls{"work", "commit"}, nullptr, false},
+                      Case{"FailedWorkRollsBack", false, Work::FailsWithError, false, false, false,
+                           Calls{"begin", "work", "rollback"}, "error", false},
+                      Case{"SilentAbortStaysSilent", false, Work::FailsSilently, false, false, false,
+                           Calls{"begin", "work", "rollback"}, "abort", false},
+                      Case{"FailedCommitRollsBack", false, Work::Succeeds, true, false, false,
+                           Calls{"begin", "work", "commit", "rollback"}, "commit", false},
+                      Case{"FailedRollbackIsReported", false, Work::FailsWithError, false, true, false,
+                           Calls{"begin", "work", "rollback"}, "rollback", true},
+                      Case{"RollbackAfterAnAbortFailingIsReported", false, Work::FailsSilently, false, true, false,
+                           Calls{"begin", "work", "rollback"}, "rollback", true},
+                      Case{"RollbackThatLeavesItOpenIsReported", false, Work::Succeeds, true, false, true,
+                           Calls{"begin", "work", "commit", "rollback"}, "rollback", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

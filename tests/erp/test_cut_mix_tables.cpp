@@ -21,10 +21,12 @@ TEST_F(CutMixTables, ConstraintsRefuseWhatOracleRefusesAndNothingMore) {
         std::string sql;
         const char* error;  // start of SQLite's message, nullptr when the row is stored
     };
-    const std::string mix = "INSERT INTO KORVA_PCP__MIX_CORTE (ID_MIX_CORTE, DESCRICAO, FORMA_PESAGEM,"
-                            " INCLUIR_ETIQUETAS_IRMAS, LEITURA_ENTRADA) VALUES ";
-    const std::string origin = "INSERT INTO KORVA_PCP__MIX_CORTE_ORIGEM (ID_MIX_CORTE_ORIGEM, ID_MIX_CORTE,"
-                               " SEQUENCIAL_PRODUTO) VALUES ";
+    const std::string mix =
+        "INSERT INTO KORVA_PCP__MIX_CORTE (ID_MIX_CORTE, DESCRICAO, FORMA_PESAGEM,"
+        " INCLUIR_ETIQUETAS_IRMAS, LEITURA_ENTRADA) VALUES ";
+    const std::string origin =
+        "INSERT INTO KORVA_PCP__MIX_CORTE_ORIGEM (ID_MIX_CORTE_ORIGEM, ID_MIX_CORTE,"
+        " SEQUENCIAL_PRODUTO) VALUES ";
     const std::string firstOriginProduct =
         "(SELECT SEQUENCIAL_PRODUTO FROM KORVA_PCP__MIX_CORTE_ORIGEM WHERE ID_MIX_CORTE = 1 LIMIT 1)";
     const Case cases[] = {
@@ -42,8 +44,10 @@ TEST_F(CutMixTables, ConstraintsRefuseWhatOracleRefusesAndNothingMore) {
         {kDerived + std::string("(900, 1, ") + firstOriginProduct + ", 0, 0, 0, NULL)", nullptr},
         {kDerived + std::string("(900, 1, 1, 0, -0.01, 0, NULL)"),
          "CHECK constraint failed: CK_MIX_CORTE_DERIVADO_PERCENTUAL"},
-        {kDerived + std::string("(900, 1, 1, 3, 10, 0, NULL)"), "CHECK constraint failed: CK_MIX_CORTE_DERIVADO_REUTILIZA"},
-        {kDerived + std::string("(900, 1, 1, 0, 10, 2, NULL)"), "CHECK constraint failed: CK_MIX_CORTE_DERIVADO_PALETIZAR"},
+        {kDerived + std::string("(900, 1, 1, 3, 10, 0, NULL)"),
+         "CHECK constraint failed: CK_MIX_CORTE_DERIVADO_REUTILIZA"},
+        {kDerived + std::string("(900, 1, 1, 0, 10, 2, NULL)"),
+         "CHECK constraint failed: CK_MIX_CORTE_DERIVADO_PALETIZAR"},
         {kDerived + std::string("(900, 1, 1, NULL, NULL, NULL, NULL)"), nullptr},
         {kDerived + std::string("(900, 1, 1, 0, 10, 1, 999)"), "FOREIGN KEY constraint failed"},
         {"DELETE FROM KORVA_PCP__MODELO_PALLET WHERE ID_MODELO_PALLET = 1", "FOREIGN KEY constraint failed"},
@@ -106,8 +110,8 @@ TEST_F(CutMixTables, ProductSearchOrdersWalkAnIndex) {
         "P.DESCRICAO AS \"Descrição\" FROM KORVA_VEN__PRODUTO P WHERE P.TIPO_CLASSIFICACAO = 'CCO' AND NOT EXISTS "
         "(SELECT 1 FROM KORVA_PCP__MIX_CORTE_ORIGEM M WHERE M.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO AND "
         "M.ID_MIX_CORTE = 1) ORDER BY P.CODIGO_PRODUTO ASC NULLS LAST) ORDER BY ";
-    for (const char* order : {"\"Descrição\" ASC NULLS LAST", "\"Código\" ASC NULLS LAST",
-                              "\"Sequencial\" ASC NULLS LAST"}) {
+    for (const char* order :
+         {"\"Descrição\" ASC NULLS LAST", "\"Código\" ASC NULLS LAST", "\"Sequencial\" ASC NULLS LAST"}) {
         std::string plan;
         sqlite3_stmt* stmt = nullptr;
         ASSERT_EQ(sqlite3_prepare_v2(db_.get(), ("EXPLAIN QUERY PLAN " + search + order).c_str(), -1, &stmt, nullptr),

@@ -98,8 +98,9 @@ TEST_F(ErrorMessages, EveryDriverFormatHasAReadableText) {
 TEST_F(ErrorMessages, EveryNamedConstraintOfTheSchemaHasItsOwnText) {
     Connection db(path());
     sqlite3_stmt* stmt = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db.get(), "SELECT name, sql FROM sqlite_master WHERE sql IS NOT NULL", -1, &stmt, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db.get(), "SELECT name, sql FROM sqlite_master WHERE sql IS NOT NULL", -1, &stmt, nullptr),
+        SQLITE_OK);
     std::regex check(R"(CONSTRAINT (CK_\w+) CHECK)");
     int constraints = 0;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
@@ -114,7 +115,8 @@ TEST_F(ErrorMessages, EveryNamedConstraintOfTheSchemaHasItsOwnText) {
         }
         if (name.rfind("UK_", 0) == 0 && name != "UK_ERRO_MENSAGEM") {
             EXPECT_EQ(db.integer("SELECT COUNT(*) FROM KORVA__ERRO_MENSAGEM WHERE CODIGO_ERRO = 1"
-                                 " AND OBJETO LIKE '%.' || '" + name + "'"),
+                                 " AND OBJETO LIKE '%.' || '" +
+                                 name + "'"),
                       1)
                 << name;
         }

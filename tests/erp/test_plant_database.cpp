@@ -58,13 +58,13 @@ TEST_F(PlantDatabase, CatalogueListsExactlyWhatAConnectionCanCall) {
                          "                  WHERE F.name = LOWER(REPLACE(C.NAME, '.', '__')))"),
               0);
     // The objects the module calls, under the names the adapter looks up.
-    for (const char* name : {"KORVA.PKG_KORVA.GET_EMPRESA", "KORVA.PKG_KORVA.SET_EMPRESA", "KORVA.SET_NLS_PARAMETERS",
-                             "KORVA.PKG_KORVA.GET_NO_INSERT", "KORVA.PKG_KORVA.GET_NO_UPDATE",
-                             "KORVA.PKG_KORVA.GET_NO_DELETE", "KORVA.PKG_ERRO.MENSAGEM_ERRO",
-                             "KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA",
-                             "KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA", "SYS.DBMS_SESSION.SET_ROLE",
-                             "KORVA_PCP.SQ_MIX_CORTE", "KORVA_PCP.SQ_MIX_CORTE_ORIGEM",
-                             "KORVA_PCP.SQ_MIX_CORTE_DERIVADO", "KORVA", "KORVA_PCP", "KORVA_VEN", "KORVA_FIS", "SYS"})
+    for (const char* name :
+         {"KORVA.PKG_KORVA.GET_EMPRESA", "KORVA.PKG_KORVA.SET_EMPRESA", "KORVA.SET_NLS_PARAMETERS",
+          "KORVA.PKG_KORVA.GET_NO_INSERT", "KORVA.PKG_KORVA.GET_NO_UPDATE", "KORVA.PKG_KORVA.GET_NO_DELETE",
+          "KORVA.PKG_ERRO.MENSAGEM_ERRO", "KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA",
+          "KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA", "SYS.DBMS_SESSION.SET_ROLE",
+          "KORVA_PCP.SQ_MIX_CORTE", "KORVA_PCP.SQ_MIX_CORTE_ORIGEM", "KORVA_PCP.SQ_MIX_CORTE_DERIVADO", "KORVA",
+          "KORVA_PCP", "KORVA_VEN", "KORVA_FIS", "SYS"})
         EXPECT_EQ(db.integer(std::string("SELECT COUNT(*) FROM KORVA_CATALOGUE WHERE NAME = '") + name + "'"), 1)
             << name;
     EXPECT_EQ(db.integer("SELECT COUNT(*) FROM KORVA_CATALOGUE C WHERE C.KIND = 'SEQUENCE'"
@@ -122,7 +122,9 @@ TEST_F(PlantDatabase, LogosAreDrawingsNotNoise) {
         auto bytes = static_cast<const unsigned char*>(sqlite3_column_blob(stmt, 0));
         int size = sqlite3_column_bytes(stmt, 0);
         ASSERT_GT(size, 54);
-        auto field = [&](int at) { return int(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24); };
+        auto field = [&](int at) {
+            return int(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24);
+        };
         int width = field(18), height = field(22), rowSize = (width * 3 + 3) & ~3;
         ASSERT_EQ(size, 54 + rowSize * height);
         std::set<int> colours;
@@ -160,7 +162,8 @@ TEST(ServerClock, OffsetIsStoredInDaysForTheDriver) {
     Connection db(path);
     EXPECT_EQ(db.text("SELECT CAST(VALUE AS REAL) FROM KORVA_SERVER_SETTINGS WHERE NAME = 'CLOCK_OFFSET_DAYS'"), "0.0");
     setServerClockOffset(db.get(), -0.25);
-    EXPECT_EQ(db.text("SELECT CAST(VALUE AS REAL) FROM KORVA_SERVER_SETTINGS WHERE NAME = 'CLOCK_OFFSET_DAYS'"), "-0.25");
+    EXPECT_EQ(db.text("SELECT CAST(VALUE AS REAL) FROM KORVA_SERVER_SETTINGS WHERE NAME = 'CLOCK_OFFSET_DAYS'"),
+              "-0.25");
 }
 
 }  // namespace

@@ -72,9 +72,9 @@ class Role : public PlantTest {};
 TEST_F(Role, RightPasswordEnablesTheRoleInThisConnectionOnly) {
     Connection a(path()), b(path());
     EXPECT_EQ(a.text("SELECT KORVA__SESSION_INFO('ROLE')"), std::nullopt);
-    for (const std::string& clause : {"KORVA_USER IDENTIFIED BY " + rolePassword(),
-                                      "  korva_user identified by  " + rolePassword() + " ",
-                                      "KORVA_USER IDENTIFIED BY \"" + rolePassword() + "\""}) {
+    for (const std::string& clause :
+         {"KORVA_USER IDENTIFIED BY " + rolePassword(), "  korva_user identified by  " + rolePassword() + " ",
+          "KORVA_USER IDENTIFIED BY \"" + rolePassword() + "\""}) {
         sqlite3_stmt* stmt = nullptr;
         ASSERT_EQ(sqlite3_prepare_v2(a.get(), "SELECT SYS__DBMS_SESSION__SET_ROLE(?1)", -1, &stmt, nullptr), SQLITE_OK);
         sqlite3_bind_text(stmt, 1, clause.c_str(), -1, SQLITE_TRANSIENT);
@@ -110,7 +110,9 @@ TEST_F(Role, WrongOrMissingPasswordIsRefusedWithoutRepeatingIt) {
 
 TEST_F(Role, PasswordIsStoredOnlyAsASaltedHash) {
     Connection db(path());
-    EXPECT_EQ(db.integer("SELECT COUNT(*) FROM KORVA_SERVER_SETTINGS WHERE INSTR(UPPER(VALUE), '" + rolePassword() + "') > 0"), 0);
+    EXPECT_EQ(db.integer("SELECT COUNT(*) FROM KORVA_SERVER_SETTINGS WHERE INSTR(UPPER(VALUE), '" + rolePassword() +
+                         "') > 0"),
+              0);
     auto stored = db.text("SELECT VALUE FROM KORVA_SERVER_SETTINGS WHERE NAME = 'KORVA_USER_PASSWORD_HASH'");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->rfind("pbkdf2-sha256$", 0), 0u);
@@ -146,10 +148,15 @@ TEST_F(Rights, FollowTheUserAndScreenNamedInTheSession) {
     Connection db(path());
     for (const auto& c : cases) {
         db.exec("DELETE FROM KORVA__KORVA_SESSION");
-        if (c.user) db.exec(std::string("INSERT INTO KORVA__KORVA_SESSION (NAME, C_VALUE) VALUES ('USUARIO', '") + c.user + "')");
-        if (c.screen) db.exec(std::string("INSERT INTO KORVA__KORVA_SESSION (NAME, C_VALUE) VALUES ('TELA', '") + c.screen + "')");
-        auto flags = db.text("SELECT KORVA__PKG_KORVA__GET_NO_INSERT() || KORVA__PKG_KORVA__GET_NO_UPDATE()"
-                             " || KORVA__PKG_KORVA__GET_NO_DELETE()");
+        if (c.user)
+            db.exec(std::string("INSERT INTO KORVA__KORVA_SESSION (NAME, C_VALUE) VALUES ('USUARIO', '") + c.user +
+                    "')");
+        if (c.screen)
+            db.exec(std::string("INSERT INTO KORVA__KORVA_SESSION (NAME, C_VALUE) VALUES ('TELA', '") + c.screen +
+                    "')");
+        auto flags = db.text(
+            "SELECT KORVA__PKG_KORVA__GET_NO_INSERT() || KORVA__PKG_KORVA__GET_NO_UPDATE()"
+            " || KORVA__PKG_KORVA__GET_NO_DELETE()");
         EXPECT_EQ(flags, std::to_string(c.noInsert) + std::to_string(c.noUpdate) + std::to_string(c.noDelete))
             << (c.user ? c.user : "(no user)") << " on " << (c.screen ? c.screen : "(no screen)");
     }
@@ -159,10 +166,11 @@ class Accounting : public PlantTest {};
 
 TEST_F(Accounting, GravaPublishesPendingRowsAndZeraClearsThem) {
     Connection db(path());
-    db.exec("INSERT INTO KORVA_FIS__INCONSISTENCIA_PENDENTE"
-            " (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO) VALUES"
-            " (1, '2026-12-14 00:00:00', 1501, 'NOTA FISCAL', '000123', 'Conta contábil não informada'),"
-            " (1, '2026-12-14 00:00:00', 1502, 'DUPLICATA', '000124', 'Centro de custo inativo')");
+    db.exec(
+        "INSERT INTO KORVA_FIS__INCONSISTENCIA_PENDENTE"
+        " (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO) VALUES"
+        " (1, '2026-12-14 00:00:00', 1501, 'NOTA FISCAL', '000123', 'Conta contábil não informada'),"
+        " (1, '2026-12-14 00:00:00', 1502, 'DUPLICATA', '000124', 'Centro de custo inativo')");
     const std::string count = "SELECT COUNT(*) FROM KORVA_FIS__INCONSISTENCIA_CONTABILIZACAO";
 
     // As the adapter sends a one-procedure block: a SELECT under a savepoint.
@@ -176,8 +184,9 @@ TEST_F(Accounting, GravaPublishesPendingRowsAndZeraClearsThem) {
     Connection other(path());
     EXPECT_EQ(other.integer(count), 2) << "the rows must be committed";
 
-    db.exec("SAVEPOINT BLOCO; SELECT KORVA_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA();"
-            " DELETE FROM KORVA_FIS__INCONSISTENCIA_CONTABILIZACAO; RELEASE BLOCO");
+    db.exec(
+        "SAVEPOINT BLOCO; SELECT KORVA_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA();"
+        " DELETE FROM KORVA_FIS__INCONSISTENCIA_CONTABILIZACAO; RELEASE BLOCO");
     EXPECT_EQ(db.integer("SELECT COUNT(*) FROM KORVA_FIS__INCONSISTENCIA_PENDENTE"), 0);
     db.exec("SELECT KORVA_FIS__PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA()");
     EXPECT_EQ(db.integer(count), 0);

@@ -65,10 +65,8 @@ protected:
         QApplication::setActiveWindow(edit->window());
         edit->setFocus();
         edit->selectAll();
-        if (text.isEmpty())
-            press(edit, Qt::Key_Delete);
-        for (QChar c : text)
-            press(edit, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+        if (text.isEmpty()) press(edit, Qt::Key_Delete);
+        for (QChar c : text) press(edit, c.toUpper().unicode(), Qt::NoModifier, QString(c));
     }
 
     std::string listed(const char* field) { return list().fieldByName(field).asString(); }

@@ -51,9 +51,7 @@ TEST_F(SingleScreen, LayoutNamesAndTexts) {
 
 TEST_F(SingleScreen, EscapeClosesTheModalScreenWhateverHasTheFocus) {
     for (QWidget* focus : std::initializer_list<QWidget*>{first, memo, last}) {
-        test::whenShown([&] {
-            test::focusAndPress(focus, Qt::Key_Escape);
-        });
+        test::whenShown([&] { test::focusAndPress(focus, Qt::Key_Escape); });
         form->showModal();
         EXPECT_FALSE(form->isVisible()) << focus->objectName().toStdString();
     }

@@ -124,11 +124,11 @@ TEST_P(DetailStepRefused, RollsTheMasterBackAndTheNextSaveStoresIt) {
     EXPECT_FALSE(list().updatesPending());
 }
 
-INSTANTIATE_TEST_SUITE_P(Records, DetailStepRefused,
-                         ::testing::Values(DetailStepCase{"Alter", false, "alterado", "ID = 1 and DESCRICAO = 'ALTERADO'"},
-                                           DetailStepCase{"New", true, "novo com detalhe",
-                                                          "DESCRICAO = 'NOVO COM DETALHE'"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Records, DetailStepRefused,
+    ::testing::Values(DetailStepCase{"Alter", false, "alterado", "ID = 1 and DESCRICAO = 'ALTERADO'"},
+                      DetailStepCase{"New", true, "novo com detalhe", "DESCRICAO = 'NOVO COM DETALHE'"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A check before the store or the delete tells the user something: the
 // transaction has not started yet, so another workstation writes at once.
@@ -143,8 +143,7 @@ protected:
     std::string writeElsewhere(const std::string& sql) {
         char err[512] = "";
         korva_db* other = korva_db_open(file.c_str(), 0, err, sizeof err);
-        if (!other)
-            return err;
+        if (!other) return err;
         const int rc = korva_db_exec(other, sql.c_str(), 0, nullptr, nullptr, err, sizeof err);
         korva_db_close(other);
         return rc == 0 ? std::string() : std::string(err);
@@ -251,11 +250,11 @@ struct CloseCase {
     const char* user;
     bool newRecord;
     bool fillDefaults;
-    const char* typed;      // null: nothing typed
-    bool typeBack;          // the original text typed again afterwards
+    const char* typed;  // null: nothing typed
+    bool typeBack;      // the original text typed again afterwards
     MsgButton answer;
     bool asked;
-    const char* stored;     // DESCRICAO of record 1 afterwards, or of the new record
+    const char* stored;  // DESCRICAO of record 1 afterwards, or of the new record
     int newRows;
 };
 
@@ -269,10 +268,8 @@ TEST_P(ClosingQuestion, AskedOnlyForUnsavedChanges) {
     Answers answers({c.answer, MsgButton::No});
     bool openAfterAnswer = false;
     withEditor(c.newRecord ? browse->B_Novo : browse->B_Altera, [&] {
-        if (c.typed)
-            type(editor().edtDescricao, c.typed);
-        if (c.typeBack)
-            type(editor().edtDescricao, "CADASTRO DE TESTE A");
+        if (c.typed) type(editor().edtDescricao, c.typed);
+        if (c.typeBack) type(editor().edtDescricao, "CADASTRO DE TESTE A");
         focusAndPress(editor().edtDescricao, Qt::Key_Escape);
         openAfterAnswer = editor().isVisible();
         if (openAfterAnswer) {  // Cancel: still open with the change; leave with No
@@ -300,12 +297,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CloseCase{"AlterYes", "ADMIN", false, true, "mudado", false, MsgButton::Yes, true, "MUDADO", 0},
         CloseCase{"AlterNo", "ADMIN", false, true, "mudado", false, MsgButton::No, true, "CADASTRO DE TESTE A", 0},
-        CloseCase{"AlterCancel", "ADMIN", false, true, "mudado", false, MsgButton::Cancel, true,
-                  "CADASTRO DE TESTE A", 0},
+        CloseCase{"AlterCancel", "ADMIN", false, true, "mudado", false, MsgButton::Cancel, true, "CADASTRO DE TESTE A",
+                  0},
         CloseCase{"AlterChangedBack", "ADMIN", false, true, "mudado", true, MsgButton::Yes, false,
                   "CADASTRO DE TESTE A", 0},
-        CloseCase{"AlterUntouched", "ADMIN", false, true, nullptr, false, MsgButton::Yes, false,
-                  "CADASTRO DE TESTE A", 0},
+        CloseCase{"AlterUntouched", "ADMIN", false, true, nullptr, false, MsgButton::Yes, false, "CADASTRO DE TESTE A",
+                  0},
         CloseCase{"AlterWithoutUpdateRight", "CONSULTA", false, true, "mudado", false, MsgButton::Yes, false,
                   "CADASTRO DE TESTE A", 0},
         CloseCase{"NewWithoutDefaults", "ADMIN", true, false, nullptr, false, MsgButton::Yes, false, "", 0},
@@ -368,8 +365,7 @@ TEST_F(EditorTest, DeleteRefusedPutsTheRecordBackAndLosesNothingCommitted) {
     open("ADMIN");
     Answers answers({MsgButton::Yes});
     editor().OnCommit = [](bool deleting) {
-        if (deleting)
-            refusedDetailStep();
+        if (deleting) refusedDetailStep();
     };
     browse->B_Exclui->click();
     ASSERT_EQ(errors.size(), 1u);
@@ -414,8 +410,7 @@ TEST_F(EditorTest, ReadOnlyAlterDisablesAllButExitUntilTheNextNew) {
     std::vector<korva::widgets::ToolButton*> buttons;
     for (int i = 0; i < 600; ++i) {  // more than the 512 the pass once had room for
         buttons.push_back(e.make<korva::widgets::ToolButton>(extraButtons, QString("btnExtra%1").arg(i)));
-        if (i % 2)
-            buttons.back()->setEnabled(false);
+        if (i % 2) buttons.back()->setEnabled(false);
     }
     auto* derived = e.make<DerivedButton>(e.clientArea(), "btnDerivado");
     auto* grid = e.make<korva::widgets::ClassicGrid>(e.clientArea(), "grdItens");
@@ -450,8 +445,7 @@ TEST_F(EditorTest, ReadOnlyAlterDisablesAllButExitUntilTheNextNew) {
         EXPECT_TRUE(e.B_Grava->isEnabled());
         EXPECT_TRUE(adiciona->isEnabled());
         EXPECT_FALSE(grid->isReadOnly());
-        for (std::size_t i = 0; i < buttons.size(); ++i)
-            EXPECT_EQ(buttons[i]->isEnabled(), i % 2 == 0) << i;
+        for (std::size_t i = 0; i < buttons.size(); ++i) EXPECT_EQ(buttons[i]->isEnabled(), i % 2 == 0) << i;
         e.B_Sair->click();
     });
     e.NovoRegistro(list());
@@ -543,14 +537,15 @@ TEST_P(EditorCaptions, FollowTheActiveLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, EditorCaptions,
-    ::testing::Values(EditorCaptionCase{korva::widgets::Language::Portuguese, "&Novo", "&Sair", "&Adiciona",
-                                        "&Exclui", "Deseja excluir registro?",
-                                        "Dados alterados. Deseja gravar o registro?"},
+    ::testing::Values(EditorCaptionCase{korva::widgets::Language::Portuguese, "&Novo", "&Sair", "&Adiciona", "&Exclui",
+                                        "Deseja excluir registro?", "Dados alterados. Deseja gravar o registro?"},
                       EditorCaptionCase{korva::widgets::Language::Spanish, "&Nuevo", "&Salir", "&Añade", "&Borra",
                                         "Desea borrar el registro?", "Desea gravar el registro?"},
                       EditorCaptionCase{korva::widgets::Language::English, "&New", "E&xit", "&Adds", "&Delete",
                                         "Do you delete record?", "Do you save record?"}),
-    [](const ::testing::TestParamInfo<EditorCaptionCase>& info) { return korva::testsupport::caseName(info.param.sair); });
+    [](const ::testing::TestParamInfo<EditorCaptionCase>& info) {
+        return korva::testsupport::caseName(info.param.sair);
+    });
 
 }  // namespace
 }  // namespace korva::framework::test

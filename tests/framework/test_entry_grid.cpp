@@ -26,8 +26,7 @@ class BrowseRights : public ScreenTest, public ::testing::WithParamInterface<Rig
 
 TEST_P(BrowseRights, ButtonsAndMenuFollowRightsAndList) {
     const RightsCase& c = GetParam();
-    if (c.emptyList)
-        hostExec("delete from KORVA.TESTE_CADASTRO");
+    if (c.emptyList) hostExec("delete from KORVA.TESTE_CADASTRO");
     F_TesteCadastro& b = open(c.user);
     EXPECT_EQ(b.B_Novo->isEnabled(), c.novo);
     EXPECT_EQ(b.B_Altera->isEnabled(), c.altera);
@@ -48,9 +47,9 @@ INSTANTIATE_TEST_SUITE_P(Users, BrowseRights,
                                            RightsCase{"DESCONHECIDO", false, false, true, false, true},
                                            RightsCase{"ADMIN", true, true, false, false, false},
                                            RightsCase{"CONSULTA", true, false, false, false, false}),
-    [](const ::testing::TestParamInfo<RightsCase>& info) {
-        return std::string(info.param.user) + (info.param.emptyList ? "_EmptyList" : "");
-    });
+                         [](const ::testing::TestParamInfo<RightsCase>& info) {
+                             return std::string(info.param.user) + (info.param.emptyList ? "_EmptyList" : "");
+                         });
 
 TEST_F(ScreenTest, HiddenButtonKeepsItsState) {
     signIn("ADMIN");
@@ -66,8 +65,8 @@ TEST_F(ScreenTest, HiddenButtonKeepsItsState) {
 TEST_F(ScreenTest, ClassicTitleClickTwiceGivesTheSameSql) {
     F_TesteCadastro& b = open("ADMIN");
     auto* column = b.grdClassico->column("DESCRICAO");
-    const std::vector<std::string> expected = {"select ID, DESCRICAO, VALOR", "from KORVA.TESTE_CADASTRO",
-                                               kWhereMarker, kOrderByMarker, "ORDER BY \"DESCRICAO\""};
+    const std::vector<std::string> expected = {"select ID, DESCRICAO, VALOR", "from KORVA.TESTE_CADASTRO", kWhereMarker,
+                                               kOrderByMarker, "ORDER BY \"DESCRICAO\""};
     for (int i = 0; i < 2; ++i) {
         b.CliqueTitulo(*column);
         EXPECT_EQ(list().sql(), expected);
@@ -117,7 +116,7 @@ TEST_P(BrowseCaptions, FollowTheActiveLanguage) {
     EXPECT_EQ(b.B_Localiza->text(), c.localiza);
     EXPECT_EQ(b.Sair1->text(), c.sair);
     EXPECT_EQ(b.B_Altera->toolTip(), "Altera o registro corrente");  // hints stay Portuguese
-    EXPECT_EQ(b.B_Novo->toolTip(), "");                                // and this one is not shown
+    EXPECT_EQ(b.B_Novo->toolTip(), "");                              // and this one is not shown
 
     // The listing is titled in the language too.
     QString title;
@@ -193,7 +192,7 @@ TEST_F(ScreenTest, FilterKeepsTheAcceptedCriteriaOnly) {
     std::vector<bool> answers = {true, false, true};
     std::size_t run = 0;
     b.CreateFilterDialog = [&](TF_EntryGrid5&) { return std::make_unique<FakeFilter>(answers[run++], seen); };
-    b.B_Filtro->click();  // accepted: one criterion kept
+    b.B_Filtro->click();   // accepted: one criterion kept
     b.Filtro1->trigger();  // cancelled: still one
     EXPECT_EQ(b.Q_Criterio_Filtro2->recordCount(), 1u);
     b.B_Filtro->click();  // starts from the one kept, accepted: two

@@ -38,8 +38,7 @@ F_TesteCadastro::F_TesteCadastro(QWidget* owner) : TF_EntryGrid5(owner) {
                                "values (:ID, :DESCRICAO, :VALOR)"};
     UPD_MainTable.deleteSQL = {"delete from KORVA.TESTE_CADASTRO where ID = :OLD_ID"};
     MainTable->AfterInsert = [this](korva::dataset::Query& q) {
-        if (!fillDefaults)
-            return;
+        if (!fillDefaults) return;
         q.fieldByName("ID").setValue(korva::session::ProximoSequencial("KORVA.SQ_TESTE_CADASTRO"));
         q.fieldByName("VALOR").setValue(0);
     };

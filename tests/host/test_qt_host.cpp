@@ -20,8 +20,7 @@ namespace {
 
 struct Plugin {
     explicit Plugin(const char* path) : handle(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {
-        if (!handle)
-            throw std::runtime_error(dlerror());
+        if (!handle) throw std::runtime_error(dlerror());
         get("korva_db_open", db_open);
         get("korva_db_exec", db_exec);
         get("korva_db_close", db_close);
@@ -36,8 +35,7 @@ struct Plugin {
     template <typename F>
     void get(const char* name, F& f) {
         f = reinterpret_cast<F>(dlsym(handle, name));
-        if (!f)
-            throw std::runtime_error(std::string("no ") + name);
+        if (!f) throw std::runtime_error(std::string("no ") + name);
     }
     std::string error() {
         char message[1024] = "";
@@ -60,9 +58,9 @@ struct Plugin {
 class QtHost : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("korva-qt-host-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            std::filesystem::temp_directory_path() / ("korva-qt-host-" + std::to_string(getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
@@ -83,9 +81,10 @@ protected:
         ASSERT_NE(db, nullptr) << err;
         const char* names[] = {"name", "c_value"};
         const char* values[] = {"*BDE*LANGUAGE", "3"};
-        ASSERT_EQ(plugin.db_exec(db, "insert into korva.korva_session (name, c_value, n_value) values (:name, :c_value, 1)",
-                                 2, names, values, err, sizeof err),
-                  0)
+        ASSERT_EQ(
+            plugin.db_exec(db, "insert into korva.korva_session (name, c_value, n_value) values (:name, :c_value, 1)",
+                           2, names, values, err, sizeof err),
+            0)
             << err;
         plugin.dbSync(nullptr, db, nullptr);
         EXPECT_EQ(plugin.error(), "");
@@ -103,8 +102,7 @@ protected:
 
 bool noWindowsLeft() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            return false;
+        if (w->isVisible()) return false;
     return true;
 }
 
@@ -132,8 +130,7 @@ TEST_F(QtHost, ClosingANonModalScreenDoesNotEndTheHostsLoop) {
         int quiet = 0;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             quiet = noWindowsLeft() ? quiet + 1 : 0;
-            if (quiet == 10)
-                QCoreApplication::exit(42);
+            if (quiet == 10) QCoreApplication::exit(42);
         });
         poll.start(30);
         EXPECT_EQ(QApplication::exec(), 42);

@@ -75,8 +75,9 @@ protected:
 };
 
 TEST_F(PgDriver, NamesComeBackInUpperCaseUnlessQuotedAndTypesFromTheDescription) {
-    auto q = a->open("select p.sequencial_produto, p.descricao, nvl(p.ativo, 0), p.descricao \"Descrição\", "
-                     "sysdate agora from korva_ven.produto p where p.sequencial_produto = 1");
+    auto q = a->open(
+        "select p.sequencial_produto, p.descricao, nvl(p.ativo, 0), p.descricao \"Descrição\", "
+        "sysdate agora from korva_ven.produto p where p.sequencial_produto = 1");
     EXPECT_EQ(q->fieldNames(),
               (std::vector<std::string>{"SEQUENCIAL_PRODUTO", "DESCRICAO", "COALESCE", "Descrição", "AGORA"}));
     EXPECT_EQ(q->field(0).type(), korva::dataset::FieldType::Integer);
@@ -120,8 +121,9 @@ TEST_F(PgDriver, AListSurvivesAnEditorsCommitAndReadsTheChangeWhenReadAgain) {
 TEST_F(PgDriver, AFailedStatementInsideATransactionUndoesOnlyItself) {
     a->db.startTransaction();
     a->exec("update korva_ven.produto set descricao = 'PRIMEIRO' where sequencial_produto = 1");
-    EXPECT_THROW(a->exec("insert into korva_ven.produto (sequencial_produto, codigo_produto, descricao) values (1, 'X', 'X')"),
-                 DatabaseError);
+    EXPECT_THROW(
+        a->exec("insert into korva_ven.produto (sequencial_produto, codigo_produto, descricao) values (1, 'X', 'X')"),
+        DatabaseError);
     a->exec("update korva_ven.produto set descricao = 'SEGUNDO' where sequencial_produto = 2");
     a->db.commit();
     EXPECT_EQ(b->text("select descricao from korva_ven.produto where sequencial_produto = 1"), "PRIMEIRO");
@@ -142,13 +144,16 @@ TEST_F(PgDriver, ServerErrorsReadAsTheOracleMessagesTheModuleExpects) {
          "ORA-01400: cannot insert NULL into (\"KORVA_PCP\".\"MIX_CORTE\".\"DESCRICAO\")"},
         {"check", "update korva_pcp.mix_corte_derivado set percentual_peso_entrada = -1",
          "ORA-02290: check constraint (KORVA_PCP.CK_MIX_CORTE_DERIVADO_PERCENTUAL) violated"},
-        {"parent missing", "insert into korva_pcp.mix_corte_origem (id_mix_corte_origem, id_mix_corte, sequencial_produto) values (990, 9999, 1)",
+        {"parent missing",
+         "insert into korva_pcp.mix_corte_origem (id_mix_corte_origem, id_mix_corte, sequencial_produto) values (990, 9999, 1)",
          "ORA-02291: integrity constraint (KORVA_PCP.FK_MIX_CORTE_ORIGEM_MIX) violated - parent key not found"},
-        {"child found", "delete from korva_pcp.modelo_pallet where id_modelo_pallet in (select id_modelo_pallet from korva_pcp.mix_corte_derivado)",
+        {"child found",
+         "delete from korva_pcp.modelo_pallet where id_modelo_pallet in (select id_modelo_pallet from korva_pcp.mix_corte_derivado)",
          "ORA-02292: integrity constraint (KORVA_PCP.FK_MIX_CORTE_DERIVADO_PALLET) violated - child record found"},
         {"missing sequence", "select korva_pcp.sq_nao_existe.nextval from dual", "ORA-02289: sequence does not exist"},
         {"unknown table", "select * from korva_pcp.nao_existe", "ORA-00942: table or view does not exist"},
-        {"unknown column", "select nao_existe from korva_pcp.mix_corte", "ORA-00904: \"NAO_EXISTE\": invalid identifier"},
+        {"unknown column", "select nao_existe from korva_pcp.mix_corte",
+         "ORA-00904: \"NAO_EXISTE\": invalid identifier"},
         {"invalid number", "BEGIN KORVA.PKG_KORVA.SET_EMPRESA('abc'); END;", "ORA-01722: invalid number"},
     };
     for (const auto& c : cases) {

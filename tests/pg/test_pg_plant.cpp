@@ -125,9 +125,10 @@ TEST_F(PgPlant, SavingAMixAnotherUserJustDeletedSaysSoAndLosesNothing) {
 }
 
 TEST_F(PgPlant, TwoUsersAddingTheSameDerivedProductGetTheUniqueRulesMessage) {
-    const std::int64_t product = std::stoll(text("User_A",
-        "select min(sequencial_produto) from korva_ven.produto where sequencial_produto not in "
-        "(select sequencial_produto from korva_pcp.mix_corte_derivado where id_mix_corte = 2)"));
+    const std::int64_t product =
+        std::stoll(text("User_A",
+                        "select min(sequencial_produto) from korva_ven.produto where sequencial_produto not in "
+                        "(select sequencial_produto from korva_pcp.mix_corte_derivado where id_mix_corte = 2)"));
     insertDerived("User_A", 2, product);
     std::string message;
     try {
@@ -140,7 +141,8 @@ TEST_F(PgPlant, TwoUsersAddingTheSameDerivedProductGetTheUniqueRulesMessage) {
     readable.setSql("select korva.pkg_erro.mensagem_erro(:1) mensagem from dual");
     readable.paramByName("1").setAsString(message);
     readable.open();
-    EXPECT_EQ(readable.fieldByName("MENSAGEM").asString(), "Este produto já está entre os Produtos Derivados deste mix.");
+    EXPECT_EQ(readable.fieldByName("MENSAGEM").asString(),
+              "Este produto já está entre os Produtos Derivados deste mix.");
     EXPECT_FALSE(b->inTransaction());
 }
 
@@ -163,10 +165,11 @@ TEST_F(PgPlant, SequencesHandOutDistinctKeysToConcurrentSavesFromSeveralProcesse
                 PQclear(r);
                 const std::string description = "CONCORRENTE " + std::to_string(p) + "-" + std::to_string(i);
                 const char* values[] = {key.c_str(), description.c_str()};
-                r = PQexecParams(c,
-                                 "INSERT INTO \"KORVA_PCP\".\"MIX_CORTE\" (\"ID_MIX_CORTE\", \"DESCRICAO\", \"FORMA_PESAGEM\")"
-                                 " VALUES ($1, $2, 'B')",
-                                 2, nullptr, values, nullptr, nullptr, 0);
+                r = PQexecParams(
+                    c,
+                    "INSERT INTO \"KORVA_PCP\".\"MIX_CORTE\" (\"ID_MIX_CORTE\", \"DESCRICAO\", \"FORMA_PESAGEM\")"
+                    " VALUES ($1, $2, 'B')",
+                    2, nullptr, values, nullptr, nullptr, 0);
                 if (PQresultStatus(r) != PGRES_COMMAND_OK) ++failures;
                 PQclear(r);
                 PQclear(PQexec(c, "COMMIT"));
@@ -182,7 +185,8 @@ TEST_F(PgPlant, SequencesHandOutDistinctKeysToConcurrentSavesFromSeveralProcesse
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     EXPECT_EQ(std::stoll(text("User_A", "select count(*) from korva_pcp.mix_corte")), before + kProcesses * kSaves);
-    EXPECT_EQ(text("User_A", "select count(distinct id_mix_corte) from korva_pcp.mix_corte where descricao like 'CONCORRENTE%'"),
+    EXPECT_EQ(text("User_A",
+                   "select count(distinct id_mix_corte) from korva_pcp.mix_corte where descricao like 'CONCORRENTE%'"),
               std::to_string(kProcesses * kSaves));
     // The module's own next key still lies above all of them.
     EXPECT_GT(nextKey("User_A", kSqMixCorte),
@@ -220,8 +224,9 @@ TEST(PgCopy, MovesAPlantFileOntoTheServerWithTheSameListsKeysAndSequences) {
         source.setParams({"SERVER NAME=" + file.string()});
         // A mix of the plant's own, with a derived row, beside the demo ones.
         Query add("Plant_File");
-        add.setSql("insert into korva_pcp.mix_corte (id_mix_corte, descricao, forma_pesagem, incluir_etiquetas_irmas, leitura_entrada)"
-                   " values (korva_pcp.sq_mix_corte.nextval, 'MIX DA PLANTA', 'V', null, 'M')");
+        add.setSql(
+            "insert into korva_pcp.mix_corte (id_mix_corte, descricao, forma_pesagem, incluir_etiquetas_irmas, leitura_entrada)"
+            " values (korva_pcp.sq_mix_corte.nextval, 'MIX DA PLANTA', 'V', null, 'M')");
         add.execSQL();
         before = cutMixListing("Plant_File");
         nextBefore = std::to_string(nextKey("Plant_File", kSqMixCorte));
@@ -244,12 +249,11 @@ TEST(PgCopy, MovesAPlantFileOntoTheServerWithTheSameListsKeysAndSequences) {
     EXPECT_EQ(std::to_string(nextKey("Plant_Server", kSqMixCorte)), std::to_string(std::stoll(nextBefore) + 1));
     EXPECT_EQ(text("Plant_Server", "select count(*) from korva_ven.produto"), productsBefore);
     // The stored logos arrive byte for byte.
-    EXPECT_EQ(text("Plant_Server", "select length(logotipo) from korva_fis.empresa where codigo_empresa = 1"),
-              [&] {
-                  Database again("Plant_File_Again");
-                  again.setParams({"SERVER NAME=" + file.string()});
-                  return text("Plant_File_Again", "select length(logotipo) from korva_fis.empresa where codigo_empresa = 1");
-              }());
+    EXPECT_EQ(text("Plant_Server", "select length(logotipo) from korva_fis.empresa where codigo_empresa = 1"), [&] {
+        Database again("Plant_File_Again");
+        again.setParams({"SERVER NAME=" + file.string()});
+        return text("Plant_File_Again", "select length(logotipo) from korva_fis.empresa where codigo_empresa = 1");
+    }());
     server.close();
 
     // A second copy into the same (no longer empty) database is refused.
@@ -283,12 +287,17 @@ TEST(PgCopy, MovesTheMixHistoryAndPlantsFromBeforeIt) {
             source.setParams({"SERVER NAME=" + file.string()});
             Query add("Plant_File");
             add.setSql(H1_InsereHistorico());
-            const std::pair<const char*, Variant> values[] = {
-                {"id_mix_corte", Variant(3)},      {"descricao_mix", Variant("CORTE FRANGO INTEIRO")},
-                {"usuario", Variant("ADMIN")},     {"item", Variant("M")},
-                {"operacao", Variant("A")},        {"sequencial_produto", Variant()}, {"produto", Variant()},
-                {"campo", Variant("Pesagem")},     {"alteracao", Variant("Mix: Pesagem")},
-                {"valor_anterior", Variant("Balança")}, {"valor_novo", Variant("Totalmente Virtual")}};
+            const std::pair<const char*, Variant> values[] = {{"id_mix_corte", Variant(3)},
+                                                              {"descricao_mix", Variant("CORTE FRANGO INTEIRO")},
+                                                              {"usuario", Variant("ADMIN")},
+                                                              {"item", Variant("M")},
+                                                              {"operacao", Variant("A")},
+                                                              {"sequencial_produto", Variant()},
+                                                              {"produto", Variant()},
+                                                              {"campo", Variant("Pesagem")},
+                                                              {"alteracao", Variant("Mix: Pesagem")},
+                                                              {"valor_anterior", Variant("Balança")},
+                                                              {"valor_novo", Variant("Totalmente Virtual")}};
             for (const auto& [n, v] : values) add.paramByName(n).value = v;
             add.execSQL();
         }
@@ -303,7 +312,8 @@ TEST(PgCopy, MovesTheMixHistoryAndPlantsFromBeforeIt) {
         {
             Database server("Plant_Server");
             server.setParams({"SERVER NAME=" + target.uri()});
-            EXPECT_EQ(text("Plant_Server", "select count(*) from korva_pcp.mix_corte_historico"), semHistorico ? "0" : "1");
+            EXPECT_EQ(text("Plant_Server", "select count(*) from korva_pcp.mix_corte_historico"),
+                      semHistorico ? "0" : "1");
             if (!semHistorico)
                 EXPECT_EQ(text("Plant_Server", "select valor_novo from korva_pcp.mix_corte_historico"),
                           "Totalmente Virtual");
@@ -312,13 +322,15 @@ TEST(PgCopy, MovesTheMixHistoryAndPlantsFromBeforeIt) {
             if (semHistorico)
                 EXPECT_EQ(next, 1);
             else
-                EXPECT_GT(next, std::stoll(text("Plant_Server",
-                                                "select max(id_mix_corte_historico) from korva_pcp.mix_corte_historico")));
+                EXPECT_GT(next,
+                          std::stoll(text("Plant_Server",
+                                          "select max(id_mix_corte_historico) from korva_pcp.mix_corte_historico")));
         }
         PGconn* c = PQconnectdb(target.uri().c_str());
         ASSERT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
-        PGresult* r = PQexec(c, "SELECT has_table_privilege('KORVA_USER', '\"KORVA_PCP\".\"MIX_CORTE_HISTORICO\"', p)"
-                                " FROM unnest(ARRAY['SELECT', 'INSERT', 'UPDATE', 'DELETE']) p");
+        PGresult* r = PQexec(c,
+                             "SELECT has_table_privilege('KORVA_USER', '\"KORVA_PCP\".\"MIX_CORTE_HISTORICO\"', p)"
+                             " FROM unnest(ARRAY['SELECT', 'INSERT', 'UPDATE', 'DELETE']) p");
         ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQerrorMessage(c);
         std::string rights;
         for (int i = 0; i < PQntuples(r); ++i) rights += PQgetvalue(r, i, 0);

@@ -30,10 +30,11 @@ TEST(PgSearchOrder, TitleClicksWalkAnIndexOfTheCatalogue) {
     ASSERT_EQ(PQstatus(conn), CONNECTION_OK) << PQerrorMessage(conn);
     // A catalogue large enough, and analysed, for the planner to choose as it
     // does on a plant's.
-    run(conn, "INSERT INTO \"KORVA_VEN\".\"PRODUTO\" (\"SEQUENCIAL_PRODUTO\", \"CODIGO_PRODUTO\", \"DESCRICAO\","
-              " \"TIPO_CLASSIFICACAO\", \"UNIDADE\", \"ATIVO\") SELECT 100000 + g, 'X' || lpad(g::text, 7, '0'),"
-              " 'PRODUTO ' || ((g * 7919) % 20000), (ARRAY['CCO','PAC','MIU'])[1 + g % 3], 'KG', 1"
-              " FROM generate_series(1, 20000) g");
+    run(conn,
+        "INSERT INTO \"KORVA_VEN\".\"PRODUTO\" (\"SEQUENCIAL_PRODUTO\", \"CODIGO_PRODUTO\", \"DESCRICAO\","
+        " \"TIPO_CLASSIFICACAO\", \"UNIDADE\", \"ATIVO\") SELECT 100000 + g, 'X' || lpad(g::text, 7, '0'),"
+        " 'PRODUTO ' || ((g * 7919) % 20000), (ARRAY['CCO','PAC','MIU'])[1 + g % 3], 'KG', 1"
+        " FROM generate_series(1, 20000) g");
     run(conn, "ANALYZE");
 
     korva::sql::Catalogue catalogue;
@@ -46,9 +47,8 @@ TEST(PgSearchOrder, TitleClicksWalkAnIndexOfTheCatalogue) {
         "ORDER BY P.CODIGO_PRODUTO ASC\n)\n/* Clausula WHERE */\n/* Clausula ORDER BY */\nORDER BY ";
     const std::regex productSort(R"(Sort Key: "P"\.)");
     for (const char* column : {"\"Descrição\"", "\"Código\"", "\"Sequencial\""}) {
-        const std::string sql = korva::sql::translate(search + column, catalogue, korva::sql::Dialect::PostgreSQL)
-                                    .statements.at(0)
-                                    .text;
+        const std::string sql =
+            korva::sql::translate(search + column, catalogue, korva::sql::Dialect::PostgreSQL).statements.at(0).text;
         // Read through a cursor, as the dataset layer reads it.
         run(conn, "BEGIN");
         const std::string plan = run(conn, "EXPLAIN DECLARE korva_plan NO SCROLL CURSOR FOR " + sql);

@@ -22,30 +22,27 @@ QString run(const QString& program, const QStringList& args) {
 
 const PdfWord* PdfPage::find(const QString& text) const {
     for (const PdfWord& w : words)
-        if (w.text == text)
-            return &w;
+        if (w.text == text) return &w;
     return nullptr;
 }
 
 QString PdfPage::textBetween(double from, double to) const {
     QStringList out;
     for (const PdfWord& w : words)
-        if (w.xMin >= from && w.xMin < to)
-            out << w.text;
+        if (w.xMin >= from && w.xMin < to) out << w.text;
     return out.join(QLatin1Char(' '));
 }
 
 QString PdfPage::text() const {
     QStringList out;
-    for (const PdfWord& w : words)
-        out << w.text;
+    for (const PdfWord& w : words) out << w.text;
     return out.join(QLatin1Char(' '));
 }
 
 std::vector<PdfPage> readPdf(const std::string& path) {
-    const QString html = run(QStringLiteral("pdftotext"),
-                             {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
-                              QString::fromStdString(path), QStringLiteral("-")});
+    const QString html =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                          QString::fromStdString(path), QStringLiteral("-")});
     static const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">"));
     static const QRegularExpression word(QStringLiteral(
         "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">(.*?)</word>"));

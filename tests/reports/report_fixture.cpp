@@ -21,8 +21,7 @@ std::string ReportTest::drive(const std::string& script, const std::function<voi
     korva::widgets::script::ScriptRunner runner;
     runner.start(script);
     action();
-    while (runner.running())
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (runner.running()) QApplication::processEvents(QEventLoop::AllEvents, 20);
     return runner.result().text();
 }
 

@@ -43,8 +43,7 @@ protected:
         korva::report::setPrintToFile(QString::fromStdString(path("ficha.pdf")));
     }
     void TearDown() override {
-        if (browse)
-            browse->free();
+        if (browse) browse->free();
         korva::cutmix::impressoraFichaMix() = nullptr;
         ReportTest::TearDown();
     }
@@ -60,8 +59,7 @@ protected:
         QTimer::singleShot(0, [this, step] {
             auto& editor = *browse->F_MixCorteDetalhe;
             korva::widgets::runGuarded([&] { step(editor); });
-            if (editor.isVisible())
-                editor.QDialog::done(0);
+            if (editor.isVisible()) editor.QDialog::done(0);
         });
         browse->B_Altera->click();
         pump();
@@ -82,18 +80,15 @@ protected:
 // The words printed on the line of the first word WORD, left to right.
 QString linhaDe(const PdfPage& page, const QString& word) {
     const PdfWord* w = page.find(word);
-    if (!w)
-        return QStringLiteral("(no \"%1\")").arg(word);
+    if (!w) return QStringLiteral("(no \"%1\")").arg(word);
     std::vector<const PdfWord*> on;
     for (const PdfWord& o : page.words) {
         const double middle = (o.yMin + o.yMax) / 2;
-        if (middle > w->yMin && middle < w->yMax)
-            on.push_back(&o);
+        if (middle > w->yMin && middle < w->yMax) on.push_back(&o);
     }
     std::sort(on.begin(), on.end(), [](const PdfWord* a, const PdfWord* b) { return a->xMin < b->xMin; });
     QStringList out;
-    for (const PdfWord* o : on)
-        out << o->text;
+    for (const PdfWord* o : on) out << o->text;
     return out.join(QLatin1Char(' '));
 }
 
@@ -113,8 +108,7 @@ TEST_F(RuleSheet, PrintedFromTheSimulationWithItsWeightsOnOnePage) {
     noEditor(1, [](korva::cutmix::TF_MixCorteDetalhe& editor) {
         korva::testsupport::whenShown([] {
             TF_SimulacaoRendimento* j = janela();
-            if (!j)
-                return;
+            if (!j) return;
             j->edtPesoEntrada->setText(QStringLiteral("0,997"));
             Q_EMIT j->edtPesoEntrada->returnPressed();
             j->B_Imprime->click();
@@ -129,11 +123,10 @@ TEST_F(RuleSheet, PrintedFromTheSimulationWithItsWeightsOnOnePage) {
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_FALSE(pages[0].landscape());
     const QString text = pages[0].text();
-    for (const char* expected :
-         {"Ficha do Mix de Corte", "1 - DESOSSA PERNIL SUÍNO", "Virtual na Saída", "Única", "0,997 kg",
-          "Produtos Origem", "PERNIL SUÍNO C/ OSSO", "Produtos Derivados", "PERNIL SUÍNO S/ OSSO CONG. CX 20KG",
-          "72,50 0,723", "12,00 0,119", "10,50 0,105", "5,00 0,050", "100,00 0,997", "Reutilizar", "Não Imprimir",
-          "Emissão:", "Página:"})
+    for (const char* expected : {"Ficha do Mix de Corte", "1 - DESOSSA PERNIL SUÍNO", "Virtual na Saída", "Única",
+                                 "0,997 kg", "Produtos Origem", "PERNIL SUÍNO C/ OSSO", "Produtos Derivados",
+                                 "PERNIL SUÍNO S/ OSSO CONG. CX 20KG", "72,50 0,723", "12,00 0,119", "10,50 0,105",
+                                 "5,00 0,050", "100,00 0,997", "Reutilizar", "Não Imprimir", "Emissão:", "Página:"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in " << text.toStdString();
     EXPECT_EQ(pdfImageCount(path("ficha.pdf")), 1);  // the logo
 }
@@ -166,8 +159,7 @@ TEST_F(RuleSheet, ALongMixStillTakesOnePage) {
     f.descricao = "MIX LONGO";
     f.formaPesagem = "T";
     f.leituraEntrada = "A";
-    for (int i = 1; i <= 40; ++i)
-        f.origens.push_back({"O" + std::to_string(i), "ORIGEM " + std::to_string(i)});
+    for (int i = 1; i <= 40; ++i) f.origens.push_back({"O" + std::to_string(i), "ORIGEM " + std::to_string(i)});
     for (int i = 1; i <= 80; ++i)
         f.derivados.push_back({"D" + std::to_string(i), "DERIVADO " + std::to_string(i), 125, true, 0, false, "", 10});
     f.pesoEntradaGramas = 800;
@@ -181,8 +173,7 @@ TEST_F(RuleSheet, ALongMixStillTakesOnePage) {
     // Above the footer: nothing of the sheet runs into it.
     const PdfWord* ultimo = nullptr;
     for (const PdfWord& w : pages[0].words)
-        if (w.text == QStringLiteral("0,800"))
-            ultimo = &w;
+        if (w.text == QStringLiteral("0,800")) ultimo = &w;
     const PdfWord* emissao = pages[0].find(QStringLiteral("Emissão:"));
     ASSERT_TRUE(ultimo && emissao);
     EXPECT_LT(ultimo->yMax, emissao->yMin);

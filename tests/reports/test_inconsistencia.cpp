@@ -28,8 +28,7 @@ double mmPt(double millimetres) { return millimetres * 72.0 / 25.4; }
 // A description of more than 250 characters whose last word is FINAL.
 QString longDescription() {
     QStringList words;
-    for (int i = 1; words.join(QLatin1Char(' ')).size() < 600; ++i)
-        words << QStringLiteral("conta%1").arg(i);
+    for (int i = 1; words.join(QLatin1Char(' ')).size() < 600; ++i) words << QStringLiteral("conta%1").arg(i);
     words << QStringLiteral("FINAL");
     return words.join(QLatin1Char(' '));
 }
@@ -44,10 +43,11 @@ protected:
     }
     void pending(int empresa, const char* data, int chave, const char* especie, const char* documento,
                  const std::string& descricao) {
-        exec("insert into korva_fis.inconsistencia_pendente (codigo_empresa, data, chave, especie, documento, "
-             "descricao_erro) values (" +
-             std::to_string(empresa) + ", '" + data + "', " + std::to_string(chave) + ", '" + especie + "', '" +
-             documento + "', '" + descricao + "')");
+        exec(
+            "insert into korva_fis.inconsistencia_pendente (codigo_empresa, data, chave, especie, documento, "
+            "descricao_erro) values (" +
+            std::to_string(empresa) + ", '" + data + "', " + std::to_string(chave) + ", '" + especie + "', '" +
+            documento + "', '" + descricao + "')");
     }
     void grava() { exec("BEGIN KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;"); }
     int recorded() {
@@ -82,7 +82,8 @@ TEST_F(Inconsistencies, TheWindowListsTheRowsWithTheirCountAndTheCutDescription)
     // Ordered by date: the long description comes first, cut at 250.
     EXPECT_EQ(grid->cellText(0, grid->column(QStringLiteral("DESCRICAO"))).size(), 250);
     EXPECT_EQ(form->sEmpresaContabil, QStringLiteral("FRIGORÍFICO VALE DO TAQUARI LTDA."));
-    const auto period = QRegularExpression(QStringLiteral("^(\\d\\d/\\d\\d/\\d{4}) a \\1$")).match(form->sPeriodoContabil);
+    const auto period =
+        QRegularExpression(QStringLiteral("^(\\d\\d/\\d\\d/\\d{4}) a \\1$")).match(form->sPeriodoContabil);
     EXPECT_TRUE(period.hasMatch()) << form->sPeriodoContabil.toStdString();
     form->free();
 }
@@ -103,9 +104,8 @@ TEST_F(Inconsistencies, TheReportPrintsTheHeaderAndEveryDescriptionWhole) {
     const PdfPage& page = pages[0];
     EXPECT_FALSE(page.landscape());
     const QString text = page.text();
-    for (const char* expected :
-         {"Relação Inconsistências Contabilização", "Empresa: FRIGORÍFICO VALE DO TAQUARI LTDA.", "Período:",
-          "Korva - Sistemas Corporativos - RB", "Emissão:", "Pag.:"})
+    for (const char* expected : {"Relação Inconsistências Contabilização", "Empresa: FRIGORÍFICO VALE DO TAQUARI LTDA.",
+                                 "Período:", "Korva - Sistemas Corporativos - RB", "Emissão:", "Pag.:"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in " << text.toStdString();
     // The column headings at their places, below the period.
     const struct {
@@ -117,15 +117,13 @@ TEST_F(Inconsistencies, TheReportPrintsTheHeaderAndEveryDescriptionWhole) {
     for (const auto& h : headings) {
         const PdfWord* w = nullptr;
         for (const PdfWord& candidate : page.words)
-            if (candidate.text == QString::fromUtf8(h.heading) && candidate.yMin > periodo->yMax && !w)
-                w = &candidate;
+            if (candidate.text == QString::fromUtf8(h.heading) && candidate.yMin > periodo->yMax && !w) w = &candidate;
         ASSERT_NE(w, nullptr) << h.heading;
         EXPECT_NEAR(w->xMin, kMargin + mmPt(h.leftMm), 1.0) << h.heading;
     }
     // The memo column holds the long description whole, across its lines.
     QString memo;
-    for (const PdfPage& p : pages)
-        memo += p.textBetween(kMargin + mmPt(107.5), p.width) + QLatin1Char(' ');
+    for (const PdfPage& p : pages) memo += p.textBetween(kMargin + mmPt(107.5), p.width) + QLatin1Char(' ');
     EXPECT_TRUE(memo.contains(longDescription())) << memo.toStdString();
 }
 

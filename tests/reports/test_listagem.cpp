@@ -71,15 +71,9 @@ struct Grid {
 
 void criaRelatorio(TF_Listagem5& l, GridKind kind, GridView& view) {
     switch (kind) {
-    case GridKind::Classic:
-        l.CriaRelatorio(static_cast<ClassicGrid&>(view));
-        break;
-    case GridKind::Table:
-        l.CriaRelatorio(view);
-        break;
-    case GridKind::Banded:
-        l.CriaRelatorio(BandedTableView{view});
-        break;
+        case GridKind::Classic: l.CriaRelatorio(static_cast<ClassicGrid&>(view)); break;
+        case GridKind::Table: l.CriaRelatorio(view); break;
+        case GridKind::Banded: l.CriaRelatorio(BandedTableView{view}); break;
     }
 }
 
@@ -133,28 +127,46 @@ TEST_P(ListingColumns, PrintAtTheGridsWidthsLeftToRight) {
 }
 
 const ListingCase kCases[] = {
-    {"portrait_when_the_columns_end_within_718", GridKind::Table,
-     {{"Alfa", "DESCRICAO", 100}, {"Bravo", "DESCRICAO", 200}, {"Charlie", "DESCRICAO", 300}}, false,
+    {"portrait_when_the_columns_end_within_718",
+     GridKind::Table,
+     {{"Alfa", "DESCRICAO", 100}, {"Bravo", "DESCRICAO", 200}, {"Charlie", "DESCRICAO", 300}},
+     false,
      {{"Alfa", 1, 100, true}, {"Bravo", 111, 200, true}, {"Charlie", 321, 300, true}}},
-    {"landscape_from_the_fourth_column_on_keeping_them_all", GridKind::Table,
-     {{"Alfa", "DESCRICAO", 200}, {"Bravo", "DESCRICAO", 200}, {"Charlie", "DESCRICAO", 200},
+    {"landscape_from_the_fourth_column_on_keeping_them_all",
+     GridKind::Table,
+     {{"Alfa", "DESCRICAO", 200},
+      {"Bravo", "DESCRICAO", 200},
+      {"Charlie", "DESCRICAO", 200},
       {"Delta", "DESCRICAO", 200}},
      true,
      {{"Alfa", 1, 200, true}, {"Bravo", 211, 200, true}, {"Charlie", 421, 200, true}, {"Delta", 631, 200, true}}},
-    {"a_column_beyond_landscape_is_skipped_and_the_next_takes_its_place", GridKind::Table,
-     {{"Alfa", "DESCRICAO", 300}, {"Bravo", "DESCRICAO", 300}, {"Charlie", "DESCRICAO", 600},
-      {"Delta", "DESCRICAO", 200}, {"Eco", "DESCRICAO", 900}},
+    {"a_column_beyond_landscape_is_skipped_and_the_next_takes_its_place",
+     GridKind::Table,
+     {{"Alfa", "DESCRICAO", 300},
+      {"Bravo", "DESCRICAO", 300},
+      {"Charlie", "DESCRICAO", 600},
+      {"Delta", "DESCRICAO", 200},
+      {"Eco", "DESCRICAO", 900}},
      true,
-     {{"Alfa", 1, 300, true}, {"Bravo", 311, 300, true}, {"Charlie", -1, 600, true}, {"Delta", 621, 200, true},
+     {{"Alfa", 1, 300, true},
+      {"Bravo", 311, 300, true},
+      {"Charlie", -1, 600, true},
+      {"Delta", 621, 200, true},
       {"Eco", -1, 900, true}}},
-    {"a_hidden_column_prints_in_a_table_view", GridKind::Table,
-     {{"Alfa", "DESCRICAO", 100}, {"Bravo", "DESCRICAO", 100, false}, {"Charlie", "DESCRICAO", 100}}, false,
+    {"a_hidden_column_prints_in_a_table_view",
+     GridKind::Table,
+     {{"Alfa", "DESCRICAO", 100}, {"Bravo", "DESCRICAO", 100, false}, {"Charlie", "DESCRICAO", 100}},
+     false,
      {{"Alfa", 1, 100, true}, {"Bravo", 111, 100, true}, {"Charlie", 221, 100, true}}},
-    {"a_hidden_column_is_left_out_of_a_banded_view", GridKind::Banded,
-     {{"Alfa", "DESCRICAO", 100}, {"Bravo", "DESCRICAO", 100, false}, {"Charlie", "DESCRICAO", 100}}, false,
+    {"a_hidden_column_is_left_out_of_a_banded_view",
+     GridKind::Banded,
+     {{"Alfa", "DESCRICAO", 100}, {"Bravo", "DESCRICAO", 100, false}, {"Charlie", "DESCRICAO", 100}},
+     false,
      {{"Alfa", 1, 100, true}, {"Bravo", -1, 100, true}, {"Charlie", 111, 100, true}}},
-    {"a_classic_grid_prints_text_left_and_numbers_right", GridKind::Classic,
-     {{"Alfa", "DESCRICAO", 200}, {"Numero", "SEQUENCIAL_PRODUTO", 100}, {"Charlie", "CODIGO_PRODUTO", 100}}, false,
+    {"a_classic_grid_prints_text_left_and_numbers_right",
+     GridKind::Classic,
+     {{"Alfa", "DESCRICAO", 200}, {"Numero", "SEQUENCIAL_PRODUTO", 100}, {"Charlie", "CODIGO_PRODUTO", 100}},
+     false,
      {{"Alfa", 1, 200, false}, {"Numero", 211, 100, true}, {"Charlie", 321, 100, false}}},
 };
 
@@ -184,8 +196,7 @@ TEST_F(Listing, AnEmptyListPrintsOnePageWithHeaderTitlesAndFooter) {
 TEST_F(Listing, RowsFillEachPageAndBreakToTheNext) {
     // Portrait A4 less the margins, header (66), column titles (20) and
     // footer (33) leaves room for 54 rows of 17.
-    const auto pages = print(GridKind::Classic, {{"Numero", "SEQUENCIAL_PRODUTO", 100}},
-                             "sequencial_produto <= 120");
+    const auto pages = print(GridKind::Classic, {{"Numero", "SEQUENCIAL_PRODUTO", 100}}, "sequencial_produto <= 120");
     ASSERT_EQ(pages.size(), 3u);
     const std::size_t perPage[] = {54, 54, 12};
     for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -193,8 +204,7 @@ TEST_F(Listing, RowsFillEachPageAndBreakToTheNext) {
         const PdfWord* title = pages[i].find(QStringLiteral("Numero"));
         ASSERT_NE(title, nullptr) << "titles on page " << i + 1;
         for (const PdfWord& w : pages[i].words)
-            if (w.yMin > title->yMax && w.xMax < kMargin + pt(102) && w.yMax < pages[i].height - 60)
-                ++numbers;
+            if (w.yMin > title->yMax && w.xMax < kMargin + pt(102) && w.yMax < pages[i].height - 60) ++numbers;
         EXPECT_EQ(numbers, perPage[i]) << "page " << i + 1;
         EXPECT_NE(pages[i].find(QString::number(i + 1)), nullptr);
     }

@@ -44,8 +44,7 @@ protected:
     }
 
     static void pump() {
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
     }
 
     // Clicks Filter; WHILE_SHOWN runs with the dialog up and must close it
@@ -76,8 +75,7 @@ protected:
         d.DBNavigator1->findChild<QAbstractButton*>(QStringLiteral("Insert"))->click();
         d.DBCtrlGrid1->editGridCell(QStringLiteral("DBComboBox1"), QString::fromUtf8(campo));
         d.DBCtrlGrid1->editGridCell(QStringLiteral("DBComboBox2"), QString::fromUtf8(operador));
-        if (conector)
-            d.DBCtrlGrid1->editGridCell(QStringLiteral("DBComboBox3"), QString::fromUtf8(conector));
+        if (conector) d.DBCtrlGrid1->editGridCell(QStringLiteral("DBComboBox3"), QString::fromUtf8(conector));
         d.DBCtrlGrid1->editGridCell(QStringLiteral("DBEdit1"), QString::fromUtf8(v1));
         d.DBCtrlGrid1->editGridCell(QStringLiteral("DBEdit2"), QString::fromUtf8(v2));
     }
@@ -89,8 +87,7 @@ protected:
     }
     int whereSections() {
         int n = 0;
-        for (const auto& line : list().sql())
-            n += line.find("/* Clausula WHERE */") != std::string::npos;
+        for (const auto& line : list().sql()) n += line.find("/* Clausula WHERE */") != std::string::npos;
         return n;
     }
 

@@ -101,8 +101,7 @@ TEST_F(ControlGridKeys, MoreRowsThanPanelsScroll) {
     withRows(12, [&](TF_FiltroGlobal2& d) {
         EXPECT_EQ(d.DBCtrlGrid1->rowCount(), 8);
         d.DBEdit1->setFocus();
-        for (int i = 0; i < 10; ++i)
-            key(&d, Qt::Key_Down);
+        for (int i = 0; i < 10; ++i) key(&d, Qt::Key_Down);
         EXPECT_EQ(row(d), 10);
         EXPECT_EQ(d.DBCtrlGrid1->topRow(), 3);
         EXPECT_EQ(d.DBCtrlGrid1->currentPanel(), 7);

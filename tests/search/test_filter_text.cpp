@@ -30,31 +30,29 @@ TEST_P(CheckedLiteral, AcceptsOnlyPlainNumbersAndQuotedTexts) {
     const LiteralCase& c = GetParam();
     const std::optional<std::string> out = checkedLiteral(c.input);
     EXPECT_EQ(out.has_value(), c.accepted);
-    if (out)
-        EXPECT_EQ(*out, c.input);  // written as typed
+    if (out) EXPECT_EQ(*out, c.input);  // written as typed
     // A list of one item is the same literal.
-    if (c.input.find(',') == std::string::npos)
-        EXPECT_EQ(checkedList(c.input).has_value(), c.accepted);
+    if (c.input.find(',') == std::string::npos) EXPECT_EQ(checkedList(c.input).has_value(), c.accepted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, CheckedLiteral,
-    ::testing::Values(
-        LiteralCase{"Whole", "12", true}, LiteralCase{"Negative", "-3", true}, LiteralCase{"Signed", "+7", true},
-        LiteralCase{"Decimal", "12.5", true}, LiteralCase{"LeadingPoint", ".5", true},
-        LiteralCase{"QuotedText", "'ABC'", true}, LiteralCase{"QuoteDoubled", "'D''ANCA'", true},
-        LiteralCase{"EmptyText", "''", true}, LiteralCase{"CommentInsideText", "'a -- b /* c */'", true},
-        LiteralCase{"SemicolonInsideText", "'a; DROP TABLE X'", true},
-        LiteralCase{"Empty", "", false}, LiteralCase{"SignOnly", "-", false},
-        LiteralCase{"TwoPoints", "1.2.3", false}, LiteralCase{"DecimalComma", "12,5", false},
-        LiteralCase{"Word", "ABC", false}, LiteralCase{"UnclosedQuote", "'ABC", false},
-        LiteralCase{"LoneQuoteInside", "'D'ANCA'", false}, LiteralCase{"QuoteThenMore", "'A' OR 'B'", false},
-        LiteralCase{"Injection", "1) OR (1=1", false}, LiteralCase{"OrTrue", "1 OR 1=1", false},
-        LiteralCase{"TrailingComment", "1 --", false}, LiteralCase{"BlockComment", "1/*x*/", false},
-        LiteralCase{"Semicolon", "1; DELETE FROM X", false}, LiteralCase{"Expression", "1+1", false},
-        LiteralCase{"Exponent", "1E5", false}, LiteralCase{"TenThousandDigits", std::string(10000, '9'), false},
-        LiteralCase{"TenThousandCharText", "'" + std::string(9998, 'A') + "'", false},
-        LiteralCase{"FortyDigits", std::string(40, '1'), true}),
+    ::testing::Values(LiteralCase{"Whole", "12", true}, LiteralCase{"Negative", "-3", true},
+                      LiteralCase{"Signed", "+7", true}, LiteralCase{"Decimal", "12.5", true},
+                      LiteralCase{"LeadingPoint", ".5", true}, LiteralCase{"QuotedText", "'ABC'", true},
+                      LiteralCase{"QuoteDoubled", "'D''ANCA'", true}, LiteralCase{"EmptyText", "''", true},
+                      LiteralCase{"CommentInsideText", "'a -- b /* c */'", true},
+                      LiteralCase{"SemicolonInsideText", "'a; DROP TABLE X'", true}, LiteralCase{"Empty", "", false},
+                      LiteralCase{"SignOnly", "-", false}, LiteralCase{"TwoPoints", "1.2.3", false},
+                      LiteralCase{"DecimalComma", "12,5", false}, LiteralCase{"Word", "ABC", false},
+                      LiteralCase{"UnclosedQuote", "'ABC", false}, LiteralCase{"LoneQuoteInside", "'D'ANCA'", false},
+                      LiteralCase{"QuoteThenMore", "'A' OR 'B'", false}, LiteralCase{"Injection", "1) OR (1=1", false},
+                      LiteralCase{"OrTrue", "1 OR 1=1", false}, LiteralCase{"TrailingComment", "1 --", false},
+                      LiteralCase{"BlockComment", "1/*x*/", false}, LiteralCase{"Semicolon", "1; DELETE FROM X", false},
+                      LiteralCase{"Expression", "1+1", false}, LiteralCase{"Exponent", "1E5", false},
+                      LiteralCase{"TenThousandDigits", std::string(10000, '9'), false},
+                      LiteralCase{"TenThousandCharText", "'" + std::string(9998, 'A') + "'", false},
+                      LiteralCase{"FortyDigits", std::string(40, '1'), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ListCase {
@@ -71,26 +69,21 @@ TEST_P(CheckedList, IsLiteralsSeparatedByCommas) {
     EXPECT_EQ(checkedList(GetParam().input).has_value(), GetParam().accepted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, CheckedList,
-                         ::testing::Values(ListCase{"Numbers", "1,2,3", true},
-                                           ListCase{"BlanksAround", " 1 , 2 ,3 ", true},
-                                           ListCase{"Texts", "'A', 'B''C'", true},
-                                           ListCase{"Mixed", "1, 'A'", true},
-                                           ListCase{"DecimalCommaIsTwoItems", "12,5", true},
-                                           ListCase{"TabBetweenItems", "1,\t2", false},
-                                           ListCase{"CommaInsideText", "'A,B', 'C'", true},
-                                           ListCase{"TrailingComma", "1,2,", false},
-                                           ListCase{"EmptyItem", "1,,2", false},
-                                           ListCase{"CloseParenthesis", "1) OR (1=1", false},
-                                           ListCase{"Subquery", "SELECT 1 FROM DUAL", false},
-                                           ListCase{"Semicolon", "1; 2", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, CheckedList,
+    ::testing::Values(ListCase{"Numbers", "1,2,3", true}, ListCase{"BlanksAround", " 1 , 2 ,3 ", true},
+                      ListCase{"Texts", "'A', 'B''C'", true}, ListCase{"Mixed", "1, 'A'", true},
+                      ListCase{"DecimalCommaIsTwoItems", "12,5", true}, ListCase{"TabBetweenItems", "1,\t2", false},
+                      ListCase{"CommaInsideText", "'A,B', 'C'", true}, ListCase{"TrailingComma", "1,2,", false},
+                      ListCase{"EmptyItem", "1,,2", false}, ListCase{"CloseParenthesis", "1) OR (1=1", false},
+                      ListCase{"Subquery", "SELECT 1 FROM DUAL", false}, ListCase{"Semicolon", "1; 2", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FilterDate, ReadsDayMonthYearAndWritesToDate) {
     EXPECT_EQ(filterDateLiteral("5/3/2024"), "TO_DATE('05/03/2024', 'DD-MM-YYYY')");
     EXPECT_EQ(filterDateLiteral("29/02/2024"), "TO_DATE('29/02/2024', 'DD-MM-YYYY')");
-    for (const char* bad : {"29/02/2023", "31/04/2024", "2024-03-05", "05/03/24", "%05/03/2024%", "05/03/2024'",
-                            "", "00/01/2024"})
+    for (const char* bad :
+         {"29/02/2023", "31/04/2024", "2024-03-05", "05/03/24", "%05/03/2024%", "05/03/2024'", "", "00/01/2024"})
         EXPECT_FALSE(filterDateLiteral(bad)) << bad;
 }
 
@@ -136,20 +129,22 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"MaiorNumber", {"E", "SEQUENCIAL", "MAIOR", "3", ""}, "AND  \"SEQUENCIAL\" > 3"},
         LineCase{"MaiorIgualNumber", {"E", "SEQUENCIAL", "MAIOR IGUAL", "3.5", ""}, "AND  \"SEQUENCIAL\" >= 3.5"},
         LineCase{"MenorNumber", {"E", "SEQUENCIAL", "MENOR", "-1", ""}, "AND  \"SEQUENCIAL\" < -1"},
-        LineCase{"MenorIgualQuotedOnNumber", {"E", "SEQUENCIAL", "MENOR IGUAL", "'7'", ""},
-                 "AND  \"SEQUENCIAL\" <= '7'"},
+        LineCase{
+            "MenorIgualQuotedOnNumber", {"E", "SEQUENCIAL", "MENOR IGUAL", "'7'", ""}, "AND  \"SEQUENCIAL\" <= '7'"},
         LineCase{"EntreNumber", {"E", "SEQUENCIAL", "ENTRE", "1", "9"}, "AND  \"SEQUENCIAL\" BETWEEN 1 AND 9"},
-        LineCase{"EntreDate", {"E", "DATA", "ENTRE", "01/01/2024", "31/12/2024"},
+        LineCase{"EntreDate",
+                 {"E", "DATA", "ENTRE", "01/01/2024", "31/12/2024"},
                  "AND  \"DATA\" BETWEEN TO_DATE('01/01/2024', 'DD-MM-YYYY') AND TO_DATE('31/12/2024', "
                  "'DD-MM-YYYY')"},
-        LineCase{"IgualDate", {"E", "DATA", "IGUAL", "5/3/2024", ""},
-                 "AND  \"DATA\" = TO_DATE('05/03/2024', 'DD-MM-YYYY')"},
+        LineCase{
+            "IgualDate", {"E", "DATA", "IGUAL", "5/3/2024", ""}, "AND  \"DATA\" = TO_DATE('05/03/2024', 'DD-MM-YYYY')"},
         LineCase{"DentroNumbers", {"E", "SEQUENCIAL", "DENTRO", "1, 2,3", ""}, "AND  \"SEQUENCIAL\" IN (1, 2,3)"},
         LineCase{"DentroTexts", {"E", "DESCRICAO", "DENTRO", "'A','B'", ""}, "AND  \"DESCRICAO\" IN ('A','B')"},
         LineCase{"NuloAnyKind", {"E", "DATA", "NULO", "ignored", ""}, "AND  \"DATA\" IS NULL "},
-        LineCase{"QuotedColumnName", {"E", "NOME \"ESTRANHO\"", "IGUAL", "X", ""},
-                 "AND  \"NOME \"\"ESTRANHO\"\"\" = 'X'"},
-        LineCase{"TextInjectionStaysText", {"E", "DESCRICAO", "IGUAL", "1') OR ('1'='1", ""},
+        LineCase{
+            "QuotedColumnName", {"E", "NOME \"ESTRANHO\"", "IGUAL", "X", ""}, "AND  \"NOME \"\"ESTRANHO\"\"\" = 'X'"},
+        LineCase{"TextInjectionStaysText",
+                 {"E", "DESCRICAO", "IGUAL", "1') OR ('1'='1", ""},
                  "AND  \"DESCRICAO\" = '1'') OR (''1''=''1'"},
         LineCase{"NumberInjection", {"E", "SEQUENCIAL", "IGUAL", "1) OR (1=1", ""}, nullptr},
         LineCase{"NumberComment", {"E", "SEQUENCIAL", "IGUAL", "1 -- x", ""}, nullptr},
@@ -170,22 +165,30 @@ TEST(CriterionLine, FirstRowHasNoConnectorWhateverItHolds) {
 
 // --- the filter section ------------------------------------------------------------
 
-const std::vector<std::string> kBase = {"SELECT * FROM (", "SELECT A FROM T", ")", kClausulaWhere, kClausulaOrderBy,
-                                        "ORDER BY \"A\""};
+const std::vector<std::string> kBase = {"SELECT * FROM (", "SELECT A FROM T", ")",
+                                        kClausulaWhere,    kClausulaOrderBy,  "ORDER BY \"A\""};
 
 TEST(ApplyFilter, WritesOneSectionBeforeTheOrdering) {
     const std::vector<Criterio> rows = {{"E", "SEQUENCIAL", "IGUAL", "1", ""},
                                         {"OU", "SEQUENCIAL", "IGUAL", "2", ""},
                                         {"E", "DESCRICAO", "IGUAL", "X", ""}};
     const FilteredText once = applyFilter(kBase, rows, kFields);
-    const std::vector<std::string> expected = {"SELECT * FROM (", "SELECT A FROM T", ")", kClausulaWhere, "WHERE ",
-                                               "  \"SEQUENCIAL\" = 1", "OR  \"SEQUENCIAL\" = 2",
-                                               "AND  \"DESCRICAO\" = 'X'", kClausulaOrderBy, "ORDER BY \"A\""};
+    const std::vector<std::string> expected = {"SELECT * FROM (",
+                                               "SELECT A FROM T",
+                                               ")",
+                                               kClausulaWhere,
+                                               "WHERE ",
+                                               "  \"SEQUENCIAL\" = 1",
+                                               "OR  \"SEQUENCIAL\" = 2",
+                                               "AND  \"DESCRICAO\" = 'X'",
+                                               kClausulaOrderBy,
+                                               "ORDER BY \"A\""};
     EXPECT_EQ(once.all(), expected);
     // A second filter replaces the first.
     const FilteredText twice = applyFilter(once.all(), {{"E", "SEQUENCIAL", "MAIOR", "5", ""}}, kFields);
-    const std::vector<std::string> replaced = {"SELECT * FROM (", "SELECT A FROM T", ")", kClausulaWhere, "WHERE ",
-                                               "  \"SEQUENCIAL\" > 5", kClausulaOrderBy, "ORDER BY \"A\""};
+    const std::vector<std::string> replaced = {"SELECT * FROM (", "SELECT A FROM T", ")",
+                                               kClausulaWhere,    "WHERE ",          "  \"SEQUENCIAL\" > 5",
+                                               kClausulaOrderBy,  "ORDER BY \"A\""};
     EXPECT_EQ(twice.all(), replaced);
     // No rows: the section goes, the ordering stays.
     const FilteredText none = applyFilter(twice.all(), {}, kFields);

@@ -91,8 +91,10 @@ TEST_F(FilterTest, AndBindsBeforeOr) {
         d.B_OK->click();
     });
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(listed(), products("SEQUENCIAL_PRODUTO = 3000 OR (DESCRICAO LIKE '%BOVIN%' AND SEQUENCIAL_PRODUTO < 10)"));
-    EXPECT_NE(listed(), products("(SEQUENCIAL_PRODUTO = 3000 OR DESCRICAO LIKE '%BOVIN%') AND SEQUENCIAL_PRODUTO < 10"));
+    EXPECT_EQ(listed(),
+              products("SEQUENCIAL_PRODUTO = 3000 OR (DESCRICAO LIKE '%BOVIN%' AND SEQUENCIAL_PRODUTO < 10)"));
+    EXPECT_NE(listed(),
+              products("(SEQUENCIAL_PRODUTO = 3000 OR DESCRICAO LIKE '%BOVIN%') AND SEQUENCIAL_PRODUTO < 10"));
 }
 
 TEST_F(FilterTest, SecondFilterReplacesTheFirstAndCriteriaComeBack) {
@@ -231,8 +233,7 @@ TEST_F(FilterTest, TrialRefusedByTheDatabase) {
 TEST_F(FilterTest, MainQueryFailingAfterAGoodTrialGoesToTheErrorDialog) {
     list().BeforeOpen = [](korva::dataset::Query& q) {
         for (const auto& line : q.sql())
-            if (line.rfind("WHERE", 0) == 0)
-                throw std::runtime_error("ORA-01652: unable to extend temp segment");
+            if (line.rfind("WHERE", 0) == 0) throw std::runtime_error("ORA-01652: unable to extend temp segment");
     };
     filter([&](TF_FiltroGlobal2& d) {
         addRow(d, "DESCRICAO", "CONTENDO", "BOVIN");
@@ -297,13 +298,13 @@ TEST_P(FilterKinds, ComputedColumnsAndDates) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, FilterKinds,
-    ::testing::Values(
-        KindCase{"ComputedText", "ROTULO", "INICIADO", "PICANHA", "", "DESCRICAO LIKE 'PICANHA%'"},
-        KindCase{"ComputedNumber", "DOBRO", "IGUAL", "8", "", "SEQUENCIAL_PRODUTO = 4"},
-        KindCase{"DateEqual", "DATA_REF", "IGUAL", "2/1/2024", "", "SEQUENCIAL_PRODUTO <= 3"},
-        KindCase{"DateBetween", "DATA_REF", "ENTRE", "01/05/2024", "30/06/2024", "SEQUENCIAL_PRODUTO > 3"},
-        KindCase{"DateUnreadable", "DATA_REF", "IGUAL", "31/02/2024", "", nullptr},
-        KindCase{"LikeOnDate", "DATA_REF", "CONTENDO", "01/2024", "", nullptr}),
+    ::testing::Values(KindCase{"ComputedText", "ROTULO", "INICIADO", "PICANHA", "", "DESCRICAO LIKE 'PICANHA%'"},
+                      KindCase{"ComputedNumber", "DOBRO", "IGUAL", "8", "", "SEQUENCIAL_PRODUTO = 4"},
+                      KindCase{"DateEqual", "DATA_REF", "IGUAL", "2/1/2024", "", "SEQUENCIAL_PRODUTO <= 3"},
+                      KindCase{"DateBetween", "DATA_REF", "ENTRE", "01/05/2024", "30/06/2024",
+                               "SEQUENCIAL_PRODUTO > 3"},
+                      KindCase{"DateUnreadable", "DATA_REF", "IGUAL", "31/02/2024", "", nullptr},
+                      KindCase{"LikeOnDate", "DATA_REF", "CONTENDO", "01/2024", "", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FilterTest, CutMixListKinds) {
@@ -311,8 +312,7 @@ TEST_F(FilterTest, CutMixListKinds) {
     q.setSql(korva::cutmix::S1_ListaMixCorte());
     q.open();
     std::vector<std::pair<std::string, korva::dataset::FieldType>> kinds;
-    for (std::size_t i = 0; i < q.fieldCount(); ++i)
-        kinds.emplace_back(q.field(i).name(), q.field(i).type());
+    for (std::size_t i = 0; i < q.fieldCount(); ++i) kinds.emplace_back(q.field(i).name(), q.field(i).type());
     EXPECT_TRUE(korva::dataset::isNumeric(q.fieldByName("ID_MIX_CORTE").type()));
     EXPECT_EQ(q.fieldByName("DESCRICAO").type(), korva::dataset::FieldType::String);
     auto* d = korva::widgets::Application::instance().createForm<TF_FiltroGlobal2>();
@@ -344,7 +344,9 @@ TEST_F(FilterTest, ScriptFiltersTheProductsList) {
         "select F_FiltroGlobal2.DBComboBox2 CONTENDO\n"
         "type F_FiltroGlobal2.DBEdit1 BOVIN\n"
         "click F_FiltroGlobal2.B_OK\n"
-        "expect F_Produtos.DBGrid1 rowcount " + std::to_string(bovine) + "\n"
+        "expect F_Produtos.DBGrid1 rowcount " +
+        std::to_string(bovine) +
+        "\n"
         // Again: the criteria are back; a second row narrows further.
         "click F_Produtos.B_Filtro\n"
         "wait F_FiltroGlobal2\n"
@@ -353,7 +355,8 @@ TEST_F(FilterTest, ScriptFiltersTheProductsList) {
         "key F_FiltroGlobal2.DBEdit1 Ctrl+Del\n"
         "expect F_FiltroGlobal2.DBCtrlGrid1 rowcount 0\n"
         "click F_FiltroGlobal2.B_OK\n"
-        "expect F_Produtos.DBGrid1 rowcount " + std::to_string(all) + "\n";
+        "expect F_Produtos.DBGrid1 rowcount " +
+        std::to_string(all) + "\n";
     const auto result = runner.run(script);
     EXPECT_TRUE(result.ok) << result.text();
 }

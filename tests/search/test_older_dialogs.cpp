@@ -42,21 +42,22 @@ TEST_P(OrdenaTexto, KeepsTheConditionAndAlternatesTheDirection) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, OrdenaTexto,
-    ::testing::Values(
-        SortCase{"NoWhereNoOrder", "SELECT A, B FROM T\r\n", "B",
-                 "SELECT A, B FROM T\r\n order by \"B\" ASC /* ORDER ASC */"},
-        SortCase{"ConditionKept", "SELECT A FROM T\r\nWHERE A > :X\r\n", "A",
-                 "SELECT A FROM T\r\n where A > :X order by \"A\" ASC /* ORDER ASC */"},
-        SortCase{"SecondClickDescends", "SELECT A FROM T where A > 1 order by \"A\" ASC /* ORDER ASC */\r\n", "A",
-                 "SELECT A FROM T  where A > 1 order by \"A\" DESC /* ORDER DESC */"},
-        SortCase{"ThirdClickAscends", "SELECT A FROM T order by \"A\" DESC /* ORDER DESC */\r\n", "A",
-                 "SELECT A FROM T  order by \"A\" ASC /* ORDER ASC */"},
-        SortCase{"OtherColumnStartsAscending", "SELECT A, B FROM T order by \"A\" ASC /* ORDER ASC */\r\n", "B",
-                 "SELECT A, B FROM T  order by \"B\" ASC /* ORDER ASC */"},
-        SortCase{"CallerOrderedByTheColumn", "SELECT A FROM T\r\norder by \"A\"\r\n", "A",
-                 "SELECT A FROM T\r\n order by \"A\" DESC /* ORDER DESC */"},
-        SortCase{"QuotesInTheName", "SELECT 1 \"X\"\"Y\" FROM T\r\n", "X\"Y",
-                 "SELECT 1 \"X\"\"Y\" FROM T\r\n order by \"X\"\"Y\" ASC /* ORDER ASC */"}),
+    ::testing::Values(SortCase{"NoWhereNoOrder", "SELECT A, B FROM T\r\n", "B",
+                               "SELECT A, B FROM T\r\n order by \"B\" ASC /* ORDER ASC */"},
+                      SortCase{"ConditionKept", "SELECT A FROM T\r\nWHERE A > :X\r\n", "A",
+                               "SELECT A FROM T\r\n where A > :X order by \"A\" ASC /* ORDER ASC */"},
+                      SortCase{"SecondClickDescends",
+                               "SELECT A FROM T where A > 1 order by \"A\" ASC /* ORDER ASC */\r\n", "A",
+                               "SELECT A FROM T  where A > 1 order by \"A\" DESC /* ORDER DESC */"},
+                      SortCase{"ThirdClickAscends", "SELECT A FROM T order by \"A\" DESC /* ORDER DESC */\r\n", "A",
+                               "SELECT A FROM T  order by \"A\" ASC /* ORDER ASC */"},
+                      SortCase{"OtherColumnStartsAscending",
+                               "SELECT A, B FROM T order by \"A\" ASC /* ORDER ASC */\r\n", "B",
+                               "SELECT A, B FROM T  order by \"B\" ASC /* ORDER ASC */"},
+                      SortCase{"CallerOrderedByTheColumn", "SELECT A FROM T\r\norder by \"A\"\r\n", "A",
+                               "SELECT A FROM T\r\n order by \"A\" DESC /* ORDER DESC */"},
+                      SortCase{"QuotesInTheName", "SELECT 1 \"X\"\"Y\" FROM T\r\n", "X\"Y",
+                               "SELECT 1 \"X\"\"Y\" FROM T\r\n order by \"X\"\"Y\" ASC /* ORDER ASC */"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class OlderDialogs : public PlantTest {
@@ -143,15 +144,15 @@ TEST_F(PesquisaGlobal, WordIsBoundAsAnUpperCasePattern) {
     EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(v.toString(), hostQuery("select CODIGO_PRODUTO from KORVA_VEN.PRODUTO where SEQUENCIAL_PRODUTO = 2"));
     EXPECT_EQ(dlg->GetResults(1).toInt(), 2);
-    EXPECT_EQ(dlg->GetResults(3).toString(), hostQuery("select DESCRICAO from KORVA_VEN.PRODUTO where SEQUENCIAL_PRODUTO = 2"));
+    EXPECT_EQ(dlg->GetResults(3).toString(),
+              hostQuery("select DESCRICAO from KORVA_VEN.PRODUTO where SEQUENCIAL_PRODUTO = 2"));
 }
 
 TEST_F(PesquisaGlobal, GetResultsOutsideTheColumnsIsAClearError) {
     EXPECT_THROW(dlg->GetResults(1), std::out_of_range);  // nothing confirmed yet
     open([&] { dlg->B_OK->click(); });
     EXPECT_NO_THROW(dlg->GetResults(3));
-    for (int bad : {0, 4, -1})
-        EXPECT_THROW(dlg->GetResults(bad), std::out_of_range) << bad;
+    for (int bad : {0, 4, -1}) EXPECT_THROW(dlg->GetResults(bad), std::out_of_range) << bad;
     // A cancel keeps the row confirmed before.
     open([&] { dlg->B_Cancela->click(); });
     EXPECT_EQ(dlg->GetResults(1).toInt(), 1);
@@ -233,12 +234,15 @@ TEST_F(PesquisaGlobal2, OneRowFoundDoesNotClose) {
 }
 
 TEST_F(PesquisaGlobal2, SingleModeHasNoWordPanel) {
-    const Variant v = run(dlg, [&] {
-        EXPECT_FALSE(dlg->Panel1->isVisible());
-        EXPECT_FALSE(dlg->PopupMenu1->item("Pesquisar1")->isEnabled());
-        dlg->DBGrid1->setGridRow(4);
-        dlg->B_OK->click();
-    }, [&] { return dlg->Open(kProducts, 1, 1, 1, korva::search::pgSingle); });
+    const Variant v = run(
+        dlg,
+        [&] {
+            EXPECT_FALSE(dlg->Panel1->isVisible());
+            EXPECT_FALSE(dlg->PopupMenu1->item("Pesquisar1")->isEnabled());
+            dlg->DBGrid1->setGridRow(4);
+            dlg->B_OK->click();
+        },
+        [&] { return dlg->Open(kProducts, 1, 1, 1, korva::search::pgSingle); });
     EXPECT_EQ(v.toInt(), 5);
 }
 

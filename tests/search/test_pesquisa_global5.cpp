@@ -36,8 +36,8 @@ constexpr int kMix = 3;  // a demo mix; S16 for it offers the products below
 
 // Products of our own, each with a description no demo product shares.
 constexpr const char* kProducts[] = {
-    "(90001, 'T90001', 'ZZUNICO FILE', 'CCO')",  "(90002, 'T90002', 'ZZPAR UM', 'CCO')",
-    "(90003, 'T90003', 'ZZPAR DOIS', 'CCO')",    "(90004, 'T90004', 'CORTE D''ANCA ZZ', 'CCO')",
+    "(90001, 'T90001', 'ZZUNICO FILE', 'CCO')", "(90002, 'T90002', 'ZZPAR UM', 'CCO')",
+    "(90003, 'T90003', 'ZZPAR DOIS', 'CCO')",   "(90004, 'T90004', 'CORTE D''ANCA ZZ', 'CCO')",
     "(90005, 'T90005', 'AÇÃO ZZ', 'CCO')",
 };
 
@@ -52,7 +52,8 @@ protected:
         GuiPlantTest::SetUp();
         for (const char* p : kProducts)
             hostExec(std::string("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, "
-                                 "TIPO_CLASSIFICACAO) VALUES ") + p);
+                                 "TIPO_CLASSIFICACAO) VALUES ") +
+                     p);
         dlg = korva::search::createF_PesquisaGlobal5();
     }
     void TearDown() override {
@@ -62,9 +63,8 @@ protected:
 
     // Opens the dialog; WHILE_SHOWN runs once it is up. A dialog that
     // WHILE_SHOWN leaves open is cancelled afterwards and noted.
-    Variant open(const std::string& sql, std::function<void()> whileShown, int resultField = 1,
-                 int defaultField = 3, int defaultOperator = 3, pgStyle style = pgWordSearch,
-                 const std::string& orderField = {}) {
+    Variant open(const std::string& sql, std::function<void()> whileShown, int resultField = 1, int defaultField = 3,
+                 int defaultOperator = 3, pgStyle style = pgWordSearch, const std::string& orderField = {}) {
         leftOpen = false;
         QTimer shown;  // gone with this call, also when Open throws
         shown.setSingleShot(true);
@@ -84,7 +84,9 @@ protected:
 
     void setWord(const QString& word, Case mode, const char* op = "Contendo", const char* field = "Descrição") {
         dlg->Word_Search->setText(word);
-        (mode == Case::Upper ? dlg->RadioMaiuscula : mode == Case::Lower ? dlg->RadioMinuscula : dlg->RadioIdentico)
+        (mode == Case::Upper   ? dlg->RadioMaiuscula
+         : mode == Case::Lower ? dlg->RadioMinuscula
+                               : dlg->RadioIdentico)
             ->setChecked(true);
         dlg->ComboBox2->setCurrentText(QString::fromUtf8(op));
         dlg->ComboBox1->setCurrentText(QString::fromUtf8(field));
@@ -112,7 +114,7 @@ struct LocateCase {
     const char* op;
     const char* field;
     std::optional<std::int64_t> chosen;  // closes with this key; otherwise stays open
-    std::size_t rowsShown;                // when it stays open: 0, or 2 for "two or more"
+    std::size_t rowsShown;               // when it stays open: 0, or 2 for "two or more"
 };
 
 class Locate : public SearchDialog, public ::testing::WithParamInterface<LocateCase> {};
@@ -145,18 +147,17 @@ TEST_P(Locate, EnterInTheWordFieldDecidesOnAtMostTwoRows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Words, Locate,
-    ::testing::Values(
-        LocateCase{"OneRowUpper", "zzunico", Case::Upper, "Contendo", "Descrição", 90001, 0},
-        LocateCase{"OneRowLower", "ZZUNICO", Case::Lower, "Iniciado", "Descrição", 90001, 0},
-        LocateCase{"OneRowQuote", "d'anca", Case::Upper, "Contendo", "Descrição", 90004, 0},
-        LocateCase{"OneRowNumber", "90003", Case::Same, "=", "Sequencial", 90003, 0},
-        LocateCase{"OneRowAccentsAsTyped", "AÇÃO ZZ", Case::Same, "=", "Descrição", 90005, 0},
-        LocateCase{"TwoRows", "ZZPAR", Case::Same, "Iniciado", "Descrição", std::nullopt, 2},
-        LocateCase{"ManyRows", "a", Case::Upper, "Contendo", "Descrição", std::nullopt, 2},
-        LocateCase{"NoRow", "NADA ASSIM ZZ", Case::Upper, "Contendo", "Descrição", std::nullopt, 0},
-        LocateCase{"CaseMatters", "zzpar", Case::Same, "Iniciado", "Descrição", std::nullopt, 0},
-        LocateCase{"AccentsNotRaised", "ação", Case::Upper, "Contendo", "Descrição", std::nullopt, 0},
-        LocateCase{"EmptyWordEquals", "", Case::Upper, "=", "Descrição", std::nullopt, 0}),
+    ::testing::Values(LocateCase{"OneRowUpper", "zzunico", Case::Upper, "Contendo", "Descrição", 90001, 0},
+                      LocateCase{"OneRowLower", "ZZUNICO", Case::Lower, "Iniciado", "Descrição", 90001, 0},
+                      LocateCase{"OneRowQuote", "d'anca", Case::Upper, "Contendo", "Descrição", 90004, 0},
+                      LocateCase{"OneRowNumber", "90003", Case::Same, "=", "Sequencial", 90003, 0},
+                      LocateCase{"OneRowAccentsAsTyped", "AÇÃO ZZ", Case::Same, "=", "Descrição", 90005, 0},
+                      LocateCase{"TwoRows", "ZZPAR", Case::Same, "Iniciado", "Descrição", std::nullopt, 2},
+                      LocateCase{"ManyRows", "a", Case::Upper, "Contendo", "Descrição", std::nullopt, 2},
+                      LocateCase{"NoRow", "NADA ASSIM ZZ", Case::Upper, "Contendo", "Descrição", std::nullopt, 0},
+                      LocateCase{"CaseMatters", "zzpar", Case::Same, "Iniciado", "Descrição", std::nullopt, 0},
+                      LocateCase{"AccentsNotRaised", "ação", Case::Upper, "Contendo", "Descrição", std::nullopt, 0},
+                      LocateCase{"EmptyWordEquals", "", Case::Upper, "=", "Descrição", std::nullopt, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SearchDialog, SeveralRowsStayWithTheFirstCurrentAndTheGridReadsOnlyWhatItShows) {
@@ -199,14 +200,17 @@ TEST_F(SearchDialog, ADatabaseErrorDuringALocateLeavesTheDialogOpen) {
         "TO_DATE(CASE WHEN P.DESCRICAO = 'ZZUNICO FILE' THEN '31/02/2024' ELSE '01/02/2024' END, 'DD/MM/YYYY') "
         "\"Data\" FROM KORVA_VEN.PRODUTO P";
     bool activeAfterError = true;
-    const Variant v = open(sql, [&] {
-        setWord("zzunico", Case::Upper, "Contendo", "Descrição");
-        press(dlg->Word_Search, Qt::Key_Return);
-        activeAfterError = query().active();
-        // A new locate replaces the failed condition.
-        setWord("zzpar dois", Case::Upper, "Contendo", "Descrição");
-        press(dlg->Word_Search, Qt::Key_Return);
-    }, 1, 2);
+    const Variant v = open(
+        sql,
+        [&] {
+            setWord("zzunico", Case::Upper, "Contendo", "Descrição");
+            press(dlg->Word_Search, Qt::Key_Return);
+            activeAfterError = query().active();
+            // A new locate replaces the failed condition.
+            setWord("zzpar dois", Case::Upper, "Contendo", "Descrição");
+            press(dlg->Word_Search, Qt::Key_Return);
+        },
+        1, 2);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("ORA-"), std::string::npos) << errors[0];
     EXPECT_FALSE(activeAfterError);
@@ -262,7 +266,7 @@ struct KeyCase {
     pgStyle style;
     const char* control;  // object name of the focused control
     int key;
-    const char* word;     // in the word field before the key
+    const char* word;                    // in the word field before the key
     std::optional<std::int64_t> chosen;  // closes with this; otherwise null
     bool staysOpen;
     bool locates;  // the key ran a locate
@@ -307,7 +311,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"WordEscCancels", pgWordSearch, "Word_Search", Qt::Key_Escape, "zzunico", std::nullopt, false, false},
         // The locate button is disabled with no word; the keys still locate:
         // every row starts with an empty pattern.
-        KeyCase{"EmptyWordEnterStillLocates", pgWordSearch, "Word_Search", Qt::Key_Return, "", std::nullopt, true, true},
+        KeyCase{"EmptyWordEnterStillLocates", pgWordSearch, "Word_Search", Qt::Key_Return, "", std::nullopt, true,
+                true},
         KeyCase{"SingleF3DoesNothing", pgSingle, "DBGrid1", Qt::Key_F3, "ZZUNICO", std::nullopt, true, false},
         KeyCase{"SingleEnterConfirms", pgSingle, "DBGrid1", Qt::Key_Return, "", 90003, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -360,11 +365,14 @@ TEST_F(SearchDialog, WordAndCaseChoicePersistButNotTheCondition) {
 TEST_F(SearchDialog, SingleModeHidesTheWordPanelAndStartsOnTheGrid) {
     QWidget* firstFocus = nullptr;
     bool panelShown = true, locateShown = true;
-    open(korva::cutmix::S15_PesquisaOrigem(kMix), [&] {
-        firstFocus = focused();
-        panelShown = dlg->Panel1->isVisible();
-        locateShown = dlg->B_Localiza->isVisible();
-    }, 1, 3, 3, pgSingle);
+    open(
+        korva::cutmix::S15_PesquisaOrigem(kMix),
+        [&] {
+            firstFocus = focused();
+            panelShown = dlg->Panel1->isVisible();
+            locateShown = dlg->B_Localiza->isVisible();
+        },
+        1, 3, 3, pgSingle);
     EXPECT_EQ(firstFocus, dlg->DBGrid1);
     EXPECT_FALSE(panelShown);
     EXPECT_FALSE(locateShown);
@@ -401,8 +409,7 @@ TEST_F(SearchDialog, RowIdIsHiddenAndOmittedButStillCounted) {
         "SELECT P.ROWID \"ROWID\", P.DESCRICAO \"Descrição\", P.SEQUENCIAL_PRODUTO \"Sequencial\" "
         "FROM KORVA_VEN.PRODUTO P WHERE P.DESCRICAO LIKE 'ZZUNICO%'",
         [&] {
-            for (int i = 0; i < dlg->ComboBox1->count(); ++i)
-                fields << dlg->ComboBox1->itemText(i);
+            for (int i = 0; i < dlg->ComboBox1->count(); ++i) fields << dlg->ComboBox1->itemText(i);
             selected = dlg->ComboBox1->currentText();
             rowIdShown = dlg->DBGrid1->column(QStringLiteral("ROWID"))->visible();
             dlg->B_OK->click();

@@ -66,8 +66,7 @@ protected:
                 shown.start(0);
                 return;
             }
-            if (!dlg->isVisible())
-                return;
+            if (!dlg->isVisible()) return;
             shownRows = static_cast<int>(rows());
             korva::widgets::runGuarded(whileShown);
             if (dlg->isVisible()) {
@@ -86,8 +85,7 @@ protected:
     std::vector<std::int64_t> sels() {
         auto& q = dlg->Query->query();
         std::vector<std::int64_t> out;
-        for (std::size_t i = 0; q.rowExists(i); ++i)
-            out.push_back(q.row(i).values.at(0).toInt());
+        for (std::size_t i = 0; q.rowExists(i); ++i) out.push_back(q.row(i).values.at(0).toInt());
         return out;
     }
 
@@ -195,8 +193,7 @@ TEST_F(MultiSelect, FieldListOffersNeitherSelNorTheActiveColumn) {
     dlg->parametrosPesquisa.DefaultField = 1;
     open(kMulti, true, [&] {
         QStringList offered;
-        for (int i = 0; i < dlg->ComboBox1->count(); ++i)
-            offered << dlg->ComboBox1->itemText(i);
+        for (int i = 0; i < dlg->ComboBox1->count(); ++i) offered << dlg->ComboBox1->itemText(i);
         EXPECT_EQ(offered, (QStringList{"SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "DESCRICAO"}));
         EXPECT_EQ(dlg->ComboBox1->currentText(), "SEQUENCIAL_PRODUTO");
         EXPECT_FALSE(dlg->grdAtivo->visible());
@@ -233,7 +230,8 @@ TEST_F(MultiSelect, WordSearchNarrowsTheList) {
 TEST_F(MultiSelect, CancelGivesNothingAndResetsTheParameters) {
     dlg->parametrosPesquisa.DefaultField = 1;
     dlg->parametrosPesquisa.nomeCampoAtivo = "ATIVO";
-    const List list = open(kMulti, true, [&] { dlg->B_Cancela->click(); }, 2);
+    const List list = open(
+        kMulti, true, [&] { dlg->B_Cancela->click(); }, 2);
     EXPECT_FALSE(list);
     const auto& p = dlg->parametrosPesquisa;
     EXPECT_TRUE(p.Sql.empty());

@@ -24,7 +24,8 @@ protected:
 
 TEST_F(Console, RunsStatementsInOrderOnOneConnection) {
     ConsoleOptions o;
-    o.statements = {"BEGIN KORVA.PKG_KORVA.SET_EMPRESA(2); END;", "select korva.pkg_korva.get_empresa empresa from dual"};
+    o.statements = {"BEGIN KORVA.PKG_KORVA.SET_EMPRESA(2); END;",
+                    "select korva.pkg_korva.get_empresa empresa from dual"};
     EXPECT_EQ(run(o), 0) << err.str();
     EXPECT_EQ(out.str(), "EMPRESA\n2\n");
 }
@@ -89,14 +90,15 @@ TEST_F(Console, RefusesWhatTheServerRefusesWithItsErrors) {
         std::string sql;
         const char* error;
     } cases[] = {
-        {"text against a number", "select codigo_produto from korva_ven.produto where sequencial_produto < 'abc'", "ORA-01722"},
+        {"text against a number", "select codigo_produto from korva_ven.produto where sequencial_produto < 'abc'",
+         "ORA-01722"},
         {"division by zero", "select 1/0 x from dual", "ORA-01476"},
         {"quoted name in lower case", "select * from korva_pcp.\"mix_corte\"", "ORA-00942"},
         {"8000 brackets", "select " + repeat("(", 8000) + "1" + repeat(")", 8000) + " x from dual", "ORA-00900"},
         {"25000 x not", "select 1 x from dual where " + repeat("not ", 25000) + "1 = 1", "ORA-00900"},
         {"50000 x unary minus", "select " + repeat("- ", 50000) + "1 x from dual", "ORA-00900"},
-        {"8000 nested subqueries", "select " + repeat("(select ", 8000) + "1" + repeat(" from dual)", 8000) + " x from dual",
-         "ORA-00900"},
+        {"8000 nested subqueries",
+         "select " + repeat("(select ", 8000) + "1" + repeat(" from dual)", 8000) + " x from dual", "ORA-00900"},
         {"unterminated literal", "select 'abc from dual", "ORA-00900"},
     };
     for (const auto& c : cases) {
@@ -113,9 +115,11 @@ TEST_F(Console, RefusesWhatTheServerRefusesWithItsErrors) {
 TEST_F(Console, UpgradeAddsTheMixHistoryToAPlantFromBeforeIt) {
     if (server) {
         PGconn* c = PQconnectdb(file.c_str());
-        PGresult* r = PQexec(c, "DROP TABLE \"KORVA_PCP\".\"MIX_CORTE_HISTORICO\";"
-                                " DROP SEQUENCE \"KORVA_PCP\".\"SQ_MIX_CORTE_HISTORICO\";"
-                                " DELETE FROM public.\"KORVA_CATALOGUE\" WHERE \"NAME\" = 'KORVA_PCP.SQ_MIX_CORTE_HISTORICO'");
+        PGresult* r =
+            PQexec(c,
+                   "DROP TABLE \"KORVA_PCP\".\"MIX_CORTE_HISTORICO\";"
+                   " DROP SEQUENCE \"KORVA_PCP\".\"SQ_MIX_CORTE_HISTORICO\";"
+                   " DELETE FROM public.\"KORVA_CATALOGUE\" WHERE \"NAME\" = 'KORVA_PCP.SQ_MIX_CORTE_HISTORICO'");
         ASSERT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(c);
         PQclear(r);
         PQfinish(c);
@@ -169,10 +173,13 @@ TEST_F(Console, UpgradeAddsTheIndexesAnOlderPlantLacksOnlyOnce) {
         sqlite3* db = korva::dataset::nativeHandle(connection);
         std::string value;
         char* error = nullptr;
-        sqlite3_exec(db, sqlite.c_str(), [](void* out, int, char** values, char**) {
-            *static_cast<std::string*>(out) = values[0] ? values[0] : "";
-            return 0;
-        }, &value, &error);
+        sqlite3_exec(
+            db, sqlite.c_str(),
+            [](void* out, int, char** values, char**) {
+                *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+                return 0;
+            },
+            &value, &error);
         EXPECT_EQ(error, nullptr) << error;
         sqlite3_free(error);
         return value;
@@ -188,7 +195,8 @@ TEST_F(Console, UpgradeAddsTheIndexesAnOlderPlantLacksOnlyOnce) {
     ConsoleOptions o;
     o.upgrade = true;
     ASSERT_EQ(run(o), 0) << err.str();
-    EXPECT_EQ(out.str(), "added index IX_PRODUTO_CLASSIFICACAO_DESCRICAO\nadded index IX_PRODUTO_CLASSIFICACAO_SEQUENCIAL\n");
+    EXPECT_EQ(out.str(),
+              "added index IX_PRODUTO_CLASSIFICACAO_DESCRICAO\nadded index IX_PRODUTO_CLASSIFICACAO_SEQUENCIAL\n");
     EXPECT_EQ(indexes(), "2");
     ASSERT_EQ(run(o), 0) << err.str();
     EXPECT_EQ(out.str(), "the plant is up to date\n");

@@ -27,8 +27,10 @@ public:
         ::setenv(name, value.c_str(), 1);
     }
     ~ScopedEnv() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
     }
 
 private:
@@ -73,9 +75,9 @@ std::size_t filesIn(const std::filesystem::path& dir) {
 class SettingsFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("korva-settings-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            std::filesystem::temp_directory_path() / ("korva-settings-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         file = dir / "deployment.ini";
@@ -155,21 +157,22 @@ TEST_P(ParseSettings, ReadsTheFileAsWritten) {
     EXPECT_EQ(s.rolePassword, GetParam().role);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ParseSettings,
-    ::testing::Values(
-        ParseCase{"All", "SERVER NAME=a.db\nPASSWORD=p\nROLE PASSWORD=R\n", DeploymentSettings::Secrets::Read, "a.db",
-                  "p", "R"},
-        ParseCase{"SecretsLeft", "SERVER NAME=a.db\nPASSWORD=p\nROLE PASSWORD=R\n", DeploymentSettings::Secrets::Leave,
-                  "a.db", "", ""},
-        ParseCase{"CaseBlanksAndCrLf", "  server name = a b.db \r\n role Password=R=2\r\n",
-                  DeploymentSettings::Secrets::Read, "a b.db", "", "R=2"},
-        ParseCase{"CommentsSectionsAndNoise", "#SERVER NAME=x\n;PASSWORD=y\n[korva]\nnoise\n=\nSERVER NAME=z",
-                  DeploymentSettings::Secrets::Read, "z", "", ""},
-        ParseCase{"LoneCarriageReturnEndsALine", "ROLE PASSWORD=R\rSERVER NAME=s\n", DeploymentSettings::Secrets::Read,
-                  "s", "", "R"},
-        ParseCase{"LastOneCounts", "ROLE PASSWORD=A\nROLE PASSWORD=B\n", DeploymentSettings::Secrets::Read, "", "", "B"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, ParseSettings,
+                         ::testing::Values(ParseCase{"All", "SERVER NAME=a.db\nPASSWORD=p\nROLE PASSWORD=R\n",
+                                                     DeploymentSettings::Secrets::Read, "a.db", "p", "R"},
+                                           ParseCase{"SecretsLeft", "SERVER NAME=a.db\nPASSWORD=p\nROLE PASSWORD=R\n",
+                                                     DeploymentSettings::Secrets::Leave, "a.db", "", ""},
+                                           ParseCase{"CaseBlanksAndCrLf",
+                                                     "  server name = a b.db \r\n role Password=R=2\r\n",
+                                                     DeploymentSettings::Secrets::Read, "a b.db", "", "R=2"},
+                                           ParseCase{"CommentsSectionsAndNoise",
+                                                     "#SERVER NAME=x\n;PASSWORD=y\n[korva]\nnoise\n=\nSERVER NAME=z",
+                                                     DeploymentSettings::Secrets::Read, "z", "", ""},
+                                           ParseCase{"LoneCarriageReturnEndsALine", "ROLE PASSWORD=R\rSERVER NAME=s\n",
+                                                     DeploymentSettings::Secrets::Read, "s", "", "R"},
+                                           ParseCase{"LastOneCounts", "ROLE PASSWORD=A\nROLE PASSWORD=B\n",
+                                                     DeploymentSettings::Secrets::Read, "", "", "B"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class SecretsWhereUsed : public PlantTest {};
 
@@ -195,7 +198,8 @@ TEST_F(SecretsWhereUsed, TheRolePasswordIsReadWhenTheLibraryConnectsByItself) {
     library = std::make_unique<LibraryDatabase>();  // as the data module makes it at start-up
     // The deployment is mended after start-up: the library connects with
     // what the file says when it connects.
-    std::ofstream(path, std::ios::trunc) << "SERVER NAME=" << file.string() << "\nROLE PASSWORD=" << kRolePassword << "\n";
+    std::ofstream(path, std::ios::trunc) << "SERVER NAME=" << file.string() << "\nROLE PASSWORD=" << kRolePassword
+                                         << "\n";
     EXPECT_EQ(korva::session::RetornaEmpresa().toInt(), 1);
     EXPECT_TRUE(library->Database1().connected());
     EXPECT_FALSE(library->Database1().attached());

@@ -13,7 +13,8 @@ using korva::dataset::Query;
 class Helpers : public PlantTest {};
 
 TEST_F(Helpers, CompanyNameIsUpperCaseAndAllCompaniesNeedNoDatabase) {
-    EXPECT_EQ(RetornaNomeEmpresa(1), hostQuery("select upper(razao_social) from korva_fis.empresa where codigo_empresa = 1"));
+    EXPECT_EQ(RetornaNomeEmpresa(1),
+              hostQuery("select upper(razao_social) from korva_fis.empresa where codigo_empresa = 1"));
     EXPECT_EQ(RetornaNomeEmpresa(999), "");
     library->Database1().detach();  // no connection at all: a query would fail
     library->Database1().setParams({});

@@ -31,10 +31,11 @@ void ShellTest::writeSession(const Rows& rows) {
         const char* names[] = {"name", "c_value", "n_value"};
         const char* values[] = {name.c_str(), value.c_str(), n.c_str()};
         char err[512] = "";
-        ASSERT_EQ(korva_db_exec(handle,
-                                "insert into korva.korva_session (name, c_value, n_value) values (:name, :c_value, :n_value)",
-                                3, names, values, err, sizeof err),
-                  0)
+        ASSERT_EQ(
+            korva_db_exec(handle,
+                          "insert into korva.korva_session (name, c_value, n_value) values (:name, :c_value, :n_value)",
+                          3, names, values, err, sizeof err),
+            0)
             << err;
     }
 }

@@ -19,8 +19,8 @@ namespace {
 constexpr double kSecond = 1.0 / 86400.0;
 
 struct Difference {
-    int serverSeconds;       // server minus the first local reading
-    int secondsBetween;      // between the two local readings
+    int serverSeconds;   // server minus the first local reading
+    int secondsBetween;  // between the two local readings
     bool differ;
 };
 
@@ -57,8 +57,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched->objectName() == "F_MixCorte")
-            ++shown;
+        if (event->type() == QEvent::Show && watched->objectName() == "F_MixCorte") ++shown;
         return false;
     }
 };
@@ -91,7 +90,7 @@ TEST_P(ClockCheck, TheModalScreenOpensOnlyWithinAnEighthOfADay) {
         return w::MsgButton::OK;
     });
     const std::string result = drive(GetParam().opens ? "wait F_MixCorte\nclick F_MixCorte.B_Sair\n" : "",
-                                      [] { korva::shell::Ex_F_MixCorte(true); });
+                                     [] { korva::shell::Ex_F_MixCorte(true); });
     w::setMessageResponder(nullptr);
     EXPECT_EQ(result, "ok");
     EXPECT_TRUE(F_MixCorte.isNull());

@@ -42,8 +42,8 @@ protected:
     }
     // Shows the error and copies what the dialog shows.
     std::string showAndCopy(const std::string& message) {
-        const std::string result = drive("wait F_Erro\nclick F_Erro.Copiarinformaestcnicas1\nclick F_Erro.SpeedButton1\n",
-                                         [&] { raise(message); });
+        const std::string result = drive(
+            "wait F_Erro\nclick F_Erro.Copiarinformaestcnicas1\nclick F_Erro.SpeedButton1\n", [&] { raise(message); });
         EXPECT_EQ(result, "ok");
         return w::clipboardText().toStdString();
     }
@@ -52,9 +52,7 @@ protected:
             plantSql("INSERT INTO KORVA_FIS__INCONSISTENCIA_PENDENTE VALUES (1, '2026-12-14', " + std::to_string(i) +
                      ", 'NF', 'DOC" + std::to_string(i) + "', 'Conta contábil não informada')");
     }
-    std::string inconsistencias() {
-        return hostQuery("select count(*) from korva_fis.inconsistencia_contabilizacao");
-    }
+    std::string inconsistencias() { return hostQuery("select count(*) from korva_fis.inconsistencia_contabilizacao"); }
 };
 
 // Counts the showings of the error dialog.
@@ -66,8 +64,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched->objectName() == "F_Erro")
-            ++shown;
+        if (event->type() == QEvent::Show && watched->objectName() == "F_Erro") ++shown;
         return false;
     }
 };
@@ -117,8 +114,9 @@ TEST_F(ErrorDialog, ShowsTheDatabasesWordsAndCopiesBothTextsEachLineEndedByCrLf)
 }
 
 TEST_F(ErrorDialog, ATranslationOfSeveralLinesBecomesLinesOfTheMemo) {
-    plantSql("INSERT OR REPLACE INTO KORVA__ERRO_MENSAGEM (CODIGO_ERRO, OBJETO, MENSAGEM) "
-             "VALUES (9999, NULL, 'Primeira linha' || char(13) || char(10) || 'Segunda linha')");
+    plantSql(
+        "INSERT OR REPLACE INTO KORVA__ERRO_MENSAGEM (CODIGO_ERRO, OBJETO, MENSAGEM) "
+        "VALUES (9999, NULL, 'Primeira linha' || char(13) || char(10) || 'Segunda linha')");
     const std::string result = drive(
         "wait F_Erro\nexpect F_Erro.Memo1 text \"Primeira linha\\nSegunda linha\"\nclick F_Erro.Copiarinformaestcnicas1\n"
         "click F_Erro.SpeedButton1\n",
@@ -170,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ErrorDialog, TheSameErrorTwiceIsTranslatedAfreshEachTime) {
-    plantSql("INSERT OR REPLACE INTO KORVA__ERRO_MENSAGEM (CODIGO_ERRO, OBJETO, MENSAGEM) VALUES (9998, NULL, 'Antes')");
+    plantSql(
+        "INSERT OR REPLACE INTO KORVA__ERRO_MENSAGEM (CODIGO_ERRO, OBJETO, MENSAGEM) VALUES (9998, NULL, 'Antes')");
     EXPECT_EQ(showAndCopy("ORA-09998: x"), copied("Antes", "ORA-09998: x"));
     plantSql("UPDATE KORVA__ERRO_MENSAGEM SET MENSAGEM = 'Depois' WHERE CODIGO_ERRO = 9998");
     EXPECT_EQ(showAndCopy("ORA-09998: x"), copied("Depois", "ORA-09998: x"));
@@ -232,7 +231,8 @@ TEST_F(ErrorDialog, TheTagInLowerCaseTakesTheNormalPath) {
     addPending(1);
     bool viewed = false;
     setInconsistencyView([&](korva::dataset::Query&) { viewed = true; });
-    EXPECT_EQ(showAndCopy("ORA-20001: ctb_online indisponível"), copied("ctb_online indisponível", "ORA-20001: ctb_online indisponível"));
+    EXPECT_EQ(showAndCopy("ORA-20001: ctb_online indisponível"),
+              copied("ctb_online indisponível", "ORA-20001: ctb_online indisponível"));
     EXPECT_FALSE(viewed);
     EXPECT_EQ(hostQuery("select count(*) from korva_fis.inconsistencia_pendente"), "1");
 }
@@ -240,9 +240,9 @@ TEST_F(ErrorDialog, TheTagInLowerCaseTakesTheNormalPath) {
 TEST_F(ErrorDialog, AFailingInconsistencyViewStillClearsAndTheErrorIsShownAsRaised) {
     addPending(1);
     setInconsistencyView([](korva::dataset::Query&) { throw std::runtime_error("relatório indisponível"); });
-    const std::string result = drive(
-        "wait F_Erro\nexpect F_Erro.Memo1 text \"ORA-20050: CTB_ONLINE falhou\"\nclick F_Erro.SpeedButton1\n",
-        [] { raise("ORA-20050: CTB_ONLINE falhou"); });
+    const std::string result =
+        drive("wait F_Erro\nexpect F_Erro.Memo1 text \"ORA-20050: CTB_ONLINE falhou\"\nclick F_Erro.SpeedButton1\n",
+              [] { raise("ORA-20050: CTB_ONLINE falhou"); });
     EXPECT_EQ(result, "ok");
     EXPECT_EQ(inconsistencias(), "0");
 }
@@ -261,12 +261,12 @@ TEST_P(BrokenDatabase, TheDialogShowsTheTechnicalMessageOnceAndReturns) {
     EXPECT_EQ(counter.shown, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, BrokenDatabase,
-                         ::testing::Values(BrokenObject{"KORVA__ERRO_MENSAGEM", "ORA-00001: unique constraint violated"},
-                                           BrokenObject{"KORVA_FIS__INCONSISTENCIA_PENDENTE", "ORA-20050: CTB_ONLINE"},
-                                           BrokenObject{"KORVA_FIS__INCONSISTENCIA_CONTABILIZACAO",
-                                                        "ORA-20050: CTB_ONLINE"}),
-                         [](const auto& info) { return std::string(info.param.table); });
+INSTANTIATE_TEST_SUITE_P(
+    Calls, BrokenDatabase,
+    ::testing::Values(BrokenObject{"KORVA__ERRO_MENSAGEM", "ORA-00001: unique constraint violated"},
+                      BrokenObject{"KORVA_FIS__INCONSISTENCIA_PENDENTE", "ORA-20050: CTB_ONLINE"},
+                      BrokenObject{"KORVA_FIS__INCONSISTENCIA_CONTABILIZACAO", "ORA-20050: CTB_ONLINE"}),
+    [](const auto& info) { return std::string(info.param.table); });
 
 TEST_F(ShellTest, BeforeDBSyncErrorsDoNotReachTheErrorDialog) {
     ShowCounter counter;

@@ -21,14 +21,18 @@ namespace w = korva::widgets;
 
 namespace {
 
-const QStringList kSharedNames = {"F_PesquisaGlobal",        "F_PesquisaGlobal2", "F_PesquisaGlobal5",
-                                  "F_PesquisaGlobal5Report", "F_Erro",            "DataModule_Library"};
+const QStringList kSharedNames = {
+    "F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5", "F_PesquisaGlobal5Report",
+    "F_Erro",           "DataModule_Library"};
 
 // Each shared object's reference, read when asked.
 std::vector<std::function<QObject*()>> sharedReferences() {
-    return {[] { return F_PesquisaGlobal; },        [] { return F_PesquisaGlobal2; },
-            [] { return F_PesquisaGlobal5; },       [] { return F_PesquisaGlobal5Report; },
-            [] { return static_cast<QObject*>(F_Erro); }, [] { return static_cast<QObject*>(DataModule_Library); }};
+    return {[] { return F_PesquisaGlobal; },
+            [] { return F_PesquisaGlobal2; },
+            [] { return F_PesquisaGlobal5; },
+            [] { return F_PesquisaGlobal5Report; },
+            [] { return static_cast<QObject*>(F_Erro); },
+            [] { return static_cast<QObject*>(DataModule_Library); }};
 }
 
 void releasePending() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -41,8 +45,7 @@ TEST_F(ShellTest, StartUpCreatesTheSharedObjectsInOrderHiddenOwnedByTheApplicati
     QWidget* application = w::Application::instance().mainWindow();
     QStringList created;
     for (QObject* child : application->children())
-        if (kSharedNames.contains(child->objectName()))
-            created << child->objectName();
+        if (kSharedNames.contains(child->objectName())) created << child->objectName();
     EXPECT_EQ(created, kSharedNames);
     for (const auto& reference : sharedReferences()) {
         QObject* object = reference();
@@ -68,8 +71,7 @@ TEST_F(ShellTest, LibExitFreesTheSharedObjectsInCreationOrderClearingEachReferen
         });
     korva::shell::LibExit();
     std::vector<std::pair<QString, bool>> expected;
-    for (const QString& name : kSharedNames)
-        expected.emplace_back(name, true);
+    for (const QString& name : kSharedNames) expected.emplace_back(name, true);
     EXPECT_EQ(freed, expected);
     EXPECT_FALSE(started());
     // The host's connection was only lent: it still works.
@@ -88,7 +90,8 @@ TEST_F(ShellTest, DBSyncAdoptsTheSessionParametersAndConsumesTheirRows) {
     startSession("2");
     auto& db = DataModule_Library->Database1();
     EXPECT_TRUE(db.attached());
-    EXPECT_EQ(db.params(), (std::vector<std::string>{"SERVER NAME=" + file.string(), "LANGUAGE=2", "DEFAULT COMPANY=1"}));
+    EXPECT_EQ(db.params(),
+              (std::vector<std::string>{"SERVER NAME=" + file.string(), "LANGUAGE=2", "DEFAULT COMPANY=1"}));
     EXPECT_EQ(hostQuery("select count(*) from korva.korva_session where name like '*BDE*%'"), "0");
     EXPECT_EQ(hostQuery("select count(*) from korva.korva_session"), "2");
     // Every query of the library now runs on the host's connection, session
@@ -130,8 +133,7 @@ class SessionLanguage : public ShellTest, public ::testing::WithParamInterface<L
 TEST_P(SessionLanguage, TheScreensSpeakTheLanguageOfTheSessionParameter) {
     const LanguageCase& c = GetParam();
     Rows rows = {{"*BDE*SERVER NAME", file.string()}};
-    if (c.value)
-        rows.emplace_back(std::string("*BDE*") + c.name, c.value);
+    if (c.value) rows.emplace_back(std::string("*BDE*") + c.name, c.value);
     writeSession(rows);
     korva::shell::DBSync(handle);
     EXPECT_EQ(DataModule_Library->siLangDispatcher_Main().active(), c.expected);
@@ -141,28 +143,25 @@ TEST_P(SessionLanguage, TheScreensSpeakTheLanguageOfTheSessionParameter) {
     EXPECT_EQ(F_MixCorte->caption(), "Produto Mix");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, SessionLanguage,
-    ::testing::Values(LanguageCase{"LANGUAGE", "2", w::Language::Spanish, "&Salir"},
-                      LanguageCase{"LANGUAGE", "3", w::Language::English, "E&xit"},
-                      LanguageCase{"LANGUAGE", "1", w::Language::Portuguese, "&Sair"},
-                      LanguageCase{"language", "2", w::Language::Spanish, "&Salir"},
-                      LanguageCase{"LANGUAGE", "abc", w::Language::Portuguese, "&Sair"},
-                      LanguageCase{"LANGUAGE", "2.0", w::Language::Portuguese, "&Sair"},
-                      LanguageCase{"LANGUAGE", "", w::Language::Portuguese, "&Sair"},
-                      LanguageCase{"LANGUAGE", "7", w::Language::Portuguese, "&Sair"},
-                      LanguageCase{"LANGUAGE", nullptr, w::Language::Portuguese, "&Sair"}),
-    [](const auto& info) {
-        const LanguageCase& c = info.param;
-        std::string name = std::string(c.name) + "_";
-        if (!c.value)
-            return name + "absent";
-        if (!*c.value)
-            return name + "empty";
-        for (const char* v = c.value; *v; ++v)
-            name += std::isalnum(static_cast<unsigned char>(*v)) ? *v : '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Values, SessionLanguage,
+                         ::testing::Values(LanguageCase{"LANGUAGE", "2", w::Language::Spanish, "&Salir"},
+                                           LanguageCase{"LANGUAGE", "3", w::Language::English, "E&xit"},
+                                           LanguageCase{"LANGUAGE", "1", w::Language::Portuguese, "&Sair"},
+                                           LanguageCase{"language", "2", w::Language::Spanish, "&Salir"},
+                                           LanguageCase{"LANGUAGE", "abc", w::Language::Portuguese, "&Sair"},
+                                           LanguageCase{"LANGUAGE", "2.0", w::Language::Portuguese, "&Sair"},
+                                           LanguageCase{"LANGUAGE", "", w::Language::Portuguese, "&Sair"},
+                                           LanguageCase{"LANGUAGE", "7", w::Language::Portuguese, "&Sair"},
+                                           LanguageCase{"LANGUAGE", nullptr, w::Language::Portuguese, "&Sair"}),
+                         [](const auto& info) {
+                             const LanguageCase& c = info.param;
+                             std::string name = std::string(c.name) + "_";
+                             if (!c.value) return name + "absent";
+                             if (!*c.value) return name + "empty";
+                             for (const char* v = c.value; *v; ++v)
+                                 name += std::isalnum(static_cast<unsigned char>(*v)) ? *v : '_';
+                             return name;
+                         });
 
 TEST_F(ShellTest, TwoNonModalOpeningsGiveTwoScreensAndTheReferenceDesignatesTheSecond) {
     startSession();
@@ -206,8 +205,8 @@ expect-closed F_MixCorte
 TEST_F(ShellTest, AScriptThatEndsWithTheListStillOpenFailsUnlessItSaysSo) {
     startSession();
     // Escape does nothing on the list: the script ends with it open.
-    const std::string open = drive("wait F_MixCorte\nkey F_MixCorte.cxGridPrincipla escape\n",
-                                   [] { korva::shell::Ex_F_MixCorte(true); });
+    const std::string open =
+        drive("wait F_MixCorte\nkey F_MixCorte.cxGridPrincipla escape\n", [] { korva::shell::Ex_F_MixCorte(true); });
     EXPECT_NE(open.find("line 2: (end of script): windows still open: F_MixCorte"), std::string::npos) << open;
     EXPECT_TRUE(F_MixCorte.isNull());  // closed for the host all the same
     EXPECT_EQ(drive("wait F_MixCorte\nleave-open\n", [] { korva::shell::Ex_F_MixCorte(true); }), "ok");

@@ -34,7 +34,9 @@ struct File {
 sqlite3_file* realOf(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
 
 int xClose(sqlite3_file* f) { return realOf(f)->pMethods->xClose(realOf(f)); }
-int xRead(sqlite3_file* f, void* p, int n, sqlite3_int64 off) { return realOf(f)->pMethods->xRead(realOf(f), p, n, off); }
+int xRead(sqlite3_file* f, void* p, int n, sqlite3_int64 off) {
+    return realOf(f)->pMethods->xRead(realOf(f), p, n, off);
+}
 int xWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 off) {
     if (shouldFail(Fault::Write)) return SQLITE_IOERR_WRITE;
     return realOf(f)->pMethods->xWrite(realOf(f), p, n, off);
@@ -67,13 +69,30 @@ int xShmLock(sqlite3_file* f, int offset, int n, int flags) {
 }
 void xShmBarrier(sqlite3_file* f) { realOf(f)->pMethods->xShmBarrier(realOf(f)); }
 int xShmUnmap(sqlite3_file* f, int deleteFlag) { return realOf(f)->pMethods->xShmUnmap(realOf(f), deleteFlag); }
-int xFetch(sqlite3_file* f, sqlite3_int64 off, int n, void** p) { return realOf(f)->pMethods->xFetch(realOf(f), off, n, p); }
+int xFetch(sqlite3_file* f, sqlite3_int64 off, int n, void** p) {
+    return realOf(f)->pMethods->xFetch(realOf(f), off, n, p);
+}
 int xUnfetch(sqlite3_file* f, sqlite3_int64 off, void* p) { return realOf(f)->pMethods->xUnfetch(realOf(f), off, p); }
 
-const sqlite3_io_methods methods = {3,           xClose,      xRead,     xWrite,       xTruncate,
-                                    xSync,       xFileSize,   xLock,     xUnlock,      xCheckReservedLock,
-                                    xFileControl, xSectorSize, xDeviceCharacteristics, xShmMap, xShmLock,
-                                    xShmBarrier, xShmUnmap,   xFetch,    xUnfetch};
+const sqlite3_io_methods methods = {3,
+                                    xClose,
+                                    xRead,
+                                    xWrite,
+                                    xTruncate,
+                                    xSync,
+                                    xFileSize,
+                                    xLock,
+                                    xUnlock,
+                                    xCheckReservedLock,
+                                    xFileControl,
+                                    xSectorSize,
+                                    xDeviceCharacteristics,
+                                    xShmMap,
+                                    xShmLock,
+                                    xShmBarrier,
+                                    xShmUnmap,
+                                    xFetch,
+                                    xUnfetch};
 
 int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
     auto* f = reinterpret_cast<File*>(file);
@@ -123,7 +142,8 @@ FaultyFiles::FaultyFiles() {
     faultyVfs.xGetLastError = xGetLastError;
     faultyVfs.xCurrentTimeInt64 = xCurrentTimeInt64;
     state = State{};
-    if (sqlite3_vfs_register(&faultyVfs, 1) != SQLITE_OK) throw std::runtime_error("cannot register the faulty file layer");
+    if (sqlite3_vfs_register(&faultyVfs, 1) != SQLITE_OK)
+        throw std::runtime_error("cannot register the faulty file layer");
 }
 
 FaultyFiles::~FaultyFiles() {

@@ -21,8 +21,8 @@ public:
     // A failed write fails every later write too until disarm().
     void arm(Fault kind, int nth);
     void disarm();
-    bool fired() const;     // whether the armed fault happened
-    int counted() const;    // operations of the armed kind seen since arm()
+    bool fired() const;   // whether the armed fault happened
+    int counted() const;  // operations of the armed kind seen since arm()
 };
 
 }  // namespace korva::testing

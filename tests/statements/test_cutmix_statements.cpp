@@ -18,7 +18,8 @@ std::vector<std::string> column(Query& q, const std::string& field) {
     return out;
 }
 
-std::unique_ptr<Query> open(const std::vector<std::string>& sql, std::initializer_list<std::pair<const char*, Variant>> params = {}) {
+std::unique_ptr<Query> open(const std::vector<std::string>& sql,
+                            std::initializer_list<std::pair<const char*, Variant>> params = {}) {
     auto q = std::make_unique<Query>("data_base");
     q->setSql(sql);
     for (auto& [name, value] : params) q->paramByName(name).value = value;
@@ -31,11 +32,12 @@ std::unique_ptr<Query> open(const std::vector<std::string>& sql, std::initialize
 class CutMixStatements : public PlantTest {};
 
 TEST_F(CutMixStatements, S1ListsMixesWithModeCaptionsAndNullsReadAsZero) {
-    hostExec("insert into korva_pcp.mix_corte (id_mix_corte, descricao, forma_pesagem) values (90, 'MODO DESCONHECIDO', 'X')");
+    hostExec(
+        "insert into korva_pcp.mix_corte (id_mix_corte, descricao, forma_pesagem) values (90, 'MODO DESCONHECIDO', 'X')");
     auto q = open(S1_ListaMixCorte());
-    EXPECT_EQ(q->fieldNames(), (std::vector<std::string>{"ID_MIX_CORTE", "DESCRICAO", "FORMA_PESAGEM",
-                                                          "DESCRICAO_FORMA_PESAGEM", "INCLUIR_ETIQUETAS_IRMAS",
-                                                          "LEITURA_ENTRADA"}));
+    EXPECT_EQ(q->fieldNames(),
+              (std::vector<std::string>{"ID_MIX_CORTE", "DESCRICAO", "FORMA_PESAGEM", "DESCRICAO_FORMA_PESAGEM",
+                                        "INCLUIR_ETIQUETAS_IRMAS", "LEITURA_ENTRADA"}));
     auto ids = column(*q, "ID_MIX_CORTE");
     EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end(), [](auto& a, auto& b) { return std::stoi(a) < std::stoi(b); }));
     ASSERT_TRUE(q->locate({"ID_MIX_CORTE"}, {Variant(8)}));  // the migrated mix with nulls
@@ -77,9 +79,13 @@ TEST_F(CutMixStatements, S2S3S4WriteTheMasterRowThroughTheCache) {
     q->applyUpdates();
     library->Database1().commit();
     q->commitUpdates();
-    EXPECT_EQ(hostQuery("select descricao || '/' || incluir_etiquetas_irmas || '/' || leitura_entrada from korva_pcp.mix_corte where id_mix_corte = 8"),
-              "LOMBO SUÍNO/0/0");
-    EXPECT_EQ(hostQuery("select forma_pesagem from korva_pcp.mix_corte where id_mix_corte = " + korva::formatNumber(id)), "B");
+    EXPECT_EQ(
+        hostQuery(
+            "select descricao || '/' || incluir_etiquetas_irmas || '/' || leitura_entrada from korva_pcp.mix_corte where id_mix_corte = 8"),
+        "LOMBO SUÍNO/0/0");
+    EXPECT_EQ(
+        hostQuery("select forma_pesagem from korva_pcp.mix_corte where id_mix_corte = " + korva::formatNumber(id)),
+        "B");
 
     ASSERT_TRUE(q->locate({"ID_MIX_CORTE"}, {Variant(1)}));
     q->remove();
@@ -96,10 +102,11 @@ TEST_F(CutMixStatements, S5AndS9ListOneMixByProductCodeWithThePalletModelOuterJo
     EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
 
     auto derivados = open(S9_Derivados(), {{"id_mix_corte", Variant(1.0)}});
-    EXPECT_EQ(derivados->fieldNames(),
-              (std::vector<std::string>{"ID_MIX_CORTE_DERIVADO", "ID_MIX_CORTE", "SEQUENCIAL_PRODUTO", "REUTILIZA_ETIQUETA",
-                                        "CODIGO_PRODUTO", "DESCRICAO_PRODUTO", "PERCENTUAL_PESO_ENTRADA", "PALETIZAR",
-                                        "ID_MODELO_PALLET", "DESCRICAO_MODELO_PALLET"}));
+    EXPECT_EQ(
+        derivados->fieldNames(),
+        (std::vector<std::string>{"ID_MIX_CORTE_DERIVADO", "ID_MIX_CORTE", "SEQUENCIAL_PRODUTO", "REUTILIZA_ETIQUETA",
+                                  "CODIGO_PRODUTO", "DESCRICAO_PRODUTO", "PERCENTUAL_PESO_ENTRADA", "PALETIZAR",
+                                  "ID_MODELO_PALLET", "DESCRICAO_MODELO_PALLET"}));
     double total = 0;
     int withModel = 0, withoutModel = 0;
     for (derivados->first(); !derivados->eof(); derivados->next()) {
@@ -112,8 +119,10 @@ TEST_F(CutMixStatements, S5AndS9ListOneMixByProductCodeWithThePalletModelOuterJo
     EXPECT_GT(withModel + withoutModel, 0);
 
     // A row whose product is gone is not listed; nulls of migrated rows read as 0.
-    hostExec("update korva_pcp.mix_corte_derivado set reutiliza_etiqueta = null, paletizar = null where id_mix_corte = 1");
-    hostExec("delete from korva_ven.produto where sequencial_produto = (select min(sequencial_produto) from korva_pcp.mix_corte_origem where id_mix_corte = 1)");
+    hostExec(
+        "update korva_pcp.mix_corte_derivado set reutiliza_etiqueta = null, paletizar = null where id_mix_corte = 1");
+    hostExec(
+        "delete from korva_ven.produto where sequencial_produto = (select min(sequencial_produto) from korva_pcp.mix_corte_origem where id_mix_corte = 1)");
     auto again = open(S5_Origem(), {{"id_mix_corte", Variant(1.0)}});
     EXPECT_EQ(column(*again, "CODIGO_PRODUTO").size(), codes.size() - 1);
     auto d2 = open(S9_Derivados(), {{"id_mix_corte", Variant(1.0)}});
@@ -135,8 +144,9 @@ TEST_F(CutMixStatements, DetailRowsAreWrittenOneChangeAtATime) {
     auto o = open(S5_Origem(), {{"id_mix_corte", Variant(3.0)}});
     o->cachedUpdates = true;
     o->updateObject = &updOrigem;
-    const std::string produto = hostQuery("select min(sequencial_produto) from korva_ven.produto where tipo_classificacao = 'CCO' "
-                                          "and sequencial_produto not in (select sequencial_produto from korva_pcp.mix_corte_origem where id_mix_corte = 3)");
+    const std::string produto = hostQuery(
+        "select min(sequencial_produto) from korva_ven.produto where tipo_classificacao = 'CCO' "
+        "and sequencial_produto not in (select sequencial_produto from korva_pcp.mix_corte_origem where id_mix_corte = 3)");
     o->append();
     o->fieldByName("ID_MIX_CORTE_ORIGEM").setValue(korva::session::ProximoSequencial(kSqMixCorteOrigem));
     o->fieldByName("ID_MIX_CORTE").setValue(3);
@@ -144,7 +154,10 @@ TEST_F(CutMixStatements, DetailRowsAreWrittenOneChangeAtATime) {
     o->post();
     o->applyUpdates();
     o->commitUpdates();
-    EXPECT_EQ(hostQuery("select count(*) from korva_pcp.mix_corte_origem where id_mix_corte = 3 and sequencial_produto = " + produto), "1");
+    EXPECT_EQ(
+        hostQuery("select count(*) from korva_pcp.mix_corte_origem where id_mix_corte = 3 and sequencial_produto = " +
+                  produto),
+        "1");
 
     auto d = open(S9_Derivados(), {{"id_mix_corte", Variant(1.0)}});
     d->cachedUpdates = true;
@@ -156,7 +169,11 @@ TEST_F(CutMixStatements, DetailRowsAreWrittenOneChangeAtATime) {
     d->post();
     d->applyUpdates();
     d->commitUpdates();
-    EXPECT_EQ(hostQuery("select nvl(id_modelo_pallet, -1) || '/' || paletizar from korva_pcp.mix_corte_derivado where id_mix_corte_derivado = " + id), "-1/0");
+    EXPECT_EQ(
+        hostQuery(
+            "select nvl(id_modelo_pallet, -1) || '/' || paletizar from korva_pcp.mix_corte_derivado where id_mix_corte_derivado = " +
+            id),
+        "-1/0");
     d->remove();
     d->applyUpdates();
     d->commitUpdates();
@@ -168,7 +185,8 @@ TEST_F(CutMixStatements, S13BeginsWithTheBlankEntryEvenWithoutActiveModels) {
     EXPECT_TRUE(q->fieldByName("ID_MODELO_PALLET").isNull());
     EXPECT_TRUE(q->fieldByName("DESCRICAO").isNull());
     EXPECT_EQ(q->fieldByName("ORDEM").asInteger(), 0);
-    EXPECT_EQ(q->recordCount() - 1, std::stoul(hostQuery("select count(*) from korva_pcp.modelo_pallet where ativo = 1")));
+    EXPECT_EQ(q->recordCount() - 1,
+              std::stoul(hostQuery("select count(*) from korva_pcp.modelo_pallet where ativo = 1")));
     for (q->first(), q->next(); !q->eof(); q->next()) {
         std::string tipo = q->fieldByName("TIPO_PALLET").asString();
         EXPECT_TRUE(tipo == "Produto" || tipo == "Misto") << tipo;
@@ -199,9 +217,9 @@ TEST_F(CutMixStatements, ProductSearchesLeaveOutWhatTheMixAlreadyHas) {
         q.open();
         return q.recordCount();
     };
-    const std::string produto =
-        hostQuery("select min(sequencial_produto) from korva_ven.produto where tipo_classificacao = 'CCO' and sequencial_produto not in "
-                  "(select sequencial_produto from korva_pcp.mix_corte_origem where id_mix_corte in (2, 7))");
+    const std::string produto = hostQuery(
+        "select min(sequencial_produto) from korva_ven.produto where tipo_classificacao = 'CCO' and sequencial_produto not in "
+        "(select sequencial_produto from korva_pcp.mix_corte_origem where id_mix_corte in (2, 7))");
     auto offered = [&](const std::string& sql) {
         Query q("data_base");
         q.setSql(sql);
@@ -210,7 +228,9 @@ TEST_F(CutMixStatements, ProductSearchesLeaveOutWhatTheMixAlreadyHas) {
     };
     EXPECT_TRUE(offered(S15_PesquisaOrigem(7)));
     const auto before = count(S15_PesquisaOrigem(7));
-    hostExec("insert into korva_pcp.mix_corte_origem (id_mix_corte_origem, id_mix_corte, sequencial_produto) values (900, 7, " + produto + ")");
+    hostExec(
+        "insert into korva_pcp.mix_corte_origem (id_mix_corte_origem, id_mix_corte, sequencial_produto) values (900, 7, " +
+        produto + ")");
     EXPECT_FALSE(offered(S15_PesquisaOrigem(7)));
     EXPECT_EQ(count(S15_PesquisaOrigem(7)), before - 1);
     EXPECT_TRUE(offered(S16_PesquisaDerivado(7)));
@@ -281,10 +301,12 @@ TEST_F(CutMixStatements, EveryStatementTypesItsColumnsTheSameWithNullsInTheFirst
     for (const auto& c : cases) EXPECT_EQ(typesOf(c), c.expected) << c.name << " with the demo's rows";
 
     // The lowest keys now hold every null the columns allow.
-    hostExec("update korva_pcp.mix_corte set forma_pesagem = null, incluir_etiquetas_irmas = null, leitura_entrada = null "
-             "where id_mix_corte = (select min(id_mix_corte) from korva_pcp.mix_corte)");
-    hostExec("update korva_pcp.mix_corte_derivado set reutiliza_etiqueta = null, percentual_peso_entrada = null, "
-             "paletizar = null, id_modelo_pallet = null where id_mix_corte = 1");
+    hostExec(
+        "update korva_pcp.mix_corte set forma_pesagem = null, incluir_etiquetas_irmas = null, leitura_entrada = null "
+        "where id_mix_corte = (select min(id_mix_corte) from korva_pcp.mix_corte)");
+    hostExec(
+        "update korva_pcp.mix_corte_derivado set reutiliza_etiqueta = null, percentual_peso_entrada = null, "
+        "paletizar = null, id_modelo_pallet = null where id_mix_corte = 1");
     for (const auto& c : cases) EXPECT_EQ(typesOf(c), c.expected) << c.name << " with nulls first";
 }
 
@@ -310,6 +332,8 @@ TEST_F(CutMixStatements, AnEntryReadingCanBeChosenWhenTheFirstMixHoldsNone) {
     q->applyUpdates();
     library->Database1().commit();
     q->commitUpdates();
-    EXPECT_EQ(hostQuery("select leitura_entrada || '/' || incluir_etiquetas_irmas from korva_pcp.mix_corte where id_mix_corte = 2"),
-              "G/1");
+    EXPECT_EQ(
+        hostQuery(
+            "select leitura_entrada || '/' || incluir_etiquetas_irmas from korva_pcp.mix_corte where id_mix_corte = 2"),
+        "G/1");
 }

@@ -59,10 +59,12 @@ Snapshot snapshot(const fs::path& file) {
     Snapshot s;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         s.integrity = text(db, "PRAGMA integrity_check");
-        s.mixes = text(db, "SELECT group_concat(ID_MIX_CORTE || ':' || DESCRICAO, ',') FROM "
-                           "(SELECT * FROM KORVA_PCP__MIX_CORTE ORDER BY ID_MIX_CORTE)");
-        s.details = text(db, "SELECT (SELECT count(*) FROM KORVA_PCP__MIX_CORTE_ORIGEM) || '/' || "
-                             "(SELECT count(*) FROM KORVA_PCP__MIX_CORTE_DERIVADO)");
+        s.mixes = text(db,
+                       "SELECT group_concat(ID_MIX_CORTE || ':' || DESCRICAO, ',') FROM "
+                       "(SELECT * FROM KORVA_PCP__MIX_CORTE ORDER BY ID_MIX_CORTE)");
+        s.details = text(db,
+                         "SELECT (SELECT count(*) FROM KORVA_PCP__MIX_CORTE_ORIGEM) || '/' || "
+                         "(SELECT count(*) FROM KORVA_PCP__MIX_CORTE_DERIVADO)");
     }
     sqlite3_close_v2(db);
     return s;
@@ -324,7 +326,8 @@ TEST_F(FaultInjection, AProcessKilledWhileSavingLeavesACleanFile) {
         sqlite3_close_v2(db);
         return d.rfind("SAVE ", 0) == 0 ? std::stoi(d.substr(5)) : 0;
     };
-    for (int waited = 0; saved() < 20 && waited < 200; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int waited = 0; saved() < 20 && waited < 200; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::this_thread::sleep_for(std::chrono::milliseconds(37));
     kill(child, SIGKILL);
     int status = 0;

@@ -8,12 +8,16 @@ using korva::dataset::Query;
 class ServerBlocks : public PlantTest {};
 
 TEST_F(ServerBlocks, AccountingBlocksRecordAndClearInconsistencies) {
-    hostExec("insert into korva_fis.inconsistencia_pendente (codigo_empresa, data, chave, especie, documento, descricao_erro) "
-             "values (1, TO_DATE('28/02/2026', 'DD/MM/YYYY'), 1001, 'NF', '123', 'Conta contábil não informada')");
+    hostExec(
+        "insert into korva_fis.inconsistencia_pendente (codigo_empresa, data, chave, especie, documento, descricao_erro) "
+        "values (1, TO_DATE('28/02/2026', 'DD/MM/YYYY'), 1001, 'NF', '123', 'Conta contábil não informada')");
     Query q("Data_Base");
     q.setSql(std::string("BEGIN") + "  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;" + "END;");
     q.execSQL();
-    EXPECT_EQ(hostQuery("select count(*) from korva_fis.inconsistencia_contabilizacao where data = TO_DATE('28-02-2026', 'DD-MM-YYYY')"), "1");
+    EXPECT_EQ(
+        hostQuery(
+            "select count(*) from korva_fis.inconsistencia_contabilizacao where data = TO_DATE('28-02-2026', 'DD-MM-YYYY')"),
+        "1");
     q.setSql(std::string("BEGIN") + "  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;" +
              "  DELETE KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO;" + "END;");
     q.execSQL();

@@ -23,10 +23,8 @@ inline std::string caseName(std::string_view text) {
             gap = true;
             continue;
         }
-        if (out.size() >= maxLength)
-            break;
-        if (gap && !out.empty())
-            out += '_';
+        if (out.size() >= maxLength) break;
+        if (gap && !out.empty()) out += '_';
         out += static_cast<char>(c);
         gap = false;
     }

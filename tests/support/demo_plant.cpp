@@ -25,9 +25,9 @@ const std::filesystem::path& templateDatabase() {
 }  // namespace
 
 std::filesystem::path freshDemoPlant(const std::string& prefix) {
-    auto dir = std::filesystem::temp_directory_path() /
-               (prefix + "-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    auto dir =
+        std::filesystem::temp_directory_path() / (prefix + "-" + std::to_string(getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     auto file = dir / "plant.db";

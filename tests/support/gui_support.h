@@ -20,17 +20,14 @@ namespace korva::testsupport {
 
 // Lets posted events and timers run.
 inline void pump(int rounds = 3) {
-    for (int i = 0; i < rounds; ++i)
-        QApplication::processEvents();
+    for (int i = 0; i < rounds; ++i) QApplication::processEvents();
 }
 
 // A key as the keyboard sends it to W (the library's key router sees it first).
 inline void press(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
     QString t = text;
-    if (t.isEmpty() && key == Qt::Key_Return)
-        t = QStringLiteral("\r");
-    if (t.isEmpty() && key == Qt::Key_Escape)
-        t = QString(QChar(27));
+    if (t.isEmpty() && key == Qt::Key_Return) t = QStringLiteral("\r");
+    if (t.isEmpty() && key == Qt::Key_Escape) t = QString(QChar(27));
     QKeyEvent down(QEvent::KeyPress, key, mods, t);
     QApplication::sendEvent(w, &down);
 }
@@ -58,8 +55,7 @@ public:
         korva::widgets::setMessageResponder(
             [this](const korva::widgets::MessageRequest& r) -> std::optional<korva::widgets::MsgButton> {
                 seen.push_back(r);
-                if (next_ < queue_.size())
-                    return queue_[next_++];
+                if (next_ < queue_.size()) return queue_[next_++];
                 return fallback_ ? fallback_(r) : korva::widgets::MsgButton::OK;
             });
     }
@@ -69,8 +65,7 @@ public:
 
     std::vector<std::string> texts() const {
         std::vector<std::string> out;
-        for (const auto& r : seen)
-            out.push_back(r.text.toStdString());
+        for (const auto& r : seen) out.push_back(r.text.toStdString());
         return out;
     }
 
@@ -103,7 +98,8 @@ namespace korva::testsupport {
 class IsolatedGridLayouts {
 public:
     IsolatedGridLayouts()
-        : path_(QDir::temp().filePath(QStringLiteral("korva-grid-layouts-%1.ini").arg(QCoreApplication::applicationPid()))) {
+        : path_(QDir::temp().filePath(
+              QStringLiteral("korva-grid-layouts-%1.ini").arg(QCoreApplication::applicationPid()))) {
         QFile::remove(path_);
         korva::widgets::GridLayouts::setFile(path_);
     }

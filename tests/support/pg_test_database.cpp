@@ -50,8 +50,7 @@ const std::string& demoTemplate() {
         std::atexit([] {
             try {
                 adminExec("DROP DATABASE IF EXISTS " + demoTemplate() + " WITH (FORCE)");
-            } catch (...) {
-            }
+            } catch (...) {}
         });
         return n;
     }();
@@ -92,8 +91,7 @@ PgTestDatabase::PgTestDatabase(bool demoPlant) {
 PgTestDatabase::~PgTestDatabase() {
     try {
         adminExec("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 }  // namespace korva::testsupport

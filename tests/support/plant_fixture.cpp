@@ -44,8 +44,7 @@ int PlantTest::committedRowCount(const std::string& table, const std::string& wh
     char err[512] = "";
     korva_db* other = korva_db_open(file.c_str(), 0, err, sizeof err);
     EXPECT_NE(other, nullptr) << err;
-    if (!other)
-        return -1;
+    if (!other) return -1;
     const std::string count = korva::testsupport::hostQuery(other, "select count(*) from " + table + " where " + where);
     korva_db_close(other);
     return std::atoi(count.c_str());

@@ -51,8 +51,7 @@ TEST_F(ExceptionRouting, HandlerGetsWhatLeavesClickKeyAndMenuHandlers) {
     button->OnClick = [] { throw std::runtime_error("click failed"); };
     form->keyPreview = true;
     form->OnKeyDown = [](int& key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_F5)
-            throw std::runtime_error("key failed");
+        if (key == Qt::Key_F5) throw std::runtime_error("key failed");
     };
     // Clicked from the event loop, as a user's click arrives.
     QTimer::singleShot(0, button, [this] { button->click(); });

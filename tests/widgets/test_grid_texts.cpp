@@ -39,10 +39,12 @@ TEST_P(GridTextsFile, SecondLanguageOrTheOnlyOne) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, GridTextsFile,
     ::testing::Values(
-        IniCase{"second", "[English]\nscxGridNoDataInfoText=No data\n[Portuguese]\nscxGridNoDataInfoText=\"Sem dados\"\n",
-                true, "Sem dados"},
+        IniCase{"second",
+                "[English]\nscxGridNoDataInfoText=No data\n[Portuguese]\nscxGridNoDataInfoText=\"Sem dados\"\n", true,
+                "Sem dados"},
         IniCase{"only", "; comment\n[Espanol]\r\nscxGridNoDataInfoText = Sin datos\r\n", true, "Sin datos"},
-        IniCase{"latin1", "[a]\n[b]\nscxGridNoDataInfoText=N\xe3o h\xe1 dados\n", true, QString::fromUtf8("Não há dados")},
+        IniCase{"latin1", "[a]\n[b]\nscxGridNoDataInfoText=N\xe3o h\xe1 dados\n", true,
+                QString::fromUtf8("Não há dados")},
         IniCase{"key missing", "[a]\n[b]\nother=1\n", true, "Nenhum dado para exibir"},
         IniCase{"no section", "scxGridNoDataInfoText=x\n", false, "Nenhum dado para exibir"}),
     [](const auto& info) {

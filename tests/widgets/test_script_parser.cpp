@@ -17,14 +17,12 @@ TEST_P(SplitWords, QuotesAndEscapes) { EXPECT_EQ(splitWords(GetParam().line), Ge
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SplitWords,
-    ::testing::Values(
-        SplitCase{"click F_MixCorte.B_Novo", {"click", "F_MixCorte.B_Novo"}},
-        SplitCase{"  type\tF.edt   \"a b\"  ", {"type", "F.edt", "a b"}},
-        SplitCase{R"(expect-message "Diz \"sim\"")", {"expect-message", "Diz \"sim\""}},
-        SplitCase{R"(x "a\\b" "l1\nl2" "\r\t")", {"x", "a\\b", "l1\nl2", "\r\t"}},
-        SplitCase{R"(x "")", {"x", ""}},
-        SplitCase{R"(x pre"mid dle"post)", {"x", "premid dlepost"}},
-        SplitCase{R"(x a\b)", {"x", "a\\b"}}),
+    ::testing::Values(SplitCase{"click F_MixCorte.B_Novo", {"click", "F_MixCorte.B_Novo"}},
+                      SplitCase{"  type\tF.edt   \"a b\"  ", {"type", "F.edt", "a b"}},
+                      SplitCase{R"(expect-message "Diz \"sim\"")", {"expect-message", "Diz \"sim\""}},
+                      SplitCase{R"(x "a\\b" "l1\nl2" "\r\t")", {"x", "a\\b", "l1\nl2", "\r\t"}},
+                      SplitCase{R"(x "")", {"x", ""}}, SplitCase{R"(x pre"mid dle"post)", {"x", "premid dlepost"}},
+                      SplitCase{R"(x a\b)", {"x", "a\\b"}}),
     korva::testsupport::namedBy(&SplitCase::line));
 
 TEST(SplitWordsErrors, OpenQuoteAndUnknownEscapeAreRefused) {
@@ -60,14 +58,14 @@ TEST_P(ParseScriptErrors, NameTheLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ParseScriptErrors,
-                         ::testing::Values(BadScript{"click A\nfrobnicate X\n", 2},
-                                           BadScript{"\n\nclick\n", 3},
-                                           BadScript{"cell F.g COL\n", 1},
-                                           BadScript{"wait F 1 2\n", 1},
+                         ::testing::Values(BadScript{"click A\nfrobnicate X\n", 2}, BadScript{"\n\nclick\n", 3},
+                                           BadScript{"cell F.g COL\n", 1}, BadScript{"wait F 1 2\n", 1},
                                            BadScript{"click \"F.B\n", 1},
                                            BadScript{"wait F\nexpect F.x colour red\n", 2},
                                            BadScript{"leave-open now\n", 1}),
-    [](const ::testing::TestParamInfo<BadScript>& info) { return "Line" + std::to_string(info.param.line) + "_" + std::to_string(info.index); });
+                         [](const ::testing::TestParamInfo<BadScript>& info) {
+                             return "Line" + std::to_string(info.param.line) + "_" + std::to_string(info.index);
+                         });
 
 }  // namespace
 }  // namespace korva::widgets::script

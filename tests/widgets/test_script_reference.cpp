@@ -37,14 +37,12 @@ TEST(ScriptReference, EveryCommandAndPropertyIsNamedOnceAndParsesWithItsArgument
         EXPECT_FALSE(c.help.empty()) << c.name;
         for (std::size_t n : {c.minArgs, c.maxArgs}) {
             std::string line(c.name);
-            for (std::size_t i = 0; i < n; ++i)
-                line += c.op == Op::Expect && i == 1 ? " text" : " x";
+            for (std::size_t i = 0; i < n; ++i) line += c.op == Op::Expect && i == 1 ? " text" : " x";
             const auto parsed = parseScript(line + "\n");
             ASSERT_EQ(parsed.size(), 1u);
             EXPECT_EQ(parsed[0].op, c.op) << line;
         }
-        if (c.maxArgs < 3)
-            EXPECT_THROW(parseScript(std::string(c.name) + " a b c\n"), ScriptError) << c.name;
+        if (c.maxArgs < 3) EXPECT_THROW(parseScript(std::string(c.name) + " a b c\n"), ScriptError) << c.name;
     }
     std::set<std::string_view> properties;
     for (const PropertyInfo& p : propertyTable()) {

@@ -87,16 +87,14 @@ expect F_Teste title Teste
 click F_Teste.B_Sair
 )");
     form->showModal();
-    while (runner.running())
-        test::pump(1);
+    while (runner.running()) test::pump(1);
     EXPECT_TRUE(runner.result().ok) << runner.result().text();
 }
 
 TEST_F(ScriptRun, FirstFailureNamesLineCommandAndWhatWasFound) {
     runner.start("wait F_Teste\n\nexpect F_Teste.edtDescricao text nada\nclick F_Teste.B_Sair\n");
     form->showModal();  // the failing run closes the modal form itself
-    while (runner.running())
-        test::pump(1);
+    while (runner.running()) test::pump(1);
     EXPECT_FALSE(runner.result().ok);
     EXPECT_EQ(runner.result().text(), "line 3: expect F_Teste.edtDescricao text nada: text is \"\"");
 }
@@ -114,8 +112,10 @@ TEST_F(ScriptRun, ChecksClipboardDatabaseAndTakesScreenshots) {
     setClipboardText("Copiado");
     script::setSqlProbe([](const std::string& sql) { return sql == "select count(*) from dual" ? "1" : "?"; });
     form->showForm();
-    const auto r = runner.run("expect-clipboard Copiado\nexpect-sql \"select count(*) from dual\" 1\n"
-                              "screenshot F_Teste " + png + "\n");
+    const auto r = runner.run(
+        "expect-clipboard Copiado\nexpect-sql \"select count(*) from dual\" 1\n"
+        "screenshot F_Teste " +
+        png + "\n");
     script::setSqlProbe(nullptr);
     EXPECT_TRUE(r.ok) << r.text();
     EXPECT_FALSE(QImage(QString::fromStdString(png)).isNull());
@@ -126,9 +126,9 @@ TEST_F(ScriptRun, KeysAreNamedAsUsersWriteThem) {
     auto* menu = form->component<PopupMenu>("PopupMenu1");
     std::vector<std::string> fired;
     const std::pair<const char*, QKeySequence> keys[] = {
-        {"Ins", QKeySequence(Qt::Key_Insert)},        {"Escape", QKeySequence(Qt::Key_Escape)},
-        {"Alt+Return", QKeySequence("Alt+Return")},  {"Ctrl+Del", QKeySequence("Ctrl+Del")},
-        {"F3", QKeySequence(Qt::Key_F3)},            {"Return", QKeySequence(Qt::Key_Return)},
+        {"Ins", QKeySequence(Qt::Key_Insert)},      {"Escape", QKeySequence(Qt::Key_Escape)},
+        {"Alt+Return", QKeySequence("Alt+Return")}, {"Ctrl+Del", QKeySequence("Ctrl+Del")},
+        {"F3", QKeySequence(Qt::Key_F3)},           {"Return", QKeySequence(Qt::Key_Return)},
     };
     std::string script;
     for (const auto& [name, seq] : keys) {
@@ -146,8 +146,9 @@ TEST_F(ScriptRun, AWindowStillOpenAtTheEndFailsUnlessTheScriptSaysSo) {
     form->showForm();
     auto r = runner.run("wait F_Teste 5\nexpect F_Teste modal false\n");
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.text(), "line 2: (end of script): windows still open: F_Teste (a script that means to leave them "
-                        "open says leave-open)");
+    EXPECT_EQ(r.text(),
+              "line 2: (end of script): windows still open: F_Teste (a script that means to leave them "
+              "open says leave-open)");
     r = runner.run("wait F_Teste 5\nleave-open\n");
     EXPECT_TRUE(r.ok) << r.text();
     r = runner.run("click F_Teste.B_Sair\nexpect-closed F_Teste\n");
@@ -168,16 +169,14 @@ TEST_F(ScriptRun, CommandsMadeInCodeDoWhatTheirNameSays) {
     closed.name = "expect-closed";
     closed.args = {"F_Nenhum"};
     runner.start({closed});
-    while (runner.running())
-        test::pump(1);
+    while (runner.running()) test::pump(1);
     EXPECT_TRUE(runner.result().ok) << runner.result().text();
 
     script::Command unknown;
     unknown.line = 1;
     unknown.name = "press";
     runner.start({unknown});
-    while (runner.running())
-        test::pump(1);
+    while (runner.running()) test::pump(1);
     EXPECT_EQ(runner.result().text(), "line 1: press: unknown command \"press\"");
 
     // A script that does not parse reports its own fault on a runner that ran before.

@@ -24,7 +24,8 @@ protected:
         formMenu->addItem("Grava1", "&Grava", QKeySequence("Ctrl+S"), [this] { log += "form-save "; });
         formMenu->attachTo(form);
         auto* gridMenu = form->make<PopupMenu>(nullptr, "PopupMenu2");
-        adiciona = gridMenu->addItem("Adiciona1", "&Adiciona", QKeySequence(Qt::Key_Insert), [this] { log += "grid-insert "; });
+        adiciona = gridMenu->addItem("Adiciona1", "&Adiciona", QKeySequence(Qt::Key_Insert),
+                                     [this] { log += "grid-insert "; });
         gridMenu->attachTo(inner);
         form->showForm();
         test::pump();

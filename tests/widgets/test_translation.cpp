@@ -46,7 +46,7 @@ TEST(Translation, SwitchesOpenFormsAndFormsCreatedLater) {
     for (Form* f : {open, later}) {
         EXPECT_EQ(caption(f, "B_Novo"), "&Nuevo");
         EXPECT_EQ(caption(f, "B_Filtro"), "&Filtro");  // empty cell: Portuguese
-        EXPECT_EQ(f->caption(), "Produto Mix");  // no entry: untouched
+        EXPECT_EQ(f->caption(), "Produto Mix");        // no entry: untouched
     }
     dispatcher.setActive(Language::Portuguese);
     EXPECT_EQ(caption(later, "B_Novo"), "&Novo");

@@ -158,8 +158,8 @@ ConsoleOptions parseArguments(int argc, char** argv) {
         throw std::invalid_argument(std::string("--upgrade is for a plant that exists, without --init or --copy\n") +
                                     kUsage);
     if (!o.copyFrom.empty() && (o.init || !korva::dataset::isPostgresServerName(o.dbPath)))
-        throw std::invalid_argument(std::string("--copy takes a plant file and a postgresql:// address, without --init\n") +
-                                    kUsage);
+        throw std::invalid_argument(
+            std::string("--copy takes a plant file and a postgresql:// address, without --init\n") + kUsage);
     return o;
 }
 

@@ -13,8 +13,8 @@ namespace korva::tools {
 struct ConsoleOptions {
     std::string dbPath;  // a plant file, or a server's postgresql:// address
     bool init = false;
-    std::string copyFrom;  // --copy FILE URI: the plant file moved into dbPath
-    bool upgrade = false;  // --upgrade: what a newer version adds to an existing plant
+    std::string copyFrom;                       // --copy FILE URI: the plant file moved into dbPath
+    bool upgrade = false;                       // --upgrade: what a newer version adds to an existing plant
     std::map<std::string, std::string> params;  // upper-case name -> value
     std::vector<std::string> statements;        // -e, in order
 };

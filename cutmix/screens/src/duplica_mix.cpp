@@ -29,15 +29,13 @@ namespace {
 // A description is compared in whole characters: a cut lands on the start
 // of one, never inside its UTF-8 sequence.
 std::size_t inicioDeCaractere(const std::string& s, std::size_t pos) {
-    while (pos > 0 && pos < s.size() && (static_cast<unsigned char>(s[pos]) & 0xC0) == 0x80)
-        --pos;
+    while (pos > 0 && pos < s.size() && (static_cast<unsigned char>(s[pos]) & 0xC0) == 0x80) --pos;
     return pos;
 }
 
 std::vector<std::vector<Variant>> linhas(Query& q) {
     std::vector<std::vector<Variant>> out;
-    for (std::size_t i = 0; q.rowExists(i); ++i)
-        out.push_back(q.row(i).values);
+    for (std::size_t i = 0; q.rowExists(i); ++i) out.push_back(q.row(i).values);
     return out;
 }
 
@@ -50,8 +48,7 @@ using Valores = std::vector<std::pair<const char*, Variant>>;
 void executa(const std::vector<std::string>& sql, const Valores& valores) {
     Query q("Data_Base");
     q.setSql(sql);
-    for (const auto& [nome, valor] : valores)
-        q.paramByName(nome).value = valor;
+    for (const auto& [nome, valor] : valores) q.paramByName(nome).value = valor;
     q.execSQL();
 }
 
@@ -78,8 +75,7 @@ std::string descricaoLivre(const std::string& original) {
         conta.close();
         conta.paramByName("DESCRICAO").value = candidata;
         conta.open();
-        if (conta.fieldByName("QUANTIDADE").asInteger() == 0)
-            break;
+        if (conta.fieldByName("QUANTIDADE").asInteger() == 0) break;
     }
     return candidata;
 }
@@ -103,8 +99,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::EnabledChange)
-            atualiza();
+        if (event->type() == QEvent::EnabledChange) atualiza();
         return QObject::eventFilter(watched, event);
     }
 
@@ -135,8 +130,7 @@ QIcon glifoCopia() {
 void duplicaCorrente(TF_MixCorte& form, QObject* sender) {
     Query& lista = *form.MainTable;
     // As a disabled button: nothing without a current mix or the right.
-    if (form.NoInsert() || !lista.active() || lista.isEmpty())
-        return;
+    if (form.NoInsert() || !lista.active() || lista.isEmpty()) return;
     const std::int64_t novo = duplicaMix(lista.fieldByName("ID_MIX_CORTE").asInteger());
     // The list is read again so that it holds the copy, which then opens in
     // the editor as Alter opens any mix.
@@ -151,11 +145,9 @@ void duplicaCorrente(TF_MixCorte& form, QObject* sender) {
 
 std::string descricaoCopia(const std::string& original, int ordem, std::size_t limite) {
     const std::string prefixo = ordem <= 1 ? std::string("CÓPIA DE ") : "CÓPIA " + std::to_string(ordem) + " DE ";
-    if (prefixo.size() >= limite)
-        return prefixo.substr(0, inicioDeCaractere(prefixo, limite));
+    if (prefixo.size() >= limite) return prefixo.substr(0, inicioDeCaractere(prefixo, limite));
     const std::size_t cabe = limite - prefixo.size();
-    if (original.size() <= cabe)
-        return prefixo + original;
+    if (original.size() <= cabe) return prefixo + original;
     return prefixo + original.substr(0, inicioDeCaractere(original, cabe));
 }
 

@@ -15,43 +15,31 @@ using korva::dataset::Query;
 std::vector<std::int64_t> FichaMix::centesimos() const {
     std::vector<std::int64_t> out;
     out.reserve(derivados.size());
-    for (const Derivado& d : derivados)
-        out.push_back(d.centesimos);
+    for (const Derivado& d : derivados) out.push_back(d.centesimos);
     return out;
 }
 
 std::string legendaFormaPesagem(const std::string& codigo) {
-    if (codigo == "B")
-        return "Balança";
-    if (codigo == "V")
-        return "Virtual na Saída";
-    if (codigo == "T")
-        return "Totalmente Virtual";
+    if (codigo == "B") return "Balança";
+    if (codigo == "V") return "Virtual na Saída";
+    if (codigo == "T") return "Totalmente Virtual";
     return {};
 }
 
 std::string legendaLeituraEntrada(const std::string& codigo) {
-    if (codigo == "U")
-        return "Única";
-    if (codigo == "M")
-        return "Múltiplas";
-    if (codigo == "G")
-        return "Gancheira";
-    if (codigo == "A")
-        return "Todos";
+    if (codigo == "U") return "Única";
+    if (codigo == "M") return "Múltiplas";
+    if (codigo == "G") return "Gancheira";
+    if (codigo == "A") return "Todos";
     return {};
 }
 
 std::string legendaEtiqueta(std::int64_t codigo) {
     switch (codigo) {
-    case kReutilizar:
-        return "Reutilizar";
-    case kImprimir:
-        return "Imprimir";
-    case kNaoImprimir:
-        return "Não Imprimir";
-    default:
-        return {};
+        case kReutilizar: return "Reutilizar";
+        case kImprimir: return "Imprimir";
+        case kNaoImprimir: return "Não Imprimir";
+        default: return {};
     }
 }
 
@@ -60,10 +48,8 @@ namespace {
 // Values of the listed rows by field name; a list that is not open has none.
 template <typename F>
 void cadaLinha(Query& q, const F& f) {
-    if (!q.active())
-        return;
-    for (std::size_t i = 0; q.rowExists(i); ++i)
-        f(q.row(i).values);
+    if (!q.active()) return;
+    for (std::size_t i = 0; q.rowExists(i); ++i) f(q.row(i).values);
 }
 
 std::string texto(Query& q, const std::vector<korva::Variant>& v, const char* campo) {
@@ -74,8 +60,7 @@ std::string texto(Query& q, const std::vector<korva::Variant>& v, const char* ca
 
 FichaMix fichaDoEditor(TF_MixCorteDetalhe& e) {
     // A value still in a cell's editor is what the user sees.
-    for (korva::widgets::GridView* view : {e.view_Origem, e.view_Derivados})
-        view->commitOpenEditor();
+    for (korva::widgets::GridView* view : {e.view_Origem, e.view_Derivados}) view->commitOpenEditor();
     FichaMix f;
     Query& m = *e.MainTable;
     f.idMix = m.fieldByName("ID_MIX_CORTE").asInteger();
@@ -95,8 +80,7 @@ FichaMix fichaDoEditor(TF_MixCorteDetalhe& e) {
     Query& pallets = *e.Q_ModeloPallet;
     cadaLinha(pallets, [&](const std::vector<korva::Variant>& v) {
         const korva::Variant& id = v.at(pallets.fieldByName("ID_MODELO_PALLET").index());
-        if (!id.isNull())
-            modelos[id.toInt()] = texto(pallets, v, "DESCRICAO");
+        if (!id.isNull()) modelos[id.toInt()] = texto(pallets, v, "DESCRICAO");
     });
 
     Query& d = *e.Q_Derivados;
@@ -115,8 +99,7 @@ FichaMix fichaDoEditor(TF_MixCorteDetalhe& e) {
         if (!modelo.isNull()) {
             const auto found = modelos.find(modelo.toInt());
             // A model no longer active is not offered, yet the row keeps it.
-            linha.modeloPallet =
-                found != modelos.end() ? found->second : texto(d, v, "DESCRICAO_MODELO_PALLET");
+            linha.modeloPallet = found != modelos.end() ? found->second : texto(d, v, "DESCRICAO_MODELO_PALLET");
         }
         f.derivados.push_back(std::move(linha));
     });

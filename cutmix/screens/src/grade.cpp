@@ -20,8 +20,7 @@ void Grade::setView(korva::widgets::GridView* view) {
 }
 
 korva::widgets::GridView* Grade::require() const {
-    if (!view_)
-        throw std::runtime_error("A grade " + objectName().toStdString() + " não tem visão");
+    if (!view_) throw std::runtime_error("A grade " + objectName().toStdString() + " não tem visão");
     return view_;
 }
 

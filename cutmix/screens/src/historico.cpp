@@ -47,8 +47,7 @@ std::string codigoTexto(const Variant& v) {
 }  // namespace
 
 std::string textoValor(const std::string& campo, const Variant& valor) {
-    if (valor.isNull())
-        return {};
+    if (valor.isNull()) return {};
     const std::string c = maiusculas(campo);
     if (c == "FORMA_PESAGEM") {
         const std::string v = codigoTexto(valor);
@@ -65,8 +64,7 @@ std::string textoValor(const std::string& campo, const Variant& valor) {
         if (v == "A") return "Todos";
         return v;
     }
-    if (c == "INCLUIR_ETIQUETAS_IRMAS" || c == "PALETIZAR")
-        return simNao(valor);
+    if (c == "INCLUIR_ETIQUETAS_IRMAS" || c == "PALETIZAR") return simNao(valor);
     if (c == "REUTILIZA_ETIQUETA") {
         switch (valor.toInt()) {
             case 1: return "Reutilizar";
@@ -75,10 +73,8 @@ std::string textoValor(const std::string& campo, const Variant& valor) {
             default: return std::to_string(valor.toInt());
         }
     }
-    if (c == "PERCENTUAL_PESO_ENTRADA")
-        return percentual(valor);
-    if (c == "ID_MODELO_PALLET" || c == "SEQUENCIAL_PRODUTO")
-        return std::to_string(valor.toInt());
+    if (c == "PERCENTUAL_PESO_ENTRADA") return percentual(valor);
+    if (c == "ID_MODELO_PALLET" || c == "SEQUENCIAL_PRODUTO") return std::to_string(valor.toInt());
     return valor.toString();
 }
 
@@ -118,9 +114,12 @@ std::vector<Alteracao> alteracoesDoRegistro(ItemHistorico item, UpdateKind kind,
         for (std::size_t i = 0; i < campos.size(); ++i) {
             const std::string c = maiusculas(campos[i]);
             const Variant v = valor(linha, i);
-            if (c == "SEQUENCIAL_PRODUTO" && !v.isNull()) base.sequencialProduto = v.toInt();
-            else if (c == "CODIGO_PRODUTO") codigo = v.toString();
-            else if (c == "DESCRICAO_PRODUTO") descricao = v.toString();
+            if (c == "SEQUENCIAL_PRODUTO" && !v.isNull())
+                base.sequencialProduto = v.toInt();
+            else if (c == "CODIGO_PRODUTO")
+                codigo = v.toString();
+            else if (c == "DESCRICAO_PRODUTO")
+                descricao = v.toString();
         }
         if (!codigo.empty()) base.produto = descricao.empty() ? codigo : codigo + " - " + descricao;
     }
@@ -172,8 +171,7 @@ std::vector<Alteracao> alteracoesPendentes(Query& query, ItemHistorico item) {
         std::vector<Variant> lidos, atuais;
         if (p.kind != UpdateKind::Insert)
             for (std::size_t i = 0; i < r.values.size(); ++i) lidos.push_back(r.oldValue(i));
-        if (p.kind != UpdateKind::Delete)
-            atuais = r.values;
+        if (p.kind != UpdateKind::Delete) atuais = r.values;
         std::vector<Alteracao> linhas = alteracoesDoRegistro(item, p.kind, campos, lidos, atuais);
         out.insert(out.end(), std::make_move_iterator(linhas.begin()), std::make_move_iterator(linhas.end()));
     }
@@ -227,15 +225,13 @@ std::string usuarioDaSessao(Database& db) {
     q.setSql(H4_UsuarioDaSessao());
     q.open();
     std::string usuario = q.isEmpty() ? std::string() : q.fieldByName("USUARIO").asString();
-    if (usuario.empty())
-        usuario = db.param("USER NAME");
+    if (usuario.empty()) usuario = db.param("USER NAME");
     return usuario;
 }
 
 void registraHistorico(Database& db, std::int64_t idMix, const std::string& descricaoMix,
                        const std::vector<Alteracao>& alteracoes) {
-    if (alteracoes.empty())
-        return;
+    if (alteracoes.empty()) return;
     if (!db.inTransaction())
         throw korva::dataset::DatasetError(
             "O histórico do mix só pode ser gravado na transação da gravação que ele registra");
@@ -260,8 +256,7 @@ void registraHistorico(Database& db, std::int64_t idMix, const std::string& desc
     // save's lines then read in the order of the fields.
     for (auto it = alteracoes.rbegin(); it != alteracoes.rend(); ++it) {
         Alteracao a = *it;
-        if (a.produto.empty() && a.sequencialProduto)
-            a.produto = nomeProduto(*a.sequencialProduto);
+        if (a.produto.empty() && a.sequencialProduto) a.produto = nomeProduto(*a.sequencialProduto);
         auto texto = [](const std::string& s) { return s.empty() ? Variant() : Variant(s); };
         q.paramByName("id_mix_corte").value = Variant(idMix);
         q.paramByName("descricao_mix").value = texto(descricaoMix);
@@ -283,18 +278,18 @@ void registraHistoricoDosMixes(Database& db, Query& mixes) {
     std::size_t chave = campos.size(), descricao = campos.size();
     for (std::size_t i = 0; i < campos.size(); ++i) {
         const std::string c = maiusculas(campos[i]);
-        if (c == "ID_MIX_CORTE") chave = i;
-        else if (c == "DESCRICAO") descricao = i;
+        if (c == "ID_MIX_CORTE")
+            chave = i;
+        else if (c == "DESCRICAO")
+            descricao = i;
     }
-    if (chave == campos.size())
-        throw korva::dataset::DatasetError("A lista de mixes não tem o campo ID_MIX_CORTE");
+    if (chave == campos.size()) throw korva::dataset::DatasetError("A lista de mixes não tem o campo ID_MIX_CORTE");
     for (const Query::PendingChange& p : mixes.pendingChanges()) {
         const korva::dataset::Record& r = *p.record;
         std::vector<Variant> lidos, atuais;
         if (p.kind != UpdateKind::Insert)
             for (std::size_t i = 0; i < r.values.size(); ++i) lidos.push_back(r.oldValue(i));
-        if (p.kind != UpdateKind::Delete)
-            atuais = r.values;
+        if (p.kind != UpdateKind::Delete) atuais = r.values;
         const std::vector<Variant>& mix = p.kind == UpdateKind::Delete ? lidos : atuais;
         const std::string nome = descricao < mix.size() ? mix[descricao].toString() : std::string();
         registraHistorico(db, mix.at(chave).toInt(), nome,
@@ -307,8 +302,7 @@ void aplicaComHistorico(Query& lista, ItemHistorico item, std::int64_t idMix, co
     const bool manter = historicoMantido(db);
     korva::dataset::runInTransaction(db, [&] {
         lista.applyUpdates();  // posts a row still being edited first
-        if (manter)
-            registraHistorico(db, idMix, descricaoMix, alteracoesPendentes(lista, item));
+        if (manter) registraHistorico(db, idMix, descricaoMix, alteracoesPendentes(lista, item));
     });
     lista.commitUpdates();
 }

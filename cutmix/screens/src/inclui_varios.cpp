@@ -55,8 +55,7 @@ std::int64_t proximaChave(const char* sequencia) {
 }
 
 void executa(Query& q, const std::vector<std::pair<const char*, Variant>>& valores) {
-    for (const auto& [nome, valor] : valores)
-        q.paramByName(nome).value = valor;
+    for (const auto& [nome, valor] : valores) q.paramByName(nome).value = valor;
     q.execSQL();
 }
 
@@ -65,8 +64,7 @@ std::string descricaoProduto(std::int64_t sequencial) {
     q.setSql(V4_Produto());
     q.paramByName("SEQUENCIAL_PRODUTO").value = sequencial;
     q.open();
-    if (q.isEmpty())
-        return std::to_string(sequencial);
+    if (q.isEmpty()) return std::to_string(sequencial);
     return q.fieldByName("CODIGO_PRODUTO").asString() + " - " + q.fieldByName("DESCRICAO").asString();
 }
 
@@ -108,16 +106,16 @@ std::vector<std::int64_t> gravaProdutos(const Lista& lista, std::int64_t idMix, 
             // with a new row's defaults.
             if (lista.derivados)
                 grava({{"ID_MIX_CORTE_DERIVADO", proximaChave(kSqMixCorteDerivado)},
-                                 {"ID_MIX_CORTE", idMix},
-                                 {"SEQUENCIAL_PRODUTO", produto},
-                                 {"REUTILIZA_ETIQUETA", kImprimir},
-                                 {"PERCENTUAL_PESO_ENTRADA", Variant()},
-                                 {"PALETIZAR", 0},
-                                 {"ID_MODELO_PALLET", Variant()}});
+                       {"ID_MIX_CORTE", idMix},
+                       {"SEQUENCIAL_PRODUTO", produto},
+                       {"REUTILIZA_ETIQUETA", kImprimir},
+                       {"PERCENTUAL_PESO_ENTRADA", Variant()},
+                       {"PALETIZAR", 0},
+                       {"ID_MODELO_PALLET", Variant()}});
             else
                 grava({{"ID_MIX_CORTE_ORIGEM", proximaChave(kSqMixCorteOrigem)},
-                                 {"ID_MIX_CORTE", idMix},
-                                 {"SEQUENCIAL_PRODUTO", produto}});
+                       {"ID_MIX_CORTE", idMix},
+                       {"SEQUENCIAL_PRODUTO", produto}});
         }
         if (manterHistorico) registraHistorico(conta.database(), idMix, descricaoMix, historico);
     });
@@ -125,8 +123,7 @@ std::vector<std::int64_t> gravaProdutos(const Lista& lista, std::int64_t idMix, 
 }
 
 void incluiVarios(TF_MixCorteDetalhe& ed, const Lista& lista) {
-    if (!lista.botao->isEnabled())
-        return;
+    if (!lista.botao->isEnabled()) return;
     Query& mestre = *ed.MainTable;
     const std::int64_t idMix = mestre.fieldByName("ID_MIX_CORTE").asInteger();
     korva::search::TF_PesquisaGlobal5Report& dialogo = F_PesquisaGlobal5Report();
@@ -137,11 +134,9 @@ void incluiVarios(TF_MixCorteDetalhe& ed, const Lista& lista) {
     p.DefaultOperator = 3;
     p.utilizaMultiplasSelecao = true;
     const auto textos = dialogo.Open();
-    if (!textos)
-        return;
+    if (!textos) return;
     const std::vector<std::int64_t> chaves = chavesEscolhidas(*textos);
-    if (chaves.empty())
-        return;
+    if (chaves.empty()) return;
     // As adding one product: the mix is stored first (a new mix gets its
     // row before its products), and a refusal ends with M6.
     try {
@@ -172,8 +167,7 @@ void incluiVarios(TF_MixCorteDetalhe& ed, const Lista& lista) {
     lista.query.open();
     if (!ignorados.empty()) {
         std::vector<std::string> nomes;
-        for (const std::int64_t produto : ignorados)
-            nomes.push_back(descricaoProduto(produto));
+        for (const std::int64_t produto : ignorados) nomes.push_back(descricaoProduto(produto));
         MessageDlg(QString::fromStdString(mensagemIgnorados(nomes)), MsgKind::Information, MsgButton::OK);
     }
 }
@@ -208,26 +202,22 @@ std::vector<std::int64_t> chavesEscolhidas(const std::vector<std::string>& texto
     for (const std::string& t : textos) {
         std::int64_t v = 0;
         const auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), v);
-        if (erro != std::errc() || fim != t.data() + t.size() || t.empty())
-            continue;
-        if (std::find(out.begin(), out.end(), v) == out.end())
-            out.push_back(v);
+        if (erro != std::errc() || fim != t.data() + t.size() || t.empty()) continue;
+        if (std::find(out.begin(), out.end(), v) == out.end()) out.push_back(v);
     }
     return out;
 }
 
 std::string mensagemIgnorados(const std::vector<std::string>& produtos) {
     std::string texto = kMsgIgnorados;
-    for (const std::string& p : produtos)
-        texto += "\n" + p;
+    for (const std::string& p : produtos) texto += "\n" + p;
     return texto;
 }
 
 korva::search::TF_PesquisaGlobal5Report& F_PesquisaGlobal5Report() {
     QWidget* owner = korva::widgets::Application::instance().mainWindow();
     for (QObject* child : owner->children())
-        if (auto* dialogo = qobject_cast<korva::search::TF_PesquisaGlobal5Report*>(child))
-            return *dialogo;
+        if (auto* dialogo = qobject_cast<korva::search::TF_PesquisaGlobal5Report*>(child)) return *dialogo;
     return *korva::search::createF_PesquisaGlobal5Report();
 }
 
@@ -245,8 +235,7 @@ void instalaIncluiVarios(TF_MixCorteDetalhe& ed) {
         QStringLiteral("AdicionaVarios1"), QStringLiteral("Incluir &Vários Produtos"),
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Insert), [&ed, origem, derivado] {
             const QWidget* foco = ed.focusWidget();
-            const bool emDerivados =
-                foco && (foco == ed.view_Derivados || ed.view_Derivados->isAncestorOf(foco));
+            const bool emDerivados = foco && (foco == ed.view_Derivados || ed.view_Derivados->isAncestorOf(foco));
             (emDerivados ? derivado : origem)->click();
         });
     ed.PopupMenu2->removeAction(item);

@@ -56,8 +56,9 @@ void TF_MixCorte::buildGrid() {
     cxGridPrinciplaDBTV->setReadOnly(true);
     cxGridPrinciplaDBTV->setColumnsFillWidth(true);
     cxGridPrinciplaDBTV->setGridStyle(Default);
-    cxGridPrinciplaDBTVID_PRODUTO_MIX = cxGridPrinciplaDBTV->addColumn(
-        QStringLiteral("cxGridPrinciplaDBTVID_PRODUTO_MIX"), QStringLiteral("id_mix_corte"), QStringLiteral("Código"), 71);
+    cxGridPrinciplaDBTVID_PRODUTO_MIX =
+        cxGridPrinciplaDBTV->addColumn(QStringLiteral("cxGridPrinciplaDBTVID_PRODUTO_MIX"),
+                                       QStringLiteral("id_mix_corte"), QStringLiteral("Código"), 71);
     cxGridPrinciplaDBTVDESCRICAO = cxGridPrinciplaDBTV->addColumn(
         QStringLiteral("cxGridPrinciplaDBTVDESCRICAO"), QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 486);
     cxGridPrinciplaFORMA_PESAGEM =
@@ -66,8 +67,7 @@ void TF_MixCorte::buildGrid() {
     cxGridPrinciplaFORMA_PESAGEM->readOnly = true;
     // Like the disabled button: without a current row a double-click does nothing.
     cxGridPrinciplaDBTV->OnDblClick = [this] {
-        if (MainTable->active() && !MainTable->isEmpty())
-            B_AlteraClick(cxGridPrinciplaDBTV);
+        if (MainTable->active() && !MainTable->isEmpty()) B_AlteraClick(cxGridPrinciplaDBTV);
     };
 }
 
@@ -79,8 +79,7 @@ void TF_MixCorte::FormCreate(QObject* sender) {
 
 void TF_MixCorte::FormDestroy(QObject* sender) {
     TF_EntryGrid5::FormDestroy(sender);
-    if (auto* editor = std::exchange(F_MixCorteDetalhe, nullptr))
-        editor->free();
+    if (auto* editor = std::exchange(F_MixCorteDetalhe, nullptr)) editor->free();
 }
 
 void TF_MixCorte::B_NovoClick(QObject*) {

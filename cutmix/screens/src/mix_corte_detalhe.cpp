@@ -34,9 +34,9 @@
 
 namespace korva::cutmix {
 
+using korva::dataset::Query;
 using korva::framework::bestEffort;
 using korva::framework::isEditing;
-using korva::dataset::Query;
 using korva::widgets::DataSource;
 using korva::widgets::GridColumn;
 using korva::widgets::GridView;
@@ -176,9 +176,8 @@ void TF_MixCorteDetalhe::buildMaster(DataSource* master) {
 
     Label1 = make<QLabel>(pnlDados, QStringLiteral("Label1"), QStringLiteral("Pesagem"));
     RGFormaPesagem = make<korva::widgets::DBRadioGroup>(pnlDados, QStringLiteral("RGFormaPesagem"));
-    RGFormaPesagem->setItems({QStringLiteral("Balança"), QStringLiteral("Virtual na Saída"),
-                              QStringLiteral("Totalmente Virtual")},
-                             3);
+    RGFormaPesagem->setItems(
+        {QStringLiteral("Balança"), QStringLiteral("Virtual na Saída"), QStringLiteral("Totalmente Virtual")}, 3);
     RGFormaPesagem->setValues({QStringLiteral("B"), QStringLiteral("V"), QStringLiteral("T")});
     RGFormaPesagem->bind(master, QStringLiteral("forma_pesagem"));
     RGFormaPesagem->OnEditing = [this] { RGFormaPesagemEditing(RGFormaPesagem); };
@@ -391,8 +390,7 @@ void TF_MixCorteDetalhe::FormCreate(QObject* sender) {
     // The master's history goes into the master's save transaction.
     OnBeforeTransaction = [this](bool) { historicoNaGravacao_ = historicoMantido(MainTable->database()); };
     OnCommit = [this](bool) {
-        if (historicoNaGravacao_)
-            registraHistoricoDosMixes(MainTable->database(), *MainTable);
+        if (historicoNaGravacao_) registraHistoricoDosMixes(MainTable->database(), *MainTable);
     };
 }
 
@@ -420,8 +418,7 @@ void TF_MixCorteDetalhe::regraEtiquetaIrma(bool permitida) {
     if (!permitida) {
         korva::dataset::Field& irma = MainTable->fieldByName("INCLUIR_ETIQUETAS_IRMAS");
         if (irma.isNull() || irma.asInteger() != 0) {
-            if (!isEditing(*MainTable))
-                MainTable->edit();
+            if (!isEditing(*MainTable)) MainTable->edit();
             irma.setValue(0);
         }
     }
@@ -432,8 +429,7 @@ void TF_MixCorteDetalhe::recarregaEtiquetas(const std::string& formaPesagem) {
     Q_EtiquetaProduto->close();
     korva::dataset::Param& p = Q_EtiquetaProduto->paramByName("forma_pesagem");
     p.setAsString(formaPesagem);
-    if (formaPesagem.empty())
-        p.clear();  // an empty text is null to the database
+    if (formaPesagem.empty()) p.clear();  // an empty text is null to the database
     Q_EtiquetaProduto->open();
 }
 
@@ -502,8 +498,7 @@ void TF_MixCorteDetalhe::Q_DerivadosNewRecord(Query& q) {
 
 void TF_MixCorteDetalhe::Q_DerivadosBeforePost(Query&) {
     // The row being stored is the current one.
-    if (const char* falha = regrasAoGravarDerivado(descricaoMix()))
-        recusa(falha);
+    if (const char* falha = regrasAoGravarDerivado(descricaoMix())) recusa(falha);
 }
 
 void TF_MixCorteDetalhe::Q_DerivadosAfterScroll(Query&) {
@@ -512,8 +507,7 @@ void TF_MixCorteDetalhe::Q_DerivadosAfterScroll(Query&) {
 }
 
 void TF_MixCorteDetalhe::view_DerivadosPALETIZARPropertiesEditValueChanged(QObject*) {
-    if (Q_Derivados->fieldByName("PALETIZAR").asInteger() == 0)
-        Q_Derivados->fieldByName("ID_MODELO_PALLET").clear();
+    if (Q_Derivados->fieldByName("PALETIZAR").asInteger() == 0) Q_Derivados->fieldByName("ID_MODELO_PALLET").clear();
 }
 
 void TF_MixCorteDetalhe::view_DerivadosREUTILIZA_ETIQUETAPropertiesEditValueChanged(QObject*) {
@@ -531,17 +525,14 @@ void TF_MixCorteDetalhe::view_DerivadosREUTILIZA_ETIQUETAPropertiesEditValueChan
 }
 
 void TF_MixCorteDetalhe::incluiProduto(ListaProdutos& lista) {
-    if (!lista.botao->isEnabled())
-        return;
+    if (!lista.botao->isEnabled()) return;
     const std::int64_t idMix = MainTable->fieldByName("ID_MIX_CORTE").asInteger();
     const korva::Variant escolhido =
         F_PesquisaGlobal5().Open(lista.pesquisa(idMix), 1, 3, 3, korva::search::pgWordSearch, "");
-    if (escolhido.isNull())
-        return;
+    if (escolhido.isNull()) return;
     Query& q = lista.query;
     try {
-        if (mestreEditando())
-            gravaMestre();
+        if (mestreEditando()) gravaMestre();
         Altera();
         q.insert();
         q.fieldByName(lista.campoChave)
@@ -554,10 +545,8 @@ void TF_MixCorteDetalhe::incluiProduto(ListaProdutos& lista) {
     } catch (...) {
         // Nothing of a failed addition stays behind in the list.
         bestEffort([&] {
-            if (isEditing(q))
-                q.cancel();
-            if (q.updatesPending())
-                q.cancelUpdates();
+            if (isEditing(q)) q.cancel();
+            if (q.updatesPending()) q.cancelUpdates();
         });
         MessageDlg(QString::fromUtf8(kMsgM6), MsgKind::Error, MsgButton::OK);
         throw korva::Abort();
@@ -568,8 +557,7 @@ void TF_MixCorteDetalhe::excluiProduto(ListaProdutos& lista) {
     Query& q = lista.query;
     std::exception_ptr falha;
     try {
-        if (mestreEditando())
-            gravaMestre();
+        if (mestreEditando()) gravaMestre();
         Altera();
         if (MessageDlg(QString::fromUtf8(kMsgM7), MsgKind::Confirmation, MsgButton::Yes | MsgButton::No) ==
                 MsgButton::Yes &&
@@ -580,8 +568,7 @@ void TF_MixCorteDetalhe::excluiProduto(ListaProdutos& lista) {
     }
     q.close();
     q.open();
-    if (falha)
-        std::rethrow_exception(falha);
+    if (falha) std::rethrow_exception(falha);
 }
 
 void TF_MixCorteDetalhe::btnInserirProdutoOrigemClick(QObject*) {
@@ -633,8 +620,7 @@ Mix TF_MixCorteDetalhe::descricaoMix() {
     Mix mix;
     mix.indiceFormaPesagem = RGFormaPesagem->itemIndex();
     Query& q = *Q_Derivados;
-    if (!q.active())
-        return mix;
+    if (!q.active()) return mix;
     const std::size_t percentual = q.fieldByName("PERCENTUAL_PESO_ENTRADA").index();
     const std::size_t paletizar = q.fieldByName("PALETIZAR").index();
     const std::size_t modelo = q.fieldByName("ID_MODELO_PALLET").index();
@@ -662,10 +648,8 @@ std::int64_t TF_MixCorteDetalhe::SomaPercentuais() { return somaPercentuais(desc
 void TF_MixCorteDetalhe::B_GravaClick(QObject* sender) {
     // A value still in a cell's editor is what the user sees: it counts.
     confirmaCelulasAbertas();
-    if (const char* falha = regrasAoGravar(descricaoMix()))
-        recusa(falha);
-    if (mestreEditando())
-        gravaMestre();
+    if (const char* falha = regrasAoGravar(descricaoMix())) recusa(falha);
+    if (mestreEditando()) gravaMestre();
     Altera();
     TF_DetailGrid5::B_GravaClick(sender);
 }
@@ -683,8 +667,7 @@ void TF_MixCorteDetalhe::FormClose(QObject* sender, korva::widgets::CloseAction&
 }
 
 void TF_MixCorteDetalhe::confirmaCelulasAbertas() {
-    for (GridView* view : {view_Origem, view_Derivados})
-        view->commitOpenEditor();
+    for (GridView* view : {view_Origem, view_Derivados}) view->commitOpenEditor();
 }
 
 }  // namespace korva::cutmix

@@ -26,9 +26,7 @@ namespace {
 const QColor kFundoMarcado(255, 214, 214);
 const QColor kTextoMarcado(128, 0, 0);
 
-QString emLingua(const Texts& t) {
-    return t.in(korva::widgets::Application::instance().languages().active());
-}
+QString emLingua(const Texts& t) { return t.in(korva::widgets::Application::instance().languages().active()); }
 
 }  // namespace
 
@@ -44,16 +42,15 @@ MixesACorrigir::MixesACorrigir(TF_MixCorte& browse) : QObject(&browse), browse_(
     MixesACorrigir1->setShortcutContext(Qt::WidgetShortcut);
     menu->insertAction(menu->item(QStringLiteral("N2")), MixesACorrigir1);
     connect(MixesACorrigir1, &QAction::triggered, this, korva::widgets::guard([this] { MixesACorrigir1Click(); }));
-    browse.siLang_F_EntryGrid5->setCaption(QStringLiteral("MixesACorrigir1"),
-                                           {QStringLiteral("Mixes a &corrigir"), QStringLiteral("Mixes a &corregir"),
-                                            QStringLiteral("Mixes to &mend")});
+    browse.siLang_F_EntryGrid5->setCaption(
+        QStringLiteral("MixesACorrigir1"),
+        {QStringLiteral("Mixes a &corrigir"), QStringLiteral("Mixes a &corregir"), QStringLiteral("Mixes to &mend")});
     browse.siLang_F_EntryGrid5->apply(browse.siLang_F_EntryGrid5->language());
 
     // The set follows every reading of the list.
     Query::Event anterior = browse.MainTable->AfterOpen;
     browse.MainTable->AfterOpen = [this, anterior](Query& q) {
-        if (anterior)
-            anterior(q);
+        if (anterior) anterior(q);
         atualiza();
     };
 
@@ -61,8 +58,7 @@ MixesACorrigir::MixesACorrigir(TF_MixCorte& browse) : QObject(&browse), browse_(
     auto coresAnteriores = view->OnCellColors;
     view->OnCellColors = [this, coresAnteriores](int row, const korva::widgets::GridColumn& column, QColor& fundo,
                                                  QColor& texto) {
-        if (coresAnteriores)
-            coresAnteriores(row, column, fundo, texto);
+        if (coresAnteriores) coresAnteriores(row, column, fundo, texto);
         if (!marcados_.empty() && marcados_.count(idDaLinha(row))) {
             fundo = kFundoMarcado;
             texto = kTextoMarcado;
@@ -75,8 +71,7 @@ MixesACorrigir::~MixesACorrigir() { delete consulta_; }
 
 std::int64_t MixesACorrigir::idDaLinha(int row) const {
     Query& q = *browse_.MainTable;
-    if (row < 0 || !q.active() || !q.rowExists(static_cast<std::size_t>(row)))
-        return -1;
+    if (row < 0 || !q.active() || !q.rowExists(static_cast<std::size_t>(row))) return -1;
     const korva::Variant& v = q.row(static_cast<std::size_t>(row)).values.at(q.fieldByName("ID_MIX_CORTE").index());
     return v.isNull() ? -1 : v.toInt();
 }
@@ -103,8 +98,7 @@ void MixesACorrigir::atualiza() {
 
 QString MixesACorrigir::motivo(std::int64_t id) const {
     const auto it = marcados_.find(id);
-    if (it == marcados_.end())
-        return {};
+    if (it == marcados_.end()) return {};
     if (it->second.derivados == 0)
         return emLingua({QStringLiteral("Não pode ser gravado como está: não tem produtos derivados, e a soma dos "
                                         "percentuais precisa ser 100,00."),
@@ -112,8 +106,8 @@ QString MixesACorrigir::motivo(std::int64_t id) const {
                                         "porcentajes debe ser 100,00."),
                          QStringLiteral("Cannot be saved as it stands: it has no derived products, and the "
                                         "percentages must total 100.00.")});
-    const QString soma = korva::widgets::formatFloat(QStringLiteral(",0.00"),
-                                                     static_cast<double>(it->second.somaCentesimos) / 100.0);
+    const QString soma =
+        korva::widgets::formatFloat(QStringLiteral(",0.00"), static_cast<double>(it->second.somaCentesimos) / 100.0);
     return emLingua({QStringLiteral("Não pode ser gravado como está: os percentuais dos produtos derivados somam %1; "
                                     "precisam somar 100,00."),
                      QStringLiteral("No se puede grabar como está: los porcentajes de los productos derivados suman "
@@ -140,26 +134,22 @@ bool MixesACorrigir::eventFilter(QObject* watched, QEvent* event) {
 
 void MixesACorrigir::MixesACorrigir1Click() {
     Query& q = *browse_.MainTable;
-    if (!q.active())
-        return;
+    if (!q.active()) return;
     if (marcados_.empty()) {
-        korva::widgets::MessageDlg(emLingua({QStringLiteral("Não há mixes a corrigir."),
-                                             QStringLiteral("No hay mixes para corregir."),
-                                             QStringLiteral("There are no mixes to mend.")}),
-                                   korva::widgets::MsgKind::Information, korva::widgets::MsgButton::OK);
+        korva::widgets::MessageDlg(
+            emLingua({QStringLiteral("Não há mixes a corrigir."), QStringLiteral("No hay mixes para corregir."),
+                      QStringLiteral("There are no mixes to mend.")}),
+            korva::widgets::MsgKind::Information, korva::widgets::MsgButton::OK);
         return;
     }
     // The list is in key order: the next marked key after the current one.
     const std::int64_t atual = q.isEmpty() ? -1 : idDaLinha(static_cast<int>(q.currentIndex()));
     auto proximo = marcados_.upper_bound(atual);
-    if (proximo == marcados_.end())
-        proximo = marcados_.begin();
+    if (proximo == marcados_.end()) proximo = marcados_.begin();
     // A mix marked but gone from the list (deleted since) is passed over.
     for (std::size_t tentativas = 0; tentativas < marcados_.size(); ++tentativas) {
-        if (q.locate({"ID_MIX_CORTE"}, {korva::Variant(proximo->first)}))
-            return;
-        if (++proximo == marcados_.end())
-            proximo = marcados_.begin();
+        if (q.locate({"ID_MIX_CORTE"}, {korva::Variant(proximo->first)})) return;
+        if (++proximo == marcados_.end()) proximo = marcados_.begin();
     }
 }
 

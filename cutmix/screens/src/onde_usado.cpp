@@ -41,9 +41,7 @@ const QKeySequence kAtalho(Qt::CTRL | Qt::Key_U);
 const Texts kCaptionMenu{QStringLiteral("&Onde é usado..."), QStringLiteral("&Dónde se usa..."),
                          QStringLiteral("&Where used...")};
 
-QString emLingua(const Texts& t) {
-    return t.in(korva::widgets::Application::instance().languages().active());
-}
+QString emLingua(const Texts& t) { return t.in(korva::widgets::Application::instance().languages().active()); }
 
 }  // namespace
 
@@ -78,10 +76,10 @@ TF_OndeUsado::TF_OndeUsado(QWidget* owner) : Form(owner) {
                               QStringLiteral("Código"), 60);
     view_OndeUsado->addColumn(QStringLiteral("view_OndeUsadoDESCRICAO"), QStringLiteral("DESCRICAO"),
                               QStringLiteral("Descrição"), 300);
-    view_OndeUsado->addColumn(QStringLiteral("view_OndeUsadoFORMA_PESAGEM"),
-                              QStringLiteral("DESCRICAO_FORMA_PESAGEM"), QStringLiteral("Pesagem"), 120);
-    view_OndeUsado->addColumn(QStringLiteral("view_OndeUsadoPAPEL"), QStringLiteral("PAPEL"),
-                              QStringLiteral("Papel"), 70);
+    view_OndeUsado->addColumn(QStringLiteral("view_OndeUsadoFORMA_PESAGEM"), QStringLiteral("DESCRICAO_FORMA_PESAGEM"),
+                              QStringLiteral("Pesagem"), 120);
+    view_OndeUsado->addColumn(QStringLiteral("view_OndeUsadoPAPEL"), QStringLiteral("PAPEL"), QStringLiteral("Papel"),
+                              70);
     korva::widgets::GridColumn* percentual =
         view_OndeUsado->addColumn(QStringLiteral("view_OndeUsadoPERCENTUAL_PESO_ENTRADA"),
                                   QStringLiteral("PERCENTUAL_PESO_ENTRADA"), QStringLiteral("Percentual"), 80);
@@ -113,15 +111,15 @@ TF_OndeUsado::TF_OndeUsado(QWidget* owner) : Form(owner) {
     siLang_F_OndeUsado = new korva::widgets::TranslationTable(this);
     siLang_F_OndeUsado->setObjectName(QStringLiteral("siLang_F_OndeUsado"));
     auto& t = *siLang_F_OndeUsado;
-    t.setCaption(QStringLiteral("F_OndeUsado"), {QStringLiteral("Onde o produto é usado"),
-                                                  QStringLiteral("Dónde se usa el producto"),
-                                                  QStringLiteral("Where the product is used")});
-    t.setCaption(QStringLiteral("B_Abrir"), {QStringLiteral("&Abrir mix"), QStringLiteral("&Abrir mix"),
-                                             QStringLiteral("&Open mix")});
-    t.setCaption(QStringLiteral("Abrir1"), {QStringLiteral("&Abrir mix"), QStringLiteral("&Abrir mix"),
-                                            QStringLiteral("&Open mix")});
-    t.setCaption(QStringLiteral("B_Fechar"), {QStringLiteral("&Fechar"), QStringLiteral("&Cerrar"),
-                                              QStringLiteral("&Close")});
+    t.setCaption(QStringLiteral("F_OndeUsado"),
+                 {QStringLiteral("Onde o produto é usado"), QStringLiteral("Dónde se usa el producto"),
+                  QStringLiteral("Where the product is used")});
+    t.setCaption(QStringLiteral("B_Abrir"),
+                 {QStringLiteral("&Abrir mix"), QStringLiteral("&Abrir mix"), QStringLiteral("&Open mix")});
+    t.setCaption(QStringLiteral("Abrir1"),
+                 {QStringLiteral("&Abrir mix"), QStringLiteral("&Abrir mix"), QStringLiteral("&Open mix")});
+    t.setCaption(QStringLiteral("B_Fechar"),
+                 {QStringLiteral("&Fechar"), QStringLiteral("&Cerrar"), QStringLiteral("&Close")});
     t.setCaption(QStringLiteral("view_OndeUsadoID_MIX_CORTE"),
                  {QStringLiteral("Código"), QStringLiteral("Código"), QStringLiteral("Code")});
     t.setCaption(QStringLiteral("view_OndeUsadoDESCRICAO"),
@@ -132,12 +130,11 @@ TF_OndeUsado::TF_OndeUsado(QWidget* owner) : Form(owner) {
                  {QStringLiteral("Papel"), QStringLiteral("Papel"), QStringLiteral("Role")});
     t.setCaption(QStringLiteral("view_OndeUsadoPERCENTUAL_PESO_ENTRADA"),
                  {QStringLiteral("Percentual"), QStringLiteral("Porcentaje"), QStringLiteral("Percentage")});
-    t.setString(QStringLiteral("IDS_PRODUTO"), {QStringLiteral("Produto: %1"), QStringLiteral("Producto: %1"),
-                                                QStringLiteral("Product: %1")});
-    t.setString(QStringLiteral("IDS_NENHUM"),
-                {QStringLiteral("Produto: %1 — não é usado em nenhum mix."),
-                 QStringLiteral("Producto: %1 — no se usa en ningún mix."),
-                 QStringLiteral("Product: %1 — used in no mix.")});
+    t.setString(QStringLiteral("IDS_PRODUTO"),
+                {QStringLiteral("Produto: %1"), QStringLiteral("Producto: %1"), QStringLiteral("Product: %1")});
+    t.setString(QStringLiteral("IDS_NENHUM"), {QStringLiteral("Produto: %1 — não é usado em nenhum mix."),
+                                               QStringLiteral("Producto: %1 — no se usa en ningún mix."),
+                                               QStringLiteral("Product: %1 — used in no mix.")});
     t.link(korva::widgets::Application::instance().languages());
 }
 
@@ -149,8 +146,8 @@ std::optional<std::int64_t> TF_OndeUsado::Executa(std::int64_t sequencial, const
     Q_OndeUsado->paramByName("sequencial_produto").setAsInteger(sequencial);
     Q_OndeUsado->open();
     const bool vazio = Q_OndeUsado->isEmpty();
-    lblProduto->setText(siLang_F_OndeUsado->string(vazio ? QStringLiteral("IDS_NENHUM") : QStringLiteral("IDS_PRODUTO"))
-                            .arg(produto));
+    lblProduto->setText(
+        siLang_F_OndeUsado->string(vazio ? QStringLiteral("IDS_NENHUM") : QStringLiteral("IDS_PRODUTO")).arg(produto));
     B_Abrir->setEnabled(!vazio);
     view_OndeUsado->setFocus();
     showModal();
@@ -159,8 +156,7 @@ std::optional<std::int64_t> TF_OndeUsado::Executa(std::int64_t sequencial, const
 }
 
 void TF_OndeUsado::B_AbrirClick() {
-    if (!Q_OndeUsado->active() || Q_OndeUsado->isEmpty())
-        return;
+    if (!Q_OndeUsado->active() || Q_OndeUsado->isEmpty()) return;
     escolhido_ = Q_OndeUsado->fieldByName("ID_MIX_CORTE").asInteger();
     setModalResult(korva::widgets::mrOk);
 }
@@ -189,8 +185,7 @@ QString textoProduto(const korva::Variant& codigo, const korva::Variant& descric
 
 void abreNaLista(TF_MixCorte& browse, std::int64_t idMix) {
     Query& lista = *browse.MainTable;
-    if (!lista.active())
-        lista.open();
+    if (!lista.active()) lista.open();
     if (!lista.locate({"ID_MIX_CORTE"}, {korva::Variant(idMix)})) {
         MessageDlg(emLingua({QStringLiteral("O mix %1 não está mais na lista."),
                              QStringLiteral("El mix %1 ya no está en la lista."),
@@ -203,10 +198,9 @@ void abreNaLista(TF_MixCorte& browse, std::int64_t idMix) {
 }
 
 void ondeUsadoDaLista(TF_MixCorte& browse) {
-    const korva::Variant escolhido = F_PesquisaGlobal5().Open(SPesquisaTodosProdutos(), 1, 3, 3,
-                                                              korva::search::pgWordSearch, "");
-    if (escolhido.isNull())
-        return;
+    const korva::Variant escolhido =
+        F_PesquisaGlobal5().Open(SPesquisaTodosProdutos(), 1, 3, 3, korva::search::pgWordSearch, "");
+    if (escolhido.isNull()) return;
     const std::int64_t sequencial = escolhido.toInt();
     QString produto = QString::number(sequencial);
     {
@@ -217,8 +211,7 @@ void ondeUsadoDaLista(TF_MixCorte& browse) {
         if (!q.isEmpty())
             produto = textoProduto(q.fieldByName("CODIGO_PRODUTO").value(), q.fieldByName("DESCRICAO").value());
     }
-    if (const auto idMix = ondeUsado(&browse, sequencial, produto))
-        abreNaLista(browse, *idMix);
+    if (const auto idMix = ondeUsado(&browse, sequencial, produto)) abreNaLista(browse, *idMix);
 }
 
 // The editor side: the current product of the grid in focus.
@@ -258,8 +251,7 @@ public:
         const QString produto =
             textoProduto(q.fieldByName("CODIGO_PRODUTO").value(), q.fieldByName("DESCRICAO_PRODUTO").value());
         const auto idMix = ondeUsado(&editor_, sequencial, produto);
-        if (!idMix)
-            return;
+        if (!idMix) return;
         if (*idMix == editor_.MainTable->fieldByName("ID_MIX_CORTE").asInteger()) {
             MessageDlg(emLingua({QStringLiteral("O mix %1 é o que está aberto."),
                                  QStringLiteral("El mix %1 es el que está abierto."),
@@ -273,8 +265,7 @@ public:
         QObject* lista = editor_.parent();
         lista->setProperty(kPedido, QVariant::fromValue<qlonglong>(*idMix));
         editor_.B_Sair->click();
-        if (editor_.isVisible())
-            lista->setProperty(kPedido, QVariant());
+        if (editor_.isVisible()) lista->setProperty(kPedido, QVariant());
     }
 
 private:
@@ -300,8 +291,7 @@ void instalaOndeUsado(TF_MixCorteDetalhe& editor) { new OndeUsadoEditor(editor);
 
 void abreMixPedido(TF_MixCorte& browse) {
     const QVariant pedido = browse.property(kPedido);
-    if (!pedido.isValid())
-        return;
+    if (!pedido.isValid()) return;
     browse.setProperty(kPedido, QVariant());
     abreNaLista(browse, pedido.toLongLong());
 }

@@ -32,8 +32,9 @@ PaginaHistorico::PaginaHistorico(QWidget& form, QTabWidget& pages, const korva::
     layout->setContentsMargins(0, 0, 0, 0);
     lblSemHistorico = new QLabel(this);
     lblSemHistorico->setObjectName(QStringLiteral("lblSemHistorico"));
-    lblSemHistorico->setText(QStringLiteral("Esta planta não mantém histórico dos mixes de corte. Para mantê-lo, o "
-                                            "suporte atualiza a base de dados com korva-sql --upgrade."));
+    lblSemHistorico->setText(
+        QStringLiteral("Esta planta não mantém histórico dos mixes de corte. Para mantê-lo, o "
+                       "suporte atualiza a base de dados com korva-sql --upgrade."));
     lblSemHistorico->setWordWrap(true);
     lblSemHistorico->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblSemHistorico->setMargin(8);
@@ -68,8 +69,8 @@ PaginaHistorico::PaginaHistorico(QWidget& form, QTabWidget& pages, const korva::
     siLang_Historico = new korva::widgets::TranslationTable(&form);
     siLang_Historico->setObjectName(QStringLiteral("siLang_Historico"));
     auto& t = *siLang_Historico;
-    t.setCaption(QStringLiteral("tsHistorico"), {QStringLiteral("Histórico"), QStringLiteral("Historial"),
-                                                 QStringLiteral("History")});
+    t.setCaption(QStringLiteral("tsHistorico"),
+                 {QStringLiteral("Histórico"), QStringLiteral("Historial"), QStringLiteral("History")});
     t.setCaption(QStringLiteral("view_HistoricoDATA_HORA"),
                  {QStringLiteral("Quando"), QStringLiteral("Cuándo"), QStringLiteral("When")});
     t.setCaption(QStringLiteral("view_HistoricoUSUARIO"),
@@ -97,8 +98,7 @@ void PaginaHistorico::atualiza(const korva::Variant& idMix) {
     mantido_ = historicoMantido(Q_Historico->database());
     lblSemHistorico->setVisible(!mantido_);
     grd_Historico->setVisible(mantido_);
-    if (!mantido_)
-        return;
+    if (!mantido_) return;
     Q_Historico->paramByName("id_mix_corte").value = idMix;
     Q_Historico->open();
 }

@@ -10,8 +10,7 @@ korva::search::TF_PesquisaGlobal5& F_PesquisaGlobal5() {
     // The start-up block may hold a stand-in of the same name until the
     // real dialog is registered: only the search form itself will do.
     for (QObject* child : owner->children())
-        if (auto* dialog = qobject_cast<korva::search::TF_PesquisaGlobal5*>(child))
-            return *dialog;
+        if (auto* dialog = qobject_cast<korva::search::TF_PesquisaGlobal5*>(child)) return *dialog;
     return *korva::search::createF_PesquisaGlobal5();
 }
 

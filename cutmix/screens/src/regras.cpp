@@ -8,38 +8,29 @@ namespace korva::cutmix {
 
 std::string codigoFormaPesagem(int itemIndex) {
     switch (itemIndex) {
-    case 0:
-        return "B";
-    case 1:
-        return "V";
-    case 2:
-        return "T";
-    default:
-        return {};
+        case 0: return "B";
+        case 1: return "V";
+        case 2: return "T";
+        default: return {};
     }
 }
 
 std::int64_t centesimos(const korva::Variant& percentual) {
-    if (percentual.isNull())
-        return 0;
+    if (percentual.isNull()) return 0;
     return std::llround(percentual.toDouble() * 100.0);
 }
 
-const Derivado* Mix::derivadoAtual() const {
-    return atual && *atual < derivados.size() ? &derivados[*atual] : nullptr;
-}
+const Derivado* Mix::derivadoAtual() const { return atual && *atual < derivados.size() ? &derivados[*atual] : nullptr; }
 
 int contaEtiqueta(const Mix& mix, std::int64_t opcao) {
     int n = 0;
-    for (const Derivado& d : mix.derivados)
-        n += d.etiqueta == opcao ? 1 : 0;
+    for (const Derivado& d : mix.derivados) n += d.etiqueta == opcao ? 1 : 0;
     return n;
 }
 
 std::int64_t somaPercentuais(const Mix& mix) {
     std::int64_t soma = 0;
-    for (const Derivado& d : mix.derivados)
-        soma += centesimos(d.percentual);
+    for (const Derivado& d : mix.derivados) soma += centesimos(d.percentual);
     return soma;
 }
 

@@ -8,20 +8,16 @@
 namespace korva::cutmix {
 
 const char* recusaSimulacao(const std::string& formaPesagem, const std::vector<std::int64_t>& centesimos) {
-    if (formaPesagem == "B")
-        return kMsgSimulacaoBalanca;
-    if (formaPesagem != "V" && formaPesagem != "T")
-        return kMsgSimulacaoSemPesagem;
-    if (centesimos.empty())
-        return kMsgSimulacaoSemDerivados;
+    if (formaPesagem == "B") return kMsgSimulacaoBalanca;
+    if (formaPesagem != "V" && formaPesagem != "T") return kMsgSimulacaoSemPesagem;
+    if (centesimos.empty()) return kMsgSimulacaoSemDerivados;
     if (std::any_of(centesimos.begin(), centesimos.end(), [](std::int64_t c) { return c < 0; }))
         return kMsgSimulacaoNegativo;
     // The save rule's own test: the two-decimal values total exactly 100,00.
     std::int64_t soma = 0;
     for (std::int64_t c : centesimos) {
         soma += c;
-        if (soma > kCemPorCento)
-            return kMsgSimulacaoSoma;
+        if (soma > kCemPorCento) return kMsgSimulacaoSoma;
     }
     return soma == kCemPorCento ? nullptr : kMsgSimulacaoSoma;
 }
@@ -29,8 +25,7 @@ const char* recusaSimulacao(const std::string& formaPesagem, const std::vector<s
 Simulacao simulaRendimento(const std::string& formaPesagem, std::int64_t pesoGramas,
                            const std::vector<std::int64_t>& centesimos) {
     Simulacao s;
-    if ((s.recusa = recusaSimulacao(formaPesagem, centesimos)))
-        return s;
+    if ((s.recusa = recusaSimulacao(formaPesagem, centesimos))) return s;
     if (pesoGramas < 0) {
         s.recusa = kMsgPesoInvalido;
         return s;
@@ -54,26 +49,21 @@ Simulacao simulaRendimento(const std::string& formaPesagem, std::int64_t pesoGra
     std::vector<std::size_t> ordem(centesimos.size());
     std::iota(ordem.begin(), ordem.end(), std::size_t{0});
     std::stable_sort(ordem.begin(), ordem.end(), [&](std::size_t a, std::size_t b) { return sobra[a] > sobra[b]; });
-    for (std::size_t i = 0; faltam > 0 && i < ordem.size(); ++i, --faltam)
-        ++s.gramas[ordem[i]];
+    for (std::size_t i = 0; faltam > 0 && i < ordem.size(); ++i, --faltam) ++s.gramas[ordem[i]];
     return s;
 }
 
 std::optional<std::int64_t> pesoEmGramas(std::string_view texto, char decimal) {
-    while (!texto.empty() && (texto.front() == ' ' || texto.front() == '\t'))
-        texto.remove_prefix(1);
-    while (!texto.empty() && (texto.back() == ' ' || texto.back() == '\t'))
-        texto.remove_suffix(1);
-    if (texto.empty())
-        return std::nullopt;
+    while (!texto.empty() && (texto.front() == ' ' || texto.front() == '\t')) texto.remove_prefix(1);
+    while (!texto.empty() && (texto.back() == ' ' || texto.back() == '\t')) texto.remove_suffix(1);
+    if (texto.empty()) return std::nullopt;
     // The other mark: a point beside the comma, a comma beside the point.
     const char outra = decimal == '.' ? ',' : '.';
     const std::size_t ultimaDecimal = texto.rfind(decimal);
     const std::size_t ultimaOutra = texto.rfind(outra);
     char marca = decimal, agrupa = outra;
     if (ultimaDecimal != std::string_view::npos && ultimaOutra != std::string_view::npos) {
-        if (ultimaOutra > ultimaDecimal)
-            std::swap(marca, agrupa);
+        if (ultimaOutra > ultimaDecimal) std::swap(marca, agrupa);
     } else if (ultimaOutra != std::string_view::npos) {
         marca = outra;  // either mark alone is the decimal one, as the grids read a point
         agrupa = 0;
@@ -85,13 +75,10 @@ std::optional<std::int64_t> pesoEmGramas(std::string_view texto, char decimal) {
     bool digito = false;
     for (char ch : texto) {
         if (ch >= '0' && ch <= '9') {
-            if (casas >= 3)
-                return std::nullopt;
-            if (gramas > kPesoMaximoGramas / 10)
-                return std::nullopt;
+            if (casas >= 3) return std::nullopt;
+            if (gramas > kPesoMaximoGramas / 10) return std::nullopt;
             gramas = gramas * 10 + (ch - '0');
-            if (casas >= 0)
-                ++casas;
+            if (casas >= 0) ++casas;
             digito = true;
         } else if (ch == marca && casas < 0) {
             casas = 0;
@@ -101,15 +88,12 @@ std::optional<std::int64_t> pesoEmGramas(std::string_view texto, char decimal) {
             return std::nullopt;
         }
     }
-    if (!digito)
-        return std::nullopt;
+    if (!digito) return std::nullopt;
     for (int i = std::max(casas, 0); i < 3; ++i) {
-        if (gramas > kPesoMaximoGramas / 10)
-            return std::nullopt;
+        if (gramas > kPesoMaximoGramas / 10) return std::nullopt;
         gramas *= 10;
     }
-    if (gramas > kPesoMaximoGramas)
-        return std::nullopt;
+    if (gramas > kPesoMaximoGramas) return std::nullopt;
     return gramas;
 }
 
@@ -119,8 +103,7 @@ std::string agrupado(std::int64_t inteiro, char milhar) {
     std::string digitos = std::to_string(inteiro);
     std::string out;
     for (std::size_t i = 0; i < digitos.size(); ++i) {
-        if (i > 0 && (digitos.size() - i) % 3 == 0)
-            out += milhar;
+        if (i > 0 && (digitos.size() - i) % 3 == 0) out += milhar;
         out += digitos[i];
     }
     return out;

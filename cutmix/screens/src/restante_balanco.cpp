@@ -44,10 +44,10 @@ void traduz(korva::widgets::TranslationTable& t) {
     t.setCaption(QStringLiteral("Balancear1"),
                  {QStringLiteral("&Balancear nesta linha"), QStringLiteral("&Balancear en esta línea"),
                   QStringLiteral("&Balance on this row")});
-    t.setString(QStringLiteral("IDS_FALTA"), {QStringLiteral("Falta: %1"), QStringLiteral("Falta: %1"),
-                                              QStringLiteral("Missing: %1")});
-    t.setString(QStringLiteral("IDS_EXCESSO"), {QStringLiteral("Excede: %1"), QStringLiteral("Excede: %1"),
-                                                QStringLiteral("Excess: %1")});
+    t.setString(QStringLiteral("IDS_FALTA"),
+                {QStringLiteral("Falta: %1"), QStringLiteral("Falta: %1"), QStringLiteral("Missing: %1")});
+    t.setString(QStringLiteral("IDS_EXCESSO"),
+                {QStringLiteral("Excede: %1"), QStringLiteral("Excede: %1"), QStringLiteral("Excess: %1")});
     t.setString(QStringLiteral("IDS_BAL_LEITURA"),
                 {QStringLiteral("Você não tem permissão para alterar este mix; o restante não foi lançado."),
                  QStringLiteral("No tiene permiso para modificar este mix; el resto no fue aplicado."),
@@ -84,15 +84,14 @@ RestanteBalanco::RestanteBalanco(TF_MixCorteDetalhe& editor) : QObject(&editor),
     korva::widgets::GridView* grade = editor.view_Derivados;
     // The footer row the grid draws its sum in, made by its footer summary.
     rodape_ = grade->findChild<QWidget*>(QStringLiteral("Footer"), Qt::FindDirectChildrenOnly);
-    if (!rodape_)
-        throw std::logic_error("view_Derivados has no footer for the remainder");
+    if (!rodape_) throw std::logic_error("view_Derivados has no footer for the remainder");
     lblRestante = new QLabel(rodape_);
     lblRestante->setObjectName(QStringLiteral("lblRestante"));
     lblRestante->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblRestante->hide();
 
-    Balancear1 = new AcaoLivre(editor.PopupMenu2, QStringLiteral("Balancear1"), QStringLiteral("&Balancear nesta linha"),
-                               QKeySequence(Qt::CTRL | Qt::Key_B));
+    Balancear1 = new AcaoLivre(editor.PopupMenu2, QStringLiteral("Balancear1"),
+                               QStringLiteral("&Balancear nesta linha"), QKeySequence(Qt::CTRL | Qt::Key_B));
     editor.PopupMenu2->addAction(Balancear1);
     connect(Balancear1, &QAction::triggered, this, korva::widgets::guard([this] { Balancear1Click(); }));
 
@@ -123,15 +122,15 @@ QString RestanteBalanco::texto(const char* id) const {
 }
 
 QString RestanteBalanco::textoRestante(std::int64_t restante) const {
-    return texto(restante < 0 ? "IDS_EXCESSO" : "IDS_FALTA").arg(centesimosComoTexto(restante < 0 ? -restante : restante));
+    return texto(restante < 0 ? "IDS_EXCESSO" : "IDS_FALTA")
+        .arg(centesimosComoTexto(restante < 0 ? -restante : restante));
 }
 
 Mix RestanteBalanco::mixAtual() const {
     Mix mix;
     mix.indiceFormaPesagem = editor_.RGFormaPesagem->itemIndex();
     Query& q = *editor_.Q_Derivados;
-    if (!q.active())
-        return mix;
+    if (!q.active()) return mix;
     const std::size_t percentual = q.fieldByName("PERCENTUAL_PESO_ENTRADA").index();
     for (std::size_t i = 0; q.rowExists(i); ++i) {
         Derivado d;
@@ -148,8 +147,7 @@ Mix RestanteBalanco::mixAtual() const {
 void RestanteBalanco::atualiza() {
     korva::widgets::GridView* grade = editor_.view_Derivados;
     korva::widgets::GridColumn* coluna = editor_.view_DerivadosPERCENTUAL_PESO_ENTRADA;
-    if (!derivados_ || !derivados_->dataSet())
-        return;
+    if (!derivados_ || !derivados_->dataSet()) return;
     const bool mostra = coluna->visible() && editor_.Q_Derivados->active();
     if (!mostra) {
         lblRestante->hide();
@@ -174,25 +172,19 @@ void RestanteBalanco::atualiza() {
 void RestanteBalanco::recusa(const Balanco& b, const Mix& mix) const {
     QString mensagem;
     switch (b.recusa) {
-    case RecusaBalanco::SomenteLeitura:
-        mensagem = texto("IDS_BAL_LEITURA");
-        break;
-    case RecusaBalanco::ModoBalanca:
-        mensagem = texto("IDS_BAL_BALANCA");
-        break;
-    case RecusaBalanco::SemLinha:
-        mensagem = texto("IDS_BAL_SEM_LINHA");
-        break;
-    case RecusaBalanco::FicaNegativo:
-        mensagem = texto("IDS_BAL_NEGATIVO")
-                       .arg(centesimosComoTexto(b.novoPercentual))
-                       .arg(centesimosComoTexto(somaPercentuais(mix) - centesimos(mix.derivadoAtual()->percentual)));
-        break;
-    case RecusaBalanco::PassaDeCem:
-        mensagem = texto("IDS_BAL_ACIMA").arg(centesimosComoTexto(b.novoPercentual));
-        break;
-    case RecusaBalanco::Nenhuma:
-        break;
+        case RecusaBalanco::SomenteLeitura: mensagem = texto("IDS_BAL_LEITURA"); break;
+        case RecusaBalanco::ModoBalanca: mensagem = texto("IDS_BAL_BALANCA"); break;
+        case RecusaBalanco::SemLinha: mensagem = texto("IDS_BAL_SEM_LINHA"); break;
+        case RecusaBalanco::FicaNegativo:
+            mensagem =
+                texto("IDS_BAL_NEGATIVO")
+                    .arg(centesimosComoTexto(b.novoPercentual))
+                    .arg(centesimosComoTexto(somaPercentuais(mix) - centesimos(mix.derivadoAtual()->percentual)));
+            break;
+        case RecusaBalanco::PassaDeCem:
+            mensagem = texto("IDS_BAL_ACIMA").arg(centesimosComoTexto(b.novoPercentual));
+            break;
+        case RecusaBalanco::Nenhuma: break;
     }
     MessageDlg(mensagem, MsgKind::Warning, MsgButton::OK);
     throw korva::Abort();
@@ -203,13 +195,11 @@ void RestanteBalanco::Balancear1Click() {
     editor_.view_Derivados->commitOpenEditor();
     const Mix mix = mixAtual();
     const Balanco b = balanceia(mix, !editor_.somenteLeitura());
-    if (b.recusa != RecusaBalanco::Nenhuma)
-        recusa(b, mix);
+    if (b.recusa != RecusaBalanco::Nenhuma) recusa(b, mix);
     Query& q = *editor_.Q_Derivados;
     const bool jaEditando = korva::framework::isEditing(q);
     try {
-        if (!jaEditando)
-            q.edit();
+        if (!jaEditando) q.edit();
         q.fieldByName("PERCENTUAL_PESO_ENTRADA").setValue(static_cast<double>(b.novoPercentual) / 100.0);
         // The row's own store: its rules, then the at-once apply.
         q.post();
@@ -218,8 +208,7 @@ void RestanteBalanco::Balancear1Click() {
         // already editing it.
         if (!jaEditando)
             korva::framework::bestEffort([&] {
-                if (korva::framework::isEditing(q))
-                    q.cancel();
+                if (korva::framework::isEditing(q)) q.cancel();
             });
         throw;
     }

@@ -64,13 +64,13 @@ const Texts kColunas[] = {
     {QStringLiteral("Código"), QStringLiteral("Código"), QStringLiteral("Code")},
     {QStringLiteral("Produto"), QStringLiteral("Producto"), QStringLiteral("Product")},
     {QStringLiteral("Percentual"), QStringLiteral("Porcentaje"), QStringLiteral("Percentage")},
-    {QStringLiteral("Peso Esperado (kg)"), QStringLiteral("Peso Esperado (kg)"), QStringLiteral("Expected Weight (kg)")},
+    {QStringLiteral("Peso Esperado (kg)"), QStringLiteral("Peso Esperado (kg)"),
+     QStringLiteral("Expected Weight (kg)")},
 };
 
 void imprime(const FichaMix& ficha, QWidget* parent) {
     const ImpressoraFichaMix& impressora = impressoraFichaMix();
-    if (!impressora)
-        recusa("A impressão da ficha do Mix de Corte não está disponível nesta sessão.");
+    if (!impressora) recusa("A impressão da ficha do Mix de Corte não está disponível nesta sessão.");
     impressora(ficha, parent);
 }
 
@@ -86,8 +86,7 @@ TabelaRendimento::TabelaRendimento(QWidget* parent) : QTableWidget(parent) {
     verticalHeader()->setVisible(false);
     setColumnCount(4);
     QStringList titulos;
-    for (const Texts& t : kColunas)
-        titulos << t.in(idioma());
+    for (const Texts& t : kColunas) titulos << t.in(idioma());
     setHorizontalHeaderLabels(titulos);
     horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     setColumnWidth(0, 70);
@@ -112,8 +111,7 @@ QString TabelaRendimento::gridCellText(const QString& column) {
 
 // --- the window ----------------------------------------------------------------------
 
-TF_SimulacaoRendimento::TF_SimulacaoRendimento(FichaMix ficha, QWidget* owner)
-    : Form(owner), ficha_(std::move(ficha)) {
+TF_SimulacaoRendimento::TF_SimulacaoRendimento(FichaMix ficha, QWidget* owner) : Form(owner), ficha_(std::move(ficha)) {
     setObjectName(QStringLiteral("F_SimulacaoRendimento"));
     setCaption(QStringLiteral("Simular Rendimento"));
     resize(720, 420);
@@ -183,9 +181,9 @@ TF_SimulacaoRendimento::TF_SimulacaoRendimento(FichaMix ficha, QWidget* owner)
     t.setCaption(QStringLiteral("F_SimulacaoRendimento"),
                  {QStringLiteral("Simular Rendimento"), QStringLiteral("Simular Rendimiento"),
                   QStringLiteral("Simulate Yield")});
-    t.setCaption(QStringLiteral("lblPesoEntrada"), {QStringLiteral("Peso de Entrada (kg)"),
-                                                    QStringLiteral("Peso de Entrada (kg)"),
-                                                    QStringLiteral("Entry Weight (kg)")});
+    t.setCaption(QStringLiteral("lblPesoEntrada"),
+                 {QStringLiteral("Peso de Entrada (kg)"), QStringLiteral("Peso de Entrada (kg)"),
+                  QStringLiteral("Entry Weight (kg)")});
     t.setCaption(QStringLiteral("B_Simula"),
                  {QStringLiteral("&Simular"), QStringLiteral("&Simular"), QStringLiteral("&Simulate")});
     t.setCaption(QStringLiteral("B_Imprime"), {QStringLiteral("&Imprimir Ficha"), QStringLiteral("&Imprimir Ficha"),
@@ -201,8 +199,7 @@ TF_SimulacaoRendimento::TF_SimulacaoRendimento(FichaMix ficha, QWidget* owner)
 bool TF_SimulacaoRendimento::Simula(bool avisa) {
     const std::optional<std::int64_t> gramas = pesoEmGramas(edtPesoEntrada->text().toStdString(), decimal());
     ficha_.pesoEntradaGramas.reset();
-    for (FichaMix::Derivado& d : ficha_.derivados)
-        d.gramas.reset();
+    for (FichaMix::Derivado& d : ficha_.derivados) d.gramas.reset();
     if (gramas) {
         const Simulacao s = simulaRendimento(ficha_.formaPesagem, *gramas, ficha_.centesimos());
         if (s.recusa) {
@@ -210,8 +207,7 @@ bool TF_SimulacaoRendimento::Simula(bool avisa) {
             recusa(s.recusa);
         }
         ficha_.pesoEntradaGramas = *gramas;
-        for (std::size_t i = 0; i < s.gramas.size(); ++i)
-            ficha_.derivados[i].gramas = s.gramas[i];
+        for (std::size_t i = 0; i < s.gramas.size(); ++i) ficha_.derivados[i].gramas = s.gramas[i];
     }
     mostra();
     if (!gramas && avisa) {
@@ -238,19 +234,17 @@ void TF_SimulacaoRendimento::mostra() {
         cell(3, d.gramas ? kg(*d.gramas) : QString(), true);
         total += d.gramas.value_or(0);
     }
-    if (grdRendimento->rowCount() > 0 && grdRendimento->currentRow() < 0)
-        grdRendimento->setCurrentCell(0, 0);
+    if (grdRendimento->rowCount() > 0 && grdRendimento->currentRow() < 0) grdRendimento->setCurrentCell(0, 0);
     const Texts rotulo{QStringLiteral("Total"), QStringLiteral("Total"), QStringLiteral("Total")};
-    lblTotal->setText(ficha_.pesoEntradaGramas ? rotulo.in(idioma()) + QStringLiteral(": ") + kg(total) +
-                                                     QStringLiteral(" kg")
-                                               : QString());
+    lblTotal->setText(ficha_.pesoEntradaGramas
+                          ? rotulo.in(idioma()) + QStringLiteral(": ") + kg(total) + QStringLiteral(" kg")
+                          : QString());
 }
 
 void TF_SimulacaoRendimento::B_ImprimeClick() {
     // What is typed is what prints: a weight that cannot be read is said,
     // not left out of the sheet unnoticed.
-    if (!edtPesoEntrada->text().trimmed().isEmpty())
-        Simula(true);
+    if (!edtPesoEntrada->text().trimmed().isEmpty()) Simula(true);
     imprime(ficha_, this);
 }
 
@@ -258,8 +252,7 @@ void TF_SimulacaoRendimento::B_ImprimeClick() {
 
 void SimulaRendimento(TF_MixCorteDetalhe& editor) {
     FichaMix ficha = fichaDoEditor(editor);
-    if (const char* falha = recusaSimulacao(ficha.formaPesagem, ficha.centesimos()))
-        recusa(falha);
+    if (const char* falha = recusaSimulacao(ficha.formaPesagem, ficha.centesimos())) recusa(falha);
     auto* janela = korva::widgets::Application::instance().createForm<TF_SimulacaoRendimento>(std::move(ficha));
     struct Libera {
         TF_SimulacaoRendimento* form;
@@ -273,8 +266,7 @@ void ImprimeFichaMix(TF_MixCorteDetalhe& editor) {
     // The floor works by the sheet: one whose percentages the save rule
     // refuses would tell it something no saved mix says.
     if (ficha.virtual_())
-        if (const char* falha = recusaSimulacao(ficha.formaPesagem, ficha.centesimos()))
-            recusa(falha);
+        if (const char* falha = recusaSimulacao(ficha.formaPesagem, ficha.centesimos())) recusa(falha);
     imprime(ficha, &editor);
 }
 

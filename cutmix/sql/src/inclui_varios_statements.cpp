@@ -2,9 +2,7 @@
 
 namespace korva::cutmix {
 
-std::string V1_PesquisaComMarca(const std::string& pesquisa) {
-    return "SELECT 0 SEL, X.* FROM (" + pesquisa + ") X";
-}
+std::string V1_PesquisaComMarca(const std::string& pesquisa) { return "SELECT 0 SEL, X.* FROM (" + pesquisa + ") X"; }
 
 const std::vector<std::string>& V2_ContaOrigem() {
     static const std::vector<std::string> s = {

@@ -26,14 +26,10 @@ const std::vector<std::string>& S1_ListaMixCorte() {
 
 const std::vector<std::string>& S2_AlteraMixCorte() {
     static const std::vector<std::string> lines = {
-        R"__(UPDATE KORVA_PCP.MIX_CORTE)__",
-        R"__(SET)__",
-        R"__(  ID_MIX_CORTE = :ID_MIX_CORTE,)__",
-        R"__(  DESCRICAO = :DESCRICAO,)__",
-        R"__(  FORMA_PESAGEM = :FORMA_PESAGEM,)__",
-        R"__(  INCLUIR_ETIQUETAS_IRMAS = :INCLUIR_ETIQUETAS_IRMAS,)__",
-        R"__(  LEITURA_ENTRADA = :LEITURA_ENTRADA)__",
-        R"__(WHERE)__",
+        R"__(UPDATE KORVA_PCP.MIX_CORTE)__",           R"__(SET)__",
+        R"__(  ID_MIX_CORTE = :ID_MIX_CORTE,)__",      R"__(  DESCRICAO = :DESCRICAO,)__",
+        R"__(  FORMA_PESAGEM = :FORMA_PESAGEM,)__",    R"__(  INCLUIR_ETIQUETAS_IRMAS = :INCLUIR_ETIQUETAS_IRMAS,)__",
+        R"__(  LEITURA_ENTRADA = :LEITURA_ENTRADA)__", R"__(WHERE)__",
         R"__(  ID_MIX_CORTE = :OLD_ID_MIX_CORTE)__",
     };
     return lines;
@@ -203,12 +199,14 @@ const std::vector<std::string>& S14_EtiquetaProduto() {
 }
 
 const std::string& S15_PesquisaOrigemPrefixo() {
-    static const std::string text = R"__(SELECT P.SEQUENCIAL_PRODUTO "Sequencial",        P.CODIGO_PRODUTO "Código",        P.DESCRICAO "Descrição"   FROM KORVA_VEN.PRODUTO P  WHERE P.TIPO_CLASSIFICACAO = 'CCO'   AND NOT EXISTS (SELECT 1                      FROM KORVA_PCP.MIX_CORTE_ORIGEM M                     WHERE M.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO                       AND M.ID_MIX_CORTE = )__";
+    static const std::string text =
+        R"__(SELECT P.SEQUENCIAL_PRODUTO "Sequencial",        P.CODIGO_PRODUTO "Código",        P.DESCRICAO "Descrição"   FROM KORVA_VEN.PRODUTO P  WHERE P.TIPO_CLASSIFICACAO = 'CCO'   AND NOT EXISTS (SELECT 1                      FROM KORVA_PCP.MIX_CORTE_ORIGEM M                     WHERE M.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO                       AND M.ID_MIX_CORTE = )__";
     return text;
 }
 
 const std::string& S16_PesquisaDerivadoPrefixo() {
-    static const std::string text = R"__(SELECT P.SEQUENCIAL_PRODUTO "Sequencial",        P.CODIGO_PRODUTO "Código",        P.DESCRICAO "Descrição"   FROM KORVA_VEN.PRODUTO P  WHERE NOT EXISTS (SELECT 1                      FROM KORVA_PCP.MIX_CORTE_DERIVADO M                     WHERE M.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO                       AND M.ID_MIX_CORTE = )__";
+    static const std::string text =
+        R"__(SELECT P.SEQUENCIAL_PRODUTO "Sequencial",        P.CODIGO_PRODUTO "Código",        P.DESCRICAO "Descrição"   FROM KORVA_VEN.PRODUTO P  WHERE NOT EXISTS (SELECT 1                      FROM KORVA_PCP.MIX_CORTE_DERIVADO M                     WHERE M.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO                       AND M.ID_MIX_CORTE = )__";
     return text;
 }
 

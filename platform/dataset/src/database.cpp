@@ -77,7 +77,8 @@ Database& Database::byName(std::string_view name) {
 }
 
 void Database::setParams(std::vector<std::string> lines) {
-    if (connected()) throw DatasetError("Cannot change the parameters of database '" + name_ + "' while it is connected");
+    if (connected())
+        throw DatasetError("Cannot change the parameters of database '" + name_ + "' while it is connected");
     params_ = std::move(lines);
 }
 
@@ -114,7 +115,8 @@ void Database::close() {
 
 void Database::attach(korva_db* handle) {
     auto conn = connectionOf(handle);
-    if (connected()) throw DatasetError("Database '" + name_ + "' is already connected; close it before attaching a handle");
+    if (connected())
+        throw DatasetError("Database '" + name_ + "' is already connected; close it before attaching a handle");
     connection_ = std::move(conn);
     handle_ = handle;
 }
@@ -166,6 +168,8 @@ void Database::registerQuery(Query* q) {
     if (std::find(queries_.begin(), queries_.end(), q) == queries_.end()) queries_.push_back(q);
 }
 
-void Database::unregisterQuery(Query* q) { queries_.erase(std::remove(queries_.begin(), queries_.end(), q), queries_.end()); }
+void Database::unregisterQuery(Query* q) {
+    queries_.erase(std::remove(queries_.begin(), queries_.end(), q), queries_.end());
+}
 
 }  // namespace korva::dataset

@@ -336,8 +336,7 @@ public:
     void loadCatalogue() {
         catalogue_ = Catalogue{};
         cache_.clear();
-        Result r(PQexec(conn_,
-                        "SELECT \"NAME\", \"KIND\" FROM public.\"KORVA_CATALOGUE\""));
+        Result r(PQexec(conn_, "SELECT \"NAME\", \"KIND\" FROM public.\"KORVA_CATALOGUE\""));
         if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
             return;  // no stand-in here (an empty database): names are plain names
         }
@@ -415,8 +414,7 @@ public:
             txn_ = Txn::None;
             for (PgCursor* c : live_) c->lostTransaction();
             lastState_ = "08006";
-            if (!first)
-                return DatabaseError("ORA-03114: not connected to the database server: connect again to go on");
+            if (!first) return DatabaseError("ORA-03114: not connected to the database server: connect again to go on");
             return DatabaseError(pg_detail::oracleMessage(r, conn_, sql), 3113);
         }
         if (txn_ == Txn::Read && PQtransactionStatus(conn_) == PQTRANS_INERROR) {
@@ -531,8 +529,7 @@ PgCursor::~PgCursor() {
     }
     try {
         owner_->released(this);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void PgCursor::declare() {
@@ -663,9 +660,9 @@ std::shared_ptr<Connection> openPostgres(const std::vector<std::string>& params)
     if (firstPage == 0) firstPage = 20;
     // Dates as the module writes them; a row another session holds is waited
     // for a while, never for ever.
-    std::string setup = "SET datestyle = 'ISO, YMD'; SET lock_timeout = " +
-                        std::to_string(static_cast<long long>(lockTimeout * 1000)) +
-                        "";
+    std::string setup =
+        "SET datestyle = 'ISO, YMD'; SET lock_timeout = " + std::to_string(static_cast<long long>(lockTimeout * 1000)) +
+        "";
     PGresult* r = PQexec(conn, setup.c_str());
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
     std::string why = ok ? "" : pg_detail::oracleMessage(r, conn, setup);

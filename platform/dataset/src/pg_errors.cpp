@@ -19,8 +19,7 @@ std::string firstWord(const std::string& sql) {
     std::size_t i = 0;
     while (i < sql.size() && !std::isalpha(static_cast<unsigned char>(sql[i]))) ++i;
     std::string w;
-    while (i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])))
-        w += sql::upperAscii(sql[i++]);
+    while (i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i]))) w += sql::upperAscii(sql[i++]);
     return w;
 }
 

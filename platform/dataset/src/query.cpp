@@ -118,7 +118,8 @@ Database& Query::database() const { return Database::byName(databaseName_); }
 
 BoundStatement Query::bind(const std::string& text) const {
     BoundStatement st{text, {}};
-    for (std::size_t i = 0; i < params_.size(); ++i) st.values.emplace_back(sql::upperAscii(params_[i].name), params_[i].value);
+    for (std::size_t i = 0; i < params_.size(); ++i)
+        st.values.emplace_back(sql::upperAscii(params_[i].name), params_[i].value);
     return st;
 }
 
@@ -255,9 +256,7 @@ void Query::moveTo(std::int64_t index) {
     fire(AfterScroll);
 }
 
-void Query::first() {
-    moveTo(-1);
-}
+void Query::first() { moveTo(-1); }
 
 void Query::last() {
     checkActive();
@@ -428,8 +427,8 @@ void Query::beginInsert(std::size_t position) {
     } catch (...) {
         leaveEditing();
         rows_.remove(position);
-        current_ = rows_.ensure(position) ? static_cast<std::int64_t>(position)
-                                          : static_cast<std::int64_t>(rows_.size()) - 1;
+        current_ =
+            rows_.ensure(position) ? static_cast<std::int64_t>(position) : static_cast<std::int64_t>(rows_.size()) - 1;
         notify([this](DataLink* l) { l->dataSetChanged(*this); });
         throw;
     }
@@ -605,7 +604,7 @@ void Query::cancelUpdates() {
         current_ = i;
     else
         current_ = rows_.ensure(0) ? std::min<std::int64_t>(std::max<std::int64_t>(current_, 0),
-                                                             static_cast<std::int64_t>(rows_.size()) - 1)
+                                                            static_cast<std::int64_t>(rows_.size()) - 1)
                                    : -1;
     bof_ = current_ <= 0;
     eof_ = current_ < 0;

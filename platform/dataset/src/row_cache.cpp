@@ -32,8 +32,7 @@ std::size_t RowCache::prefetch(std::size_t count) {
 }
 
 void RowCache::fetchAll() {
-    while (fetchOne()) {
-    }
+    while (fetchOne()) {}
 }
 
 void RowCache::insert(std::size_t index, RecordPtr record) {

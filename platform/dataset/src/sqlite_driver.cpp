@@ -36,8 +36,10 @@ void nextvalFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     std::string name = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     name = sql::upperAscii(name);
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "UPDATE KORVA_SEQUENCES SET LAST_VALUE = LAST_VALUE + INCREMENT_BY WHERE NAME = ?1 RETURNING LAST_VALUE",
-                           -1, &st, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(
+            db,
+            "UPDATE KORVA_SEQUENCES SET LAST_VALUE = LAST_VALUE + INCREMENT_BY WHERE NAME = ?1 RETURNING LAST_VALUE",
+            -1, &st, nullptr) != SQLITE_OK) {
         sqlite3_finalize(st);
         sqlite3_result_error(ctx, "ORA-02289: sequence does not exist", -1);
         return;
@@ -45,15 +47,15 @@ void nextvalFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
     int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW) {
-        std::string msg = rc == SQLITE_DONE ? "ORA-02289: sequence does not exist"
-                                            : std::string("ORA-02289: sequence could not be read: ") + sqlite3_errmsg(db);
+        std::string msg = rc == SQLITE_DONE
+                              ? "ORA-02289: sequence does not exist"
+                              : std::string("ORA-02289: sequence could not be read: ") + sqlite3_errmsg(db);
         sqlite3_finalize(st);
         sqlite3_result_error(ctx, msg.c_str(), -1);
         return;
     }
     sqlite3_int64 value = sqlite3_column_int64(st, 0);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-    }
+    while (sqlite3_step(st) == SQLITE_ROW) {}
     sqlite3_finalize(st);
     auto& t = state->taken[name];
     if (value > t) t = value;
@@ -67,8 +69,9 @@ FieldType typeFromDeclaration(const char* decl) {
     if (d.find("CLOB") != std::string::npos || d.find("MEMO") != std::string::npos) return FieldType::Memo;
     if (d.find("BLOB") != std::string::npos || d.find("RAW") != std::string::npos) return FieldType::Blob;
     if (d.find("INT") != std::string::npos) return FieldType::Integer;
-    if (d.find("NUM") != std::string::npos || d.find("REAL") != std::string::npos || d.find("FLOA") != std::string::npos ||
-        d.find("DOUB") != std::string::npos || d.find("DEC") != std::string::npos)
+    if (d.find("NUM") != std::string::npos || d.find("REAL") != std::string::npos ||
+        d.find("FLOA") != std::string::npos || d.find("DOUB") != std::string::npos ||
+        d.find("DEC") != std::string::npos)
         return FieldType::Float;
     if (d.find("CHAR") != std::string::npos || d.find("TEXT") != std::string::npos) return FieldType::String;
     return FieldType::Unknown;
@@ -174,7 +177,8 @@ public:
         const auto& types = t.statements[0].columnTypes;
         for (std::size_t i = 0; i < columns.size(); ++i) {
             columns[i].name = sqlite3_column_name(st, static_cast<int>(i));
-            columns[i].type = columnType(st, static_cast<int>(i), i < types.size() ? types[i] : std::string(), statement);
+            columns[i].type =
+                columnType(st, static_cast<int>(i), i < types.size() ? types[i] : std::string(), statement);
         }
         try {
             return std::make_unique<SqliteCursor>(shared_from_this(), st, std::move(columns));
@@ -215,8 +219,8 @@ public:
             // Part of the work may be undone already: committing the rest
             // would store half of it.
             settleFailedRollback();
-            throw DatabaseError("ORA-02091: transaction rolled back: an earlier rollback had failed, nothing was committed",
-                                2091);
+            throw DatabaseError(
+                "ORA-02091: transaction rolled back: an earlier rollback had failed, nothing was committed", 2091);
         }
         exec("COMMIT");
         sequences_.taken.clear();
@@ -266,8 +270,8 @@ public:
     void afterFailure() {
         if (sequences_.taken.empty()) return;
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, "UPDATE KORVA_SEQUENCES SET LAST_VALUE = MAX(LAST_VALUE, ?1) WHERE NAME = ?2", -1, &st,
-                               nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(db_, "UPDATE KORVA_SEQUENCES SET LAST_VALUE = MAX(LAST_VALUE, ?1) WHERE NAME = ?2", -1,
+                               &st, nullptr) == SQLITE_OK) {
             for (const auto& [name, value] : sequences_.taken) {
                 sqlite3_bind_int64(st, 1, value);
                 sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
@@ -284,7 +288,8 @@ private:
     // transaction the block began stays open.
     void undoBlock(const std::exception& failure, bool ownTransaction) {
         char* err = nullptr;
-        if (sqlite3_exec(db_, "ROLLBACK TO KORVA_BLOCK; RELEASE KORVA_BLOCK", nullptr, nullptr, &err) == SQLITE_OK) return;
+        if (sqlite3_exec(db_, "ROLLBACK TO KORVA_BLOCK; RELEASE KORVA_BLOCK", nullptr, nullptr, &err) == SQLITE_OK)
+            return;
         std::string m = err ? err : sqlite3_errmsg(db_);
         sqlite3_free(err);
         if (ownTransaction && !sqlite3_get_autocommit(db_) &&
@@ -331,7 +336,8 @@ private:
     int schemaVersion() {
         sqlite3_stmt* st = nullptr;
         int v = -1;
-        if (sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        if (sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
             v = sqlite3_column_int(st, 0);
         sqlite3_finalize(st);
         return v;
@@ -341,7 +347,8 @@ private:
         Catalogue catalogue;
         sqlite3_stmt* st = nullptr;
         // RETURN_TYPE is newer than some plant files: read it when it is there.
-        if (sqlite3_prepare_v2(db_, "SELECT NAME, KIND, RETURN_TYPE FROM KORVA_CATALOGUE", -1, &st, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v2(db_, "SELECT NAME, KIND, RETURN_TYPE FROM KORVA_CATALOGUE", -1, &st, nullptr) !=
+            SQLITE_OK) {
             sqlite3_finalize(st);
             st = nullptr;
             sqlite3_prepare_v2(db_, "SELECT NAME, KIND, NULL FROM KORVA_CATALOGUE", -1, &st, nullptr);
@@ -357,17 +364,19 @@ private:
                 catalogue.objects[name] = Catalogue::Kind::Procedure;
             else if (kind == "SEQUENCE")
                 catalogue.objects[name] = Catalogue::Kind::Sequence;
-            if (kind == "FUNCTION" && sqlite3_column_type(st, 2) != SQLITE_NULL) catalogue.functionTypes[name] = text(st, 2);
+            if (kind == "FUNCTION" && sqlite3_column_type(st, 2) != SQLITE_NULL)
+                catalogue.functionTypes[name] = text(st, 2);
         }
         sqlite3_finalize(st);
         // Tables and their declared column types: result columns are typed
         // from them, and quoted names are checked against their exact case.
         st = nullptr;
-        if (sqlite3_prepare_v2(db_,
-                               "SELECT m.name, c.name, c.type FROM (SELECT name FROM sqlite_schema WHERE type IN ('table','view') "
-                               "UNION ALL SELECT name FROM sqlite_temp_schema WHERE type IN ('table','view')) m, "
-                               "pragma_table_info(m.name) c ORDER BY m.name, c.cid",
-                               -1, &st, nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(
+                db_,
+                "SELECT m.name, c.name, c.type FROM (SELECT name FROM sqlite_schema WHERE type IN ('table','view') "
+                "UNION ALL SELECT name FROM sqlite_temp_schema WHERE type IN ('table','view')) m, "
+                "pragma_table_info(m.name) c ORDER BY m.name, c.cid",
+                -1, &st, nullptr) == SQLITE_OK) {
             while (sqlite3_step(st) == SQLITE_ROW) catalogue.tables[text(st, 0)].push_back({text(st, 1), text(st, 2)});
         }
         sqlite3_finalize(st);
@@ -387,7 +396,8 @@ private:
         }
         try {
             const Translation& t = translator_.translate(oracle);
-            if (t.statements.empty()) throw DatabaseError("ORA-00900: invalid SQL statement: the text holds no statement", 900);
+            if (t.statements.empty())
+                throw DatabaseError("ORA-00900: invalid SQL statement: the text holds no statement", 900);
             return t;
         } catch (const korva::sql::TranslationError& e) {
             throw DatabaseError(e.oracleMessage(), e.oracleCode());
@@ -399,7 +409,8 @@ private:
         if (auto it = idle_.find(s.text); it != idle_.end()) {
             st = it->second;
             idle_.erase(it);
-        } else if (sqlite3_prepare_v2(db_, s.text.c_str(), static_cast<int>(s.text.size()), &st, nullptr) != SQLITE_OK) {
+        } else if (sqlite3_prepare_v2(db_, s.text.c_str(), static_cast<int>(s.text.size()), &st, nullptr) !=
+                   SQLITE_OK) {
             DatabaseError e = lastError(s.text);
             sqlite3_finalize(st);
             throw e;
@@ -454,8 +465,7 @@ private:
     std::int64_t run(const korva::sql::Statement& s, const BoundStatement& values) {
         sqlite3_stmt* st = prepare(s, values);
         int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        }
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
         if (rc != SQLITE_DONE) {
             DatabaseError e = lastError(s.text);
             sqlite3_finalize(st);
@@ -554,11 +564,13 @@ std::shared_ptr<Connection> openConnection(const std::vector<std::string>& param
     std::string path;
     for (const auto& line : params) {
         auto eq = line.find('=');
-        if (eq != std::string::npos && strcasecmp(line.substr(0, eq).c_str(), "SERVER NAME") == 0) path = line.substr(eq + 1);
+        if (eq != std::string::npos && strcasecmp(line.substr(0, eq).c_str(), "SERVER NAME") == 0)
+            path = line.substr(eq + 1);
     }
     if (isPostgresServerName(path)) return openPostgres(params);
     if (path.empty())
-        throw DatabaseError("ORA-12162: no database is configured: set the deployment setting for the server name (the plant database file)");
+        throw DatabaseError(
+            "ORA-12162: no database is configured: set the deployment setting for the server name (the plant database file)");
     return openSqlite(path, false);
 }
 

@@ -38,8 +38,7 @@ std::string firstWord(const std::string& sql) {
         }
     }
     std::string w;
-    while (i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])))
-        w += sql::upperAscii(sql[i++]);
+    while (i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i]))) w += sql::upperAscii(sql[i++]);
     return w;
 }
 
@@ -47,7 +46,8 @@ std::string firstWord(const std::string& sql) {
 std::string schemaOfConstraint(sqlite3* db, const std::string& constraint) {
     sqlite3_stmt* st = nullptr;
     std::string schema;
-    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND instr(upper(sql), upper(?1)) > 0",
+    if (sqlite3_prepare_v2(db,
+                           "SELECT name FROM sqlite_master WHERE type = 'table' AND instr(upper(sql), upper(?1)) > 0",
                            -1, &st, nullptr) == SQLITE_OK) {
         sqlite3_bind_text(st, 1, constraint.c_str(), -1, SQLITE_TRANSIENT);
         if (sqlite3_step(st) == SQLITE_ROW) {
@@ -76,7 +76,8 @@ std::string oracleMessage(sqlite3* db, int code, const std::string& msg, const s
         }
         case SQLITE_CONSTRAINT_CHECK: {
             std::string name = afterColon(msg);
-            if (name.find("__") != std::string::npos) return "ORA-02290: check constraint (" + oracleName(name) + ") violated";
+            if (name.find("__") != std::string::npos)
+                return "ORA-02290: check constraint (" + oracleName(name) + ") violated";
             std::string schema = schemaOfConstraint(db, name);
             return "ORA-02290: check constraint (" + (schema.empty() ? name : schema + "." + name) + ") violated";
         }
@@ -89,8 +90,7 @@ std::string oracleMessage(sqlite3* db, int code, const std::string& msg, const s
     // SQLITE_IOERR_WRITE, a failed sync as SQLITE_IOERR_FSYNC, and so on.
     switch (code & 0xff) {
         case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            return "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired";
+        case SQLITE_LOCKED: return "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired";
         case SQLITE_CANTOPEN: return "ORA-12154: could not open the database (" + msg + ")";
         case SQLITE_FULL: return "ORA-01653: the database file cannot grow: the disk is full (" + msg + ")";
         case SQLITE_NOTADB:
@@ -103,16 +103,19 @@ std::string oracleMessage(sqlite3* db, int code, const std::string& msg, const s
                 case SQLITE_IOERR_RDLOCK:
                 case SQLITE_IOERR_SHMLOCK:
                 case SQLITE_IOERR_CHECKRESERVEDLOCK:
-                    return "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired (" + msg + ")";
+                    return "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired (" + msg +
+                           ")";
                 default: return "ORA-01114: IO error writing to the database file (" + msg + ")";
             }
         case SQLITE_READONLY: return "ORA-16000: database open for read-only access";
         default: break;
     }
-    if (msg.find("too large (maximum depth") != std::string::npos || msg.find("parser stack overflow") != std::string::npos)
+    if (msg.find("too large (maximum depth") != std::string::npos ||
+        msg.find("parser stack overflow") != std::string::npos)
         return "ORA-00900: invalid SQL statement: the statement nests brackets, operators or subqueries too deeply (" +
                msg + ")";
-    if (startsWith(msg, "no such table: ")) return "ORA-00942: table or view does not exist (" + oracleName(afterColon(msg)) + ")";
+    if (startsWith(msg, "no such table: "))
+        return "ORA-00942: table or view does not exist (" + oracleName(afterColon(msg)) + ")";
     if (startsWith(msg, "no such column: ") || startsWith(msg, "no such function: "))
         return "ORA-00904: \"" + oracleName(afterColon(msg)) + "\": invalid identifier";
     if (msg.find("syntax error") != std::string::npos) return "ORA-00900: invalid SQL statement (" + msg + ")";

@@ -26,22 +26,18 @@ std::string whatOf(const std::exception_ptr& error) {
 }  // namespace
 
 void runInTransaction(Database& db, const std::function<void()>& work) {
-    if (!db.inTransaction())
-        db.startTransaction();
+    if (!db.inTransaction()) db.startTransaction();
     try {
         work();
-        if (db.inTransaction())
-            db.commit();
+        if (db.inTransaction()) db.commit();
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         try {
-            if (db.inTransaction())
-                db.rollback();
+            if (db.inTransaction()) db.rollback();
         } catch (...) {
             undoFailed(db, failure, whatOf(std::current_exception()));
         }
-        if (db.inTransaction())
-            undoFailed(db, failure, "it is still open");
+        if (db.inTransaction()) undoFailed(db, failure, "it is still open");
         std::rethrow_exception(failure);
     }
 }

@@ -77,12 +77,15 @@ void UpdateSQL::checkRowCount(UpdateKind kind, std::int64_t changed) {
     if (changed == 0 && kind != UpdateKind::Insert)
         throw DatabaseError("Falha na atualização: o registro foi alterado ou excluído por outro usuário.");
     if (changed == 0)
-        throw DatabaseError("Falha na gravação: o registro novo não foi incluído (a instrução de inclusão não gravou nenhuma linha).");
+        throw DatabaseError(
+            "Falha na gravação: o registro novo não foi incluído (a instrução de inclusão não gravou nenhuma linha).");
     // More than one row: the statement's condition does not pick out the one
     // record, and the change would reach records the user never saw.
     if (changed > 1)
         throw DatabaseError("Falha na atualização: a instrução de " +
-                            std::string(kind == UpdateKind::Insert ? "inclusão" : kind == UpdateKind::Modify ? "alteração" : "exclusão") +
+                            std::string(kind == UpdateKind::Insert   ? "inclusão"
+                                        : kind == UpdateKind::Modify ? "alteração"
+                                                                     : "exclusão") +
                             " atingiria " + std::to_string(changed) + " registros em vez de um; nada foi gravado.");
 }
 

@@ -75,8 +75,8 @@ std::string trim(std::string_view s) {
 }  // namespace
 
 DateTime DateTime::fromParts(int year, int month, int day, int hour, int minute, int second) {
-    const double date = static_cast<double>(daysFromCivil(year, static_cast<unsigned>(month),
-                                                          static_cast<unsigned>(day)) - kEpochShift);
+    const double date = static_cast<double>(
+        daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kEpochShift);
     const double time = (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
     return DateTime{date + time};
 }

@@ -41,8 +41,7 @@ QFont qtFont(const Font& font, double dpi) {
 
 double wrappedHeight(const Font& font, double width, const QString& text) {
     const QFontMetricsF m(qtFont(font, kUnitsPerInch), &measureDevice());
-    if (text.isEmpty())
-        return m.height() / kScale;
+    if (text.isEmpty()) return m.height() / kScale;
     const QRectF r = m.boundingRect(QRectF(0, 0, width * kScale, 1e9), Qt::TextWordWrap | Qt::AlignLeft, text);
     return r.height() / kScale;
 }
@@ -62,28 +61,22 @@ bool Layout::printsFooter(std::size_t index) const {
 double Layout::spaceFor(std::size_t pageIndex) const {
     const PageSetup& p = report_.page;
     double space = p.pageHeight() - mm(p.topMm) - mm(p.bottomMm);
-    if (report_.pageHeader.enabled && printsHeader(pageIndex))
-        space -= report_.pageHeader.height;
-    if (report_.columnHeader.enabled)
-        space -= report_.columnHeader.height;
+    if (report_.pageHeader.enabled && printsHeader(pageIndex)) space -= report_.pageHeader.height;
+    if (report_.columnHeader.enabled) space -= report_.columnHeader.height;
     // The footer's room is kept on every page: whether a page is the last
     // is known only after it.
-    if (report_.pageFooter.enabled)
-        space -= report_.pageFooter.height;
+    if (report_.pageFooter.enabled) space -= report_.pageFooter.height;
     return space;
 }
 
 double Layout::detailHeight(std::size_t row) {
     double h = report_.detail.height;
     RowSource* rows = report_.rows;
-    if (!rows)
-        return h;
+    if (!rows) return h;
     for (const auto& e : report_.detail.elements()) {
-        if (!e->enabled || e->kind != ElementKind::Memo)
-            continue;
+        if (!e->enabled || e->kind != ElementKind::Memo) continue;
         const int f = rows->fieldIndex(e->field);
-        if (f < 0)
-            continue;
+        if (f < 0) continue;
         const double need = e->top + wrappedHeight(e->font, e->width, rows->text(row, f)) + 1;
         h = std::max(h, need);
     }
@@ -91,8 +84,7 @@ double Layout::detailHeight(std::size_t row) {
 }
 
 bool Layout::step() {
-    if (done_)
-        return false;
+    if (done_) return false;
     RowSource* rows = report_.rows;
     const std::size_t index = pages_.size();
     PageSpan span{next_, next_};
@@ -102,8 +94,7 @@ bool Layout::step() {
         while (rows->rowExists(span.end)) {
             const double h = detailHeight(span.end);
             // A row taller than a page stands alone on its page.
-            if (used + h > space && span.end > span.first)
-                break;
+            if (used + h > space && span.end > span.first) break;
             used += h;
             ++span.end;
         }

@@ -39,14 +39,12 @@ QString fileNameFor(const QString& title) {
     QString name = title.trimmed();
     static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
     for (QChar& c : name)
-        if (forbidden.contains(c) || c.unicode() < 32)
-            c = QLatin1Char('_');
+        if (forbidden.contains(c) || c.unicode() < 32) c = QLatin1Char('_');
     return name.isEmpty() ? QStringLiteral("relatorio") : name;
 }
 
 std::optional<QString> askSaveFile(QWidget* parent, const QString& suggested) {
-    if (saveResponder())
-        return saveResponder()(suggested);
+    if (saveResponder()) return saveResponder()(suggested);
     QFileDialog dialog(parent, QStringLiteral("Salvar como"), QDir::currentPath());
     dialog.setObjectName(QStringLiteral("SaveDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -59,8 +57,7 @@ std::optional<QString> askSaveFile(QWidget* parent, const QString& suggested) {
         dialog.setDefaultSuffix(f == csv ? QStringLiteral("csv") : QStringLiteral("pdf"));
     });
     dialog.selectFile(suggested + QStringLiteral(".pdf"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
 
@@ -68,8 +65,7 @@ std::optional<QString> askSaveFile(QWidget* parent, const QString& suggested) {
 
 void setSaveResponder(SaveResponder responder) { saveResponder() = std::move(responder); }
 
-PreviewWindow::PreviewWindow(Report& report, QWidget* owner)
-    : Form(owner), report_(report), timer_(new QTimer(this)) {
+PreviewWindow::PreviewWindow(Report& report, QWidget* owner) : Form(owner), report_(report), timer_(new QTimer(this)) {
     using korva::widgets::ToolButton;
     setObjectName(QStringLiteral("Visualizacao"));
     setCaption(QStringLiteral("Visualização"));
@@ -84,8 +80,8 @@ PreviewWindow::PreviewWindow(Report& report, QWidget* owner)
     QStyle* s = style();
     auto button = [&](const char* name, const char* caption, const char* hint, QStyle::StandardPixmap icon,
                       void (PreviewWindow::*slot)()) {
-        ToolButton* b = ToolBar1->addButton(QString::fromLatin1(name), QString::fromUtf8(caption),
-                                            QString::fromUtf8(hint));
+        ToolButton* b =
+            ToolBar1->addButton(QString::fromLatin1(name), QString::fromUtf8(caption), QString::fromUtf8(hint));
         b->setGlyph(s->standardIcon(icon));
         b->OnClick = [this, slot] { (this->*slot)(); };
         return b;
@@ -94,20 +90,20 @@ PreviewWindow::PreviewWindow(Report& report, QWidget* owner)
                         &PreviewWindow::firstPage);
     B_Anterior = button("B_Anterior", "Anterior", "Página anterior (PgUp)", QStyle::SP_MediaSeekBackward,
                         &PreviewWindow::priorPage);
-    B_Proxima = button("B_Proxima", "Próxima", "Próxima página (PgDn)", QStyle::SP_MediaSeekForward,
-                       &PreviewWindow::nextPage);
-    B_Ultima = button("B_Ultima", "Última", "Última página (End)", QStyle::SP_MediaSkipForward,
-                      &PreviewWindow::lastPage);
+    B_Proxima =
+        button("B_Proxima", "Próxima", "Próxima página (PgDn)", QStyle::SP_MediaSeekForward, &PreviewWindow::nextPage);
+    B_Ultima =
+        button("B_Ultima", "Última", "Última página (End)", QStyle::SP_MediaSkipForward, &PreviewWindow::lastPage);
     ToolBar1->addSeparator(QStringLiteral("Separador1"), 8);
     B_ZoomMais = button("B_ZoomMais", "Ampliar", "Ampliar (Ctrl++)", QStyle::SP_ArrowUp, &PreviewWindow::zoomIn);
     B_ZoomMenos = button("B_ZoomMenos", "Reduzir", "Reduzir (Ctrl+-)", QStyle::SP_ArrowDown, &PreviewWindow::zoomOut);
-    B_Ajustar = button("B_Ajustar", "Página", "Página inteira", QStyle::SP_TitleBarNormalButton,
-                       &PreviewWindow::zoomToFit);
+    B_Ajustar =
+        button("B_Ajustar", "Página", "Página inteira", QStyle::SP_TitleBarNormalButton, &PreviewWindow::zoomToFit);
     ToolBar1->addSeparator(QStringLiteral("Separador2"), 8);
-    B_Imprimir = button("B_Imprimir", "Imprime", "Imprimir (Ctrl+P)", QStyle::SP_FileDialogDetailedView,
-                        &PreviewWindow::print);
-    B_Salvar = button("B_Salvar", "Salva", "Salvar em PDF ou CSV (Ctrl+S)", QStyle::SP_DialogSaveButton,
-                      &PreviewWindow::save);
+    B_Imprimir =
+        button("B_Imprimir", "Imprime", "Imprimir (Ctrl+P)", QStyle::SP_FileDialogDetailedView, &PreviewWindow::print);
+    B_Salvar =
+        button("B_Salvar", "Salva", "Salvar em PDF ou CSV (Ctrl+S)", QStyle::SP_DialogSaveButton, &PreviewWindow::save);
     ToolBar1->addSeparator(QStringLiteral("Separador3"), 8);
     B_Fechar = ToolBar1->addButton(QStringLiteral("B_Fechar"), QStringLiteral("Fecha"), QStringLiteral("Fechar (Esc)"));
     B_Fechar->setGlyph(s->standardIcon(QStyle::SP_DialogCloseButton));
@@ -120,8 +116,8 @@ PreviewWindow::PreviewWindow(Report& report, QWidget* owner)
     ProgressBar1->setRange(0, 0);
     ProgressBar1->setMaximumWidth(160);
     ToolBar1->layout()->addWidget(ProgressBar1);
-    B_Cancelar = button("B_Cancelar", "Cancela", "Interromper a geração", QStyle::SP_BrowserStop,
-                        &PreviewWindow::cancelLayout);
+    B_Cancelar =
+        button("B_Cancelar", "Cancela", "Interromper a geração", QStyle::SP_BrowserStop, &PreviewWindow::cancelLayout);
     ToolBar1->addStretch();
 
     ScrollBox1 = make<QScrollArea>(nullptr, QStringLiteral("ScrollBox1"));
@@ -145,8 +141,10 @@ PreviewWindow::PreviewWindow(Report& report, QWidget* owner)
     PopupMenu1->addSeparatorItem(QStringLiteral("N1"));
     PopupMenu1->addItem(QStringLiteral("Ampliar1"), QStringLiteral("Ampliar"), QKeySequence(Qt::CTRL | Qt::Key_Plus),
                         [this] { zoomIn(); });
-    PopupMenu1->addItem(QStringLiteral("Ampliar2"), QStringLiteral("Ampliar"), QKeySequence(Qt::CTRL | Qt::Key_Equal),
-                        [this] { zoomIn(); })->setVisible(true);
+    PopupMenu1
+        ->addItem(QStringLiteral("Ampliar2"), QStringLiteral("Ampliar"), QKeySequence(Qt::CTRL | Qt::Key_Equal),
+                  [this] { zoomIn(); })
+        ->setVisible(true);
     PopupMenu1->addItem(QStringLiteral("Reduzir1"), QStringLiteral("Reduzir"), QKeySequence(Qt::CTRL | Qt::Key_Minus),
                         [this] { zoomOut(); });
     PopupMenu1->addSeparatorItem(QStringLiteral("N2"));
@@ -165,8 +163,7 @@ PreviewWindow::PreviewWindow(Report& report, QWidget* owner)
                 struct Stop {
                     PreviewWindow* w;
                     ~Stop() {
-                        if (std::uncaught_exceptions())
-                            w->cancelLayout();
+                        if (std::uncaught_exceptions()) w->cancelLayout();
                     }
                 } stop{this};
                 layoutSome();
@@ -177,8 +174,7 @@ PreviewWindow::PreviewWindow(Report& report, QWidget* owner)
     report_.begin();
     layout_ = std::make_unique<Layout>(report_);
     layout_->step();
-    if (!layout_->done())
-        timer_->start();
+    if (!layout_->done()) timer_->start();
     ScrollBox1->setFocus();
     updateStatus();
 }
@@ -195,16 +191,13 @@ bool PreviewWindow::layoutDone() const { return layout_->done() || cancelled_; }
 
 void PreviewWindow::layoutSome() {
     const auto start = std::chrono::steady_clock::now();
-    while (!layout_->done() && std::chrono::steady_clock::now() - start < kSlice)
-        layout_->step();
-    if (layout_->done())
-        timer_->stop();
+    while (!layout_->done() && std::chrono::steady_clock::now() - start < kSlice) layout_->step();
+    if (layout_->done()) timer_->stop();
     updateStatus();
 }
 
 void PreviewWindow::finishLayout() {
-    if (cancelled_)
-        return;
+    if (cancelled_) return;
     korva::widgets::WaitCursor wait;
     layout_->runToEnd();
     timer_->stop();
@@ -212,16 +205,14 @@ void PreviewWindow::finishLayout() {
 }
 
 void PreviewWindow::cancelLayout() {
-    if (layoutDone())
-        return;
+    if (layoutDone()) return;
     cancelled_ = true;
     timer_->stop();
     updateStatus();
 }
 
 void PreviewWindow::goTo(std::size_t page) {
-    if (pageCount() == 0)
-        return;
+    if (pageCount() == 0) return;
     current_ = std::min(page, pageCount() - 1);
     showPage();
     updateStatus();
@@ -231,8 +222,7 @@ void PreviewWindow::firstPage() { goTo(0); }
 void PreviewWindow::priorPage() { goTo(current_ > 0 ? current_ - 1 : 0); }
 void PreviewWindow::nextPage() {
     // The next page may not be laid out yet: lay it out now.
-    if (current_ + 1 >= pageCount() && !layoutDone())
-        layout_->step();
+    if (current_ + 1 >= pageCount() && !layoutDone()) layout_->step();
     goTo(current_ + 1);
 }
 void PreviewWindow::lastPage() {
@@ -265,10 +255,8 @@ void PreviewWindow::zoomToFit() {
 }
 
 void PreviewWindow::showPage() {
-    if (pageCount() == 0)
-        return;
-    if (fit_)
-        zoom_ = fitZoom();
+    if (pageCount() == 0) return;
+    if (fit_) zoom_ = fitZoom();
     const double ratio = devicePixelRatioF();
     const double dpi = kUnitsPerInch * zoom_ * ratio;
     QImage image(QSize(static_cast<int>(std::ceil(report_.page.pageWidth() * zoom_ * ratio)),
@@ -303,28 +291,24 @@ void PreviewWindow::updateStatus() {
     B_Anterior->setEnabled(current_ > 0);
     B_Proxima->setEnabled(current_ + 1 < n || !done);
     B_Ultima->setEnabled(current_ + 1 < n || !done);
-    if (PageImage->pixmap().isNull() && n > 0)
-        showPage();
+    if (PageImage->pixmap().isNull() && n > 0) showPage();
 }
 
 void PreviewWindow::print() { printReport(report_, this); }
 
 void PreviewWindow::save() {
     const auto chosen = askSaveFile(this, fileNameFor(report_.title));
-    if (!chosen || chosen->isEmpty())
-        return;
+    if (!chosen || chosen->isEmpty()) return;
     korva::widgets::WaitCursor wait;
     if (chosen->endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
         writeCsv(report_, *chosen);
     else
-        writePdf(report_, chosen->endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? *chosen
-                                                                                        : *chosen + ".pdf");
+        writePdf(report_, chosen->endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? *chosen : *chosen + ".pdf");
 }
 
 void PreviewWindow::resizeEvent(QResizeEvent* event) {
     Form::resizeEvent(event);
-    if (fit_ && pageCount() > 0)
-        showPage();
+    if (fit_ && pageCount() > 0) showPage();
 }
 
 }  // namespace korva::report

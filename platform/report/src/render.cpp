@@ -21,24 +21,18 @@ double deviceDpi(QPainter& p) { return p.device()->logicalDpiY(); }
 
 Qt::Alignment alignmentOf(HAlign a) {
     switch (a) {
-    case HAlign::Right:
-        return Qt::AlignRight;
-    case HAlign::Center:
-        return Qt::AlignHCenter;
-    case HAlign::Left:
-        break;
+        case HAlign::Right: return Qt::AlignRight;
+        case HAlign::Center: return Qt::AlignHCenter;
+        case HAlign::Left: break;
     }
     return Qt::AlignLeft;
 }
 
 QString sysText(const Report& r, const Element& e, std::size_t pageIndex) {
     switch (e.kind) {
-    case ElementKind::SysDateTime:
-        return r.printedAt.toString(e.dateFormat);
-    case ElementKind::SysPageNumber:
-        return QString::number(pageIndex + 1);
-    default:
-        return e.text;
+        case ElementKind::SysDateTime: return r.printedAt.toString(e.dateFormat);
+        case ElementKind::SysPageNumber: return QString::number(pageIndex + 1);
+        default: return e.text;
     }
 }
 
@@ -47,8 +41,7 @@ QString sysText(const Report& r, const Element& e, std::size_t pageIndex) {
 QRectF boxOf(const Element& e, double bandWidth, double textW) {
     double width = e.autoSize ? textW : e.width;
     double left = e.left;
-    if (e.alignToBand)
-        left = e.align == HAlign::Right ? bandWidth - width : 0;
+    if (e.alignToBand) left = e.align == HAlign::Right ? bandWidth - width : 0;
     return QRectF(left, e.top, width, e.height);
 }
 
@@ -70,19 +63,16 @@ struct BandPainter {
     }
 
     void paint(Band& band, double x, double y, double height, std::optional<std::size_t> row) {
-        if (r.beforeBandPrint)
-            r.beforeBandPrint(band);
+        if (r.beforeBandPrint) r.beforeBandPrint(band);
         const double width = r.bandWidth();
-        if (band.background.isValid())
-            p.fillRect(QRectF(x, y, width, height), band.background);
+        if (band.background.isValid()) p.fillRect(QRectF(x, y, width, height), band.background);
         if (band.frameTop) {
             p.setPen(QPen(Qt::black, 1));
             p.drawLine(QPointF(x, y), QPointF(x + width, y));
         }
         for (const auto& ep : band.elements()) {
             const Element& e = *ep;
-            if (!e.enabled)
-                continue;
+            if (!e.enabled) continue;
             paintElement(e, x, y, width, height, row);
         }
     }
@@ -90,21 +80,19 @@ struct BandPainter {
     void paintElement(const Element& e, double x, double y, double bandWidth, double bandHeight,
                       std::optional<std::size_t> row) {
         switch (e.kind) {
-        case ElementKind::HLine: {
-            const double w = e.width > 0 ? e.width : bandWidth;
-            const double left = e.width > 0 ? e.left : 0;
-            p.setPen(QPen(Qt::black, e.lineWidth));
-            p.drawLine(QPointF(x + left, y + e.top), QPointF(x + left + w, y + e.top));
-            return;
-        }
-        case ElementKind::Image: {
-            if (e.image.isNull())
+            case ElementKind::HLine: {
+                const double w = e.width > 0 ? e.width : bandWidth;
+                const double left = e.width > 0 ? e.left : 0;
+                p.setPen(QPen(Qt::black, e.lineWidth));
+                p.drawLine(QPointF(x + left, y + e.top), QPointF(x + left + w, y + e.top));
                 return;
-            p.drawImage(QRectF(x + e.left, y + e.top, e.width, e.height), e.image);
-            return;
-        }
-        default:
-            break;
+            }
+            case ElementKind::Image: {
+                if (e.image.isNull()) return;
+                p.drawImage(QRectF(x + e.left, y + e.top, e.width, e.height), e.image);
+                return;
+            }
+            default: break;
         }
         QString text;
         if (e.kind == ElementKind::DataText || e.kind == ElementKind::Memo) {
@@ -117,12 +105,9 @@ struct BandPainter {
         }
         const double tw = e.autoSize ? textWidth(e.font, text) + 2 : 0;
         QRectF box = boxOf(e, bandWidth, tw).translated(x, y);
-        if (e.kind == ElementKind::Memo)
-            box.setHeight(std::max(box.height(), bandHeight - e.top));
-        if (!e.transparent)
-            p.fillRect(box, e.background);
-        if (text.isEmpty())
-            return;
+        if (e.kind == ElementKind::Memo) box.setHeight(std::max(box.height(), bandHeight - e.top));
+        if (!e.transparent) p.fillRect(box, e.background);
+        if (text.isEmpty()) return;
         int flags = static_cast<int>(alignmentOf(e.align)) | Qt::AlignTop;
         flags |= e.kind == ElementKind::Memo ? Qt::TextWordWrap : Qt::TextSingleLine;
         // Text is set at its real size in device pixels, as the layout
@@ -203,8 +188,7 @@ bool render(Report& report, QPagedPaintDevice& device, const Progress& progress)
     std::size_t done = 0;
     while (layout.step()) {
         if (done == 0) {
-            if (!painter.begin(&device))
-                throw std::runtime_error("Não foi possível iniciar a impressão.");
+            if (!painter.begin(&device)) throw std::runtime_error("Não foi possível iniciar a impressão.");
         } else {
             device.newPage();
         }
@@ -227,8 +211,7 @@ bool writePdf(Report& report, const QString& path, const Progress& progress) {
     writer.setTitle(report.title);
     writer.setCreator(QStringLiteral("Korva"));
     const bool finished = render(report, writer, progress);
-    if (QFile::exists(path))
-        return finished;
+    if (QFile::exists(path)) return finished;
     throw std::runtime_error("Não foi possível gravar o arquivo " + path.toStdString() + ".");
 }
 
@@ -240,12 +223,10 @@ void writeCsv(Report& report, const QString& path) {
     };
     std::vector<Column> columns;
     for (const auto& e : report.detail.elements()) {
-        if (!e->enabled || (e->kind != ElementKind::DataText && e->kind != ElementKind::Memo))
-            continue;
+        if (!e->enabled || (e->kind != ElementKind::DataText && e->kind != ElementKind::Memo)) continue;
         QString title = e->field;
         for (const auto& h : report.columnHeader.elements())
-            if (h->enabled && h->kind == ElementKind::Label && std::abs(h->left - e->left) < 0.5)
-                title = h->text;
+            if (h->enabled && h->kind == ElementKind::Label && std::abs(h->left - e->left) < 0.5) title = h->text;
         const int f = report.rows ? report.rows->fieldIndex(e->field) : -1;
         columns.push_back({e->left, title, f});
     }
@@ -265,20 +246,17 @@ void writeCsv(Report& report, const QString& path) {
     };
     auto line = [&](const QStringList& cells) {
         QStringList q;
-        for (const QString& c : cells)
-            q << quoted(c);
+        for (const QString& c : cells) q << quoted(c);
         file.write((q.join(QLatin1Char(';')) + QStringLiteral("\r\n")).toUtf8());
     };
     file.write("\xEF\xBB\xBF");
     QStringList header;
-    for (const Column& c : columns)
-        header << c.title;
+    for (const Column& c : columns) header << c.title;
     line(header);
     if (report.rows) {
         for (std::size_t row = 0; report.rows->rowExists(row); ++row) {
             QStringList cells;
-            for (const Column& c : columns)
-                cells << report.rows->text(row, c.field);
+            for (const Column& c : columns) cells << report.rows->text(row, c.field);
             line(cells);
         }
     }
@@ -303,13 +281,11 @@ bool printReport(Report& report, QWidget* parent) {
     printer.setDocName(report.title);
     printer.setPageLayout(pageLayoutOf(report));
     if (responder()) {
-        if (!responder()(printer))
-            return false;
+        if (!responder()(printer)) return false;
     } else {
         QPrintDialog dialog(&printer, parent);
         dialog.setObjectName(QStringLiteral("PrintDialog"));
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
+        if (dialog.exec() != QDialog::Accepted) return false;
     }
     return render(report, printer);
 }

@@ -13,15 +13,13 @@ Element& Band::add(Element e) {
 double Band::nextLeft() const {
     const Element* rightmost = nullptr;
     for (const auto& e : elements_)
-        if (!rightmost || e->left + e->width > rightmost->left + rightmost->width)
-            rightmost = e.get();
+        if (!rightmost || e->left + e->width > rightmost->left + rightmost->width) rightmost = e.get();
     return rightmost ? rightmost->left + rightmost->width + 10 : 1;
 }
 
 Element* Band::find(const QString& name) {
     for (const auto& e : elements_)
-        if (e->name == name)
-            return e.get();
+        if (e->name == name) return e.get();
     return nullptr;
 }
 
@@ -35,15 +33,13 @@ Report::Report() = default;
 
 Element* Report::find(const QString& name) {
     for (Band* b : bands())
-        if (Element* e = b->find(name))
-            return e;
+        if (Element* e = b->find(name)) return e;
     return nullptr;
 }
 
 void Report::begin() {
     printedAt = QDateTime::currentDateTime();
-    if (beforePrint)
-        beforePrint();
+    if (beforePrint) beforePrint();
 }
 
 }  // namespace korva::report

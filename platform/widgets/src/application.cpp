@@ -22,38 +22,24 @@ namespace {
 // page control the focus is in, from wherever in it the focus is (a grid or
 // a cell editor included), and put the focus on the page shown.
 bool switchPage(QWidget* target, const QKeyEvent* key) {
-    if (!(key->modifiers() & Qt::ControlModifier) || (key->modifiers() & Qt::AltModifier))
-        return false;
+    if (!(key->modifiers() & Qt::ControlModifier) || (key->modifiers() & Qt::AltModifier)) return false;
     int step = 0;
     switch (key->key()) {
-    case Qt::Key_Tab:
-        step = key->modifiers() & Qt::ShiftModifier ? -1 : 1;
-        break;
-    case Qt::Key_Backtab:
-        step = -1;
-        break;
-    case Qt::Key_PageDown:
-        step = 1;
-        break;
-    case Qt::Key_PageUp:
-        step = -1;
-        break;
-    default:
-        return false;
+        case Qt::Key_Tab: step = key->modifiers() & Qt::ShiftModifier ? -1 : 1; break;
+        case Qt::Key_Backtab: step = -1; break;
+        case Qt::Key_PageDown: step = 1; break;
+        case Qt::Key_PageUp: step = -1; break;
+        default: return false;
     }
     QTabWidget* pages = nullptr;
     for (QWidget* w = target; w && !w->isWindow(); w = w->parentWidget())
-        if ((pages = qobject_cast<QTabWidget*>(w)))
-            break;
-    if (!pages || pages->count() < 2)
-        return false;
+        if ((pages = qobject_cast<QTabWidget*>(w))) break;
+    if (!pages || pages->count() < 2) return false;
     const int from = pages->currentIndex();
     int to = from;
-    do
-        to = (to + step + pages->count()) % pages->count();
+    do to = (to + step + pages->count()) % pages->count();
     while (to != from && !pages->isTabEnabled(to));
-    if (to == from)
-        return true;
+    if (to == from) return true;
     pages->setCurrentIndex(to);
     if (QWidget* page = pages->currentWidget()) {
         QWidget* first = page;
@@ -74,8 +60,7 @@ bool switchPage(QWidget* target, const QKeyEvent* key) {
 // Shift+F10 opens the context menu of the focused control, as the Menu key
 // does: at the current cell of a grid, else in the middle of the control.
 bool openContextMenu(QWidget* target, const QKeyEvent* key) {
-    if (key->key() != Qt::Key_F10 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::ShiftModifier)
-        return false;
+    if (key->key() != Qt::Key_F10 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::ShiftModifier) return false;
     QWidget* receiver = target;
     QPoint pos = target->rect().center();
     if (auto* view = qobject_cast<QAbstractItemView*>(target)) {
@@ -101,18 +86,15 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress)
-            return false;
+        if (event->type() != QEvent::KeyPress) return false;
         auto* target = qobject_cast<QWidget*>(watched);
-        if (!target)
-            return false;
+        if (!target) return false;
         // The same event travels on to the parents when the control ignores
         // it; it has been routed already.
         const bool propagated = event == lastEvent_ && lastTarget_ && target == lastTarget_->parentWidget();
         lastEvent_ = event;
         lastTarget_ = target;
-        if (propagated)
-            return false;
+        if (propagated) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         bool handled = false;
         runGuarded([&] { handled = route(target, key); });
@@ -124,28 +106,22 @@ private:
     QPointer<QWidget> lastTarget_;
 
     static bool route(QWidget* target, QKeyEvent* key) {
-        if (switchPage(target, key) || openContextMenu(target, key))
-            return true;
+        if (switchPage(target, key) || openContextMenu(target, key)) return true;
         const QKeySequence seq = keySequenceOf(key);
         if (!seq.isEmpty()) {
             for (QWidget* w = target; w; w = w->parentWidget()) {
-                if (auto* menu = PopupMenu::of(w); menu && menu->dispatchShortcut(seq))
-                    return true;
-                if (w->isWindow())
-                    break;
+                if (auto* menu = PopupMenu::of(w); menu && menu->dispatchShortcut(seq)) return true;
+                if (w->isWindow()) break;
             }
         }
-        if (auto* form = qobject_cast<Form*>(target->window()); form && form->keyPreview)
-            return form->previewKey(key);
+        if (auto* form = qobject_cast<Form*>(target->window()); form && form->keyPreview) return form->previewKey(key);
         return false;
     }
 };
 
 }  // namespace
 
-void routeCurrentException() noexcept {
-    Application::instance().handleException(std::current_exception());
-}
+void routeCurrentException() noexcept { Application::instance().handleException(std::current_exception()); }
 
 Application& Application::instance() {
     static Application* app = new Application;
@@ -163,8 +139,7 @@ Application::Application() : languages_(std::make_unique<LanguageDispatcher>()) 
 }
 
 void Application::installKeyRouter() {
-    if (keyRouter_ || !QCoreApplication::instance())
-        return;
+    if (keyRouter_ || !QCoreApplication::instance()) return;
     keyRouter_ = new KeyRouter(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(keyRouter_);
 }
@@ -220,10 +195,8 @@ void Application::handleException(std::exception_ptr error) noexcept {
         // The handler itself failed: show that failure plainly, once.
         try {
             MessageDlg(QString::fromUtf8(e.what()), MsgKind::Error, MsgButton::OK);
-        } catch (...) {
-        }
-    } catch (...) {
-    }
+        } catch (...) {}
+    } catch (...) {}
 }
 
 LanguageDispatcher& Application::languages() { return *languages_; }

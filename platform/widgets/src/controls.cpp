@@ -52,8 +52,7 @@ private:
         if (!smallTried_) {
             smallTried_ = true;
             const QPixmap small = QApplication::style()->standardPixmap(which_);
-            if (!small.isNull())
-                small_ = QIcon(small);
+            if (!small.isNull()) small_ = QIcon(small);
             smallSize_ = small.size();
         }
         if (!small_.isNull() && size.width() <= smallSize_.width() && size.height() <= smallSize_.height())
@@ -61,8 +60,7 @@ private:
         return full();
     }
     const QIcon& full() {
-        if (full_.isNull())
-            full_ = QApplication::style()->standardIcon(which_);
+        if (full_.isNull()) full_ = QApplication::style()->standardIcon(which_);
         return full_;
     }
 
@@ -89,8 +87,7 @@ ToolButton::ToolButton(const QString& caption, QWidget* parent) : QToolButton(pa
     p.setColor(QPalette::ButtonText, QColor(0, 0, 128));
     setPalette(p);
     connect(this, &QToolButton::clicked, this, guard([this] {
-                if (OnClick)
-                    OnClick();
+                if (OnClick) OnClick();
             }));
 }
 
@@ -136,13 +133,13 @@ QIcon printerGlyph() {
     const QColor ink(64, 64, 64);
     p.setPen(ink);
     p.setBrush(Qt::white);
-    p.drawRect(4, 1, 7, 5);             // paper going in
+    p.drawRect(4, 1, 7, 5);  // paper going in
     p.setBrush(QColor(192, 192, 192));
-    p.drawRect(1, 6, 13, 6);            // body
+    p.drawRect(1, 6, 13, 6);  // body
     p.setBrush(Qt::white);
-    p.drawRect(4, 10, 7, 5);            // paper coming out
+    p.drawRect(4, 10, 7, 5);  // paper coming out
     p.setPen(QColor(0, 128, 0));
-    p.drawPoint(12, 8);                 // lamp
+    p.drawPoint(12, 8);  // lamp
     p.setPen(ink);
     p.drawLine(5, 12, 9, 12);
     p.end();
@@ -157,8 +154,7 @@ void ToolButton::setHint(const QString& hint, bool show) {
 Button::Button(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
     setAutoDefault(false);  // Enter belongs to the screen's own handling
     connect(this, &QPushButton::clicked, this, guard([this] {
-                if (OnClick)
-                    OnClick();
+                if (OnClick) OnClick();
             }));
 }
 
@@ -186,8 +182,7 @@ ToolBar::ToolBar(QWidget* parent) : QFrame(parent), layout_(new QHBoxLayout(this
     setAutoFillBackground(true);
 }
 
-ToolButton* ToolBar::addButton(const QString& name, const QString& caption, const QString& hint,
-                               bool showHint) {
+ToolButton* ToolBar::addButton(const QString& name, const QString& caption, const QString& hint, bool showHint) {
     auto* b = new ToolButton(caption, this);
     b->setObjectName(name);
     b->setHint(hint, showHint);
@@ -207,16 +202,15 @@ void ToolBar::addStretch() { layout_->addStretch(1); }
 
 PopupMenu::PopupMenu(QWidget* parent) : QMenu(parent) {}
 
-QAction* PopupMenu::addItem(const QString& name, const QString& caption,
-                            const QKeySequence& shortcut, std::function<void()> onClick) {
+QAction* PopupMenu::addItem(const QString& name, const QString& caption, const QKeySequence& shortcut,
+                            std::function<void()> onClick) {
     auto* a = new QAction(caption, this);
     a->setObjectName(name);
     // Shown in the menu; dispatched by the key router, not by Qt's shortcut
     // map, so two menus on the focus path may share a key.
     a->setShortcut(shortcut);
     a->setShortcutContext(Qt::WidgetShortcut);
-    if (onClick)
-        connect(a, &QAction::triggered, a, guard(std::move(onClick)));
+    if (onClick) connect(a, &QAction::triggered, a, guard(std::move(onClick)));
     addAction(a);
     return a;
 }
@@ -229,21 +223,18 @@ QAction* PopupMenu::addSeparatorItem(const QString& name) {
 
 QAction* PopupMenu::item(const QString& name) const {
     for (QAction* a : actions())
-        if (a->objectName() == name)
-            return a;
+        if (a->objectName() == name) return a;
     return nullptr;
 }
 
 void PopupMenu::attachTo(QWidget* owner) {
     auto& menus = attachedMenus();
-    if (!menus.contains(owner))
-        connect(owner, &QObject::destroyed, [owner] { attachedMenus().remove(owner); });
+    if (!menus.contains(owner)) connect(owner, &QObject::destroyed, [owner] { attachedMenus().remove(owner); });
     menus.insert(owner, this);
     owner->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(owner, &QWidget::customContextMenuRequested, this, [this, owner](const QPoint& pos) {
         QWidget* from = owner;
-        if (auto* area = qobject_cast<QAbstractScrollArea*>(owner))
-            from = area->viewport();
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(owner)) from = area->viewport();
         popup(from->mapToGlobal(pos));
     });
 }
@@ -252,8 +243,7 @@ PopupMenu* PopupMenu::of(const QWidget* owner) { return attachedMenus().value(ow
 
 bool PopupMenu::dispatchShortcut(const QKeySequence& keys) {
     for (QAction* a : actions()) {
-        if (a->isSeparator() || !a->isVisible() || !a->isEnabled() || a->shortcut() != keys)
-            continue;
+        if (a->isSeparator() || !a->isVisible() || !a->isEnabled() || a->shortcut() != keys) continue;
         a->trigger();
         return true;
     }
@@ -263,18 +253,14 @@ bool PopupMenu::dispatchShortcut(const QKeySequence& keys) {
 QKeySequence keySequenceOf(const QKeyEvent* event) {
     int key = event->key();
     switch (key) {
-    case Qt::Key_unknown:
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_Meta:
-    case Qt::Key_AltGr:
-        return {};
-    case Qt::Key_Enter:
-        key = Qt::Key_Return;
-        break;
-    default:
-        break;
+        case Qt::Key_unknown:
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_Meta:
+        case Qt::Key_AltGr: return {};
+        case Qt::Key_Enter: key = Qt::Key_Return; break;
+        default: break;
     }
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     return QKeySequence(QKeyCombination(mods, Qt::Key(key)));

@@ -21,8 +21,7 @@ void deferBuild(QObject* window, std::function<void()> build) {
 
 void ensureBuilt(const QObject* window) {
     auto it = pending().find(window);
-    if (it == pending().end())
-        return;
+    if (it == pending().end()) return;
     // Taken out first: the build may look its own components up.
     std::function<void()> build = std::move(it.value());
     pending().erase(it);

@@ -15,21 +15,18 @@ QObject* findComponent(const QObject* window, const QString& name) {
     ensureBuilt(window);
     const QObjectList& children = window->children();
     for (QObject* c : children)
-        if (c->objectName() == name)
-            return c;
+        if (c->objectName() == name) return c;
     for (QObject* c : children) {
-        if (qobject_cast<QDialog*>(c))
-            continue;
-        if (QObject* found = findComponent(c, name))
-            return found;
+        if (qobject_cast<QDialog*>(c)) continue;
+        if (QObject* found = findComponent(c, name)) return found;
     }
     return nullptr;
 }
 
 Form::Form(QWidget* owner) : QDialog(owner ? owner : Application::instance().mainWindow()) {
     // A form is a window of its own even though the application owns it.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
 }
 
 Form::~Form() {
@@ -40,15 +37,13 @@ Form::~Form() {
 }
 
 void Form::free() {
-    if (auto handler = std::exchange(OnDestroy, nullptr))
-        runGuarded(handler);
+    if (auto handler = std::exchange(OnDestroy, nullptr)) runGuarded(handler);
     delete this;
 }
 
 void Form::doCreate() {
     // Not an event-loop boundary: a failing OnCreate fails the creation.
-    if (OnCreate)
-        OnCreate();
+    if (OnCreate) OnCreate();
 }
 
 int Form::showModal() {
@@ -70,15 +65,13 @@ void Form::showForm() {
 }
 
 bool Form::closeForm() {
-    if (closing_)
-        return false;
+    if (closing_) return false;
     return close();
 }
 
 void Form::setModalResult(int result) {
     modalResult_ = result;
-    if (inModal_ && result != mrNone && !closeForm())
-        modalResult_ = mrNone;
+    if (inModal_ && result != mrNone && !closeForm()) modalResult_ = mrNone;
 }
 
 void Form::accept() { setModalResult(mrOk); }
@@ -99,53 +92,44 @@ void Form::closeEvent(QCloseEvent* event) {
     bool canClose = true;
     CloseAction action = CloseAction::Hide;
     const bool ok = runGuarded([&] {
-        if (OnCloseQuery)
-            OnCloseQuery(canClose);
-        if (canClose && OnClose)
-            OnClose(action);
+        if (OnCloseQuery) OnCloseQuery(canClose);
+        if (canClose && OnClose) OnClose(action);
     });
     closing_ = false;
     if (!ok || !canClose || action == CloseAction::None) {
         event->ignore();
-        if (inModal_)
-            modalResult_ = mrNone;
+        if (inModal_) modalResult_ = mrNone;
         return;
     }
     event->accept();
-    if (modalResult_ == mrNone)
-        modalResult_ = mrCancel;
+    if (modalResult_ == mrNone) modalResult_ = mrCancel;
     if (inModal_)
         QDialog::done(modalResult_);
     else
         hide();
-    if (action == CloseAction::Free)
-        deleteLater();
+    if (action == CloseAction::Free) deleteLater();
 }
 
 void Form::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous() && OnShow)
-        runGuarded(OnShow);
+    if (!event->spontaneous() && OnShow) runGuarded(OnShow);
 }
 
 bool Form::event(QEvent* event) {
     switch (event->type()) {
-    case QEvent::Polish:
-        // Before the first show: a form that made its components lazily
-        // makes them now, so that they are shown with it.
-        ensureBuilt(this);
-        break;
-    case QEvent::WindowActivate:
-        // The window system may report it late, after the form was closed.
-        if (OnActivate && isVisible())
-            runGuarded(OnActivate);
-        break;
-    case QEvent::DeferredDelete:
-        if (auto handler = std::exchange(OnDestroy, nullptr))
-            runGuarded(handler);
-        break;
-    default:
-        break;
+        case QEvent::Polish:
+            // Before the first show: a form that made its components lazily
+            // makes them now, so that they are shown with it.
+            ensureBuilt(this);
+            break;
+        case QEvent::WindowActivate:
+            // The window system may report it late, after the form was closed.
+            if (OnActivate && isVisible()) runGuarded(OnActivate);
+            break;
+        case QEvent::DeferredDelete:
+            if (auto handler = std::exchange(OnDestroy, nullptr)) runGuarded(handler);
+            break;
+        default: break;
     }
     return QDialog::event(event);
 }
@@ -173,8 +157,7 @@ bool Form::runKeyEvents(QKeyEvent* event) {
 bool Form::previewKey(QKeyEvent* event) { return runKeyEvents(event); }
 
 void Form::keyPressEvent(QKeyEvent* event) {
-    if (!keyPreview && runKeyEvents(event))
-        return;
+    if (!keyPreview && runKeyEvents(event)) return;
     // Skip QDialog's handling: Escape and Enter do only what the screen's
     // menus and handlers say, as on the original screens.
     QWidget::keyPressEvent(event);
@@ -183,8 +166,7 @@ void Form::keyPressEvent(QKeyEvent* event) {
 void Form::setTabOrder(std::initializer_list<QWidget*> controls) {
     QWidget* previous = nullptr;
     for (QWidget* w : controls) {
-        if (previous)
-            QWidget::setTabOrder(previous, w);
+        if (previous) QWidget::setTabOrder(previous, w);
         previous = w;
     }
 }

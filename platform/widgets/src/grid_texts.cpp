@@ -34,8 +34,7 @@ std::map<GridText, QString>& overrides() {
 QString decode(const QByteArray& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
+    if (!utf8.hasError()) return text;
     // Files written on the original platform are in the Windows code page;
     // Latin-1 reads every letter the three languages use.
     return QString::fromLatin1(bytes);
@@ -54,15 +53,13 @@ std::vector<Section> parseSections(const QString& text) {
     std::vector<Section> sections;
     for (QString line : text.split(QLatin1Char('\n'))) {
         line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
-            continue;
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#'))) continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             sections.emplace_back();
             continue;
         }
         const auto eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0 || sections.empty())
-            continue;
+        if (eq <= 0 || sections.empty()) continue;
         sections.back()[line.left(eq).trimmed()] = unquote(line.mid(eq + 1));
     }
     return sections;
@@ -72,17 +69,14 @@ std::vector<Section> parseSections(const QString& text) {
 
 QString gridTextId(GridText text) {
     for (const auto& e : kEntries)
-        if (e.text == text)
-            return QString::fromLatin1(e.id);
+        if (e.text == text) return QString::fromLatin1(e.id);
     return {};
 }
 
 QString gridText(GridText text) {
-    if (auto it = overrides().find(text); it != overrides().end())
-        return it->second;
+    if (auto it = overrides().find(text); it != overrides().end()) return it->second;
     for (const auto& e : kEntries)
-        if (e.text == text)
-            return QString::fromUtf8(e.builtIn);
+        if (e.text == text) return QString::fromUtf8(e.builtIn);
     return {};
 }
 
@@ -90,17 +84,14 @@ namespace gridtexts {
 
 bool loadFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
+    if (!file.open(QIODevice::ReadOnly)) return false;
     const std::vector<Section> sections = parseSections(decode(file.readAll()));
-    if (sections.empty())
-        return false;
+    if (sections.empty()) return false;
     const Section& chosen = sections.size() == 1 ? sections[0] : sections[1];
     auto& texts = overrides();
     texts.clear();
     for (const auto& e : kEntries)
-        if (auto it = chosen.find(QString::fromLatin1(e.id)); it != chosen.end())
-            texts[e.text] = it->second;
+        if (auto it = chosen.find(QString::fromLatin1(e.id)); it != chosen.end()) texts[e.text] = it->second;
     return true;
 }
 

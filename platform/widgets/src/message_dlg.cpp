@@ -41,28 +41,28 @@ struct ButtonInfo {
 };
 
 constexpr ButtonInfo kButtons[] = {
-    {MsgButton::Yes, "Yes", QMessageBox::YesRole},     {MsgButton::No, "No", QMessageBox::NoRole},
-    {MsgButton::OK, "OK", QMessageBox::AcceptRole},    {MsgButton::Cancel, "Cancel", QMessageBox::RejectRole},
-    {MsgButton::Abort, "Abort", QMessageBox::RejectRole}, {MsgButton::Retry, "Retry", QMessageBox::AcceptRole},
+    {MsgButton::Yes, "Yes", QMessageBox::YesRole},          {MsgButton::No, "No", QMessageBox::NoRole},
+    {MsgButton::OK, "OK", QMessageBox::AcceptRole},         {MsgButton::Cancel, "Cancel", QMessageBox::RejectRole},
+    {MsgButton::Abort, "Abort", QMessageBox::RejectRole},   {MsgButton::Retry, "Retry", QMessageBox::AcceptRole},
     {MsgButton::Ignore, "Ignore", QMessageBox::AcceptRole},
 };
 
 QString titleKey(MsgKind kind) {
     switch (kind) {
-    case MsgKind::Warning: return QStringLiteral("Warning");
-    case MsgKind::Error: return QStringLiteral("Error");
-    case MsgKind::Information: return QStringLiteral("Information");
-    case MsgKind::Confirmation: return QStringLiteral("Confirm");
+        case MsgKind::Warning: return QStringLiteral("Warning");
+        case MsgKind::Error: return QStringLiteral("Error");
+        case MsgKind::Information: return QStringLiteral("Information");
+        case MsgKind::Confirmation: return QStringLiteral("Confirm");
     }
     return {};
 }
 
 QMessageBox::Icon iconOf(MsgKind kind) {
     switch (kind) {
-    case MsgKind::Warning: return QMessageBox::Warning;
-    case MsgKind::Error: return QMessageBox::Critical;
-    case MsgKind::Information: return QMessageBox::Information;
-    case MsgKind::Confirmation: return QMessageBox::Question;
+        case MsgKind::Warning: return QMessageBox::Warning;
+        case MsgKind::Error: return QMessageBox::Critical;
+        case MsgKind::Information: return QMessageBox::Information;
+        case MsgKind::Confirmation: return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
@@ -71,15 +71,13 @@ QMessageBox::Icon iconOf(MsgKind kind) {
 
 QString buttonName(MsgButton button) {
     for (const auto& b : kButtons)
-        if (b.button == button)
-            return QString::fromLatin1(b.name);
+        if (b.button == button) return QString::fromLatin1(b.name);
     return {};
 }
 
 std::optional<MsgButton> buttonFromName(const QString& name) {
     for (const auto& b : kButtons)
-        if (name.compare(QLatin1String(b.name), Qt::CaseInsensitive) == 0)
-            return b.button;
+        if (name.compare(QLatin1String(b.name), Qt::CaseInsensitive) == 0) return b.button;
     return std::nullopt;
 }
 
@@ -89,25 +87,21 @@ void setRefuseWhileInTransaction(bool on) { refuseWhileInTransaction() = on; }
 bool refusesWhileInTransaction() { return refuseWhileInTransaction(); }
 
 void checkNoTransactionOpen(const QString& what) {
-    if (!refuseWhileInTransaction())
-        return;
+    if (!refuseWhileInTransaction()) return;
     const std::vector<std::string> open = korva::dataset::Database::withOpenTransaction();
-    if (open.empty())
-        return;
+    if (open.empty()) return;
     std::string names;
-    for (const std::string& n : open)
-        names += (names.empty() ? "" : ", ") + n;
-    throw TransactionOpenError("\"" + what.toStdString() + "\" would wait for a person while a transaction is open on " +
-                               names + ": finish or roll back the transaction before showing it");
+    for (const std::string& n : open) names += (names.empty() ? "" : ", ") + n;
+    throw TransactionOpenError("\"" + what.toStdString() +
+                               "\" would wait for a person while a transaction is open on " + names +
+                               ": finish or roll back the transaction before showing it");
 }
 
 MsgButton MessageDlg(const QString& text, MsgKind kind, MsgButtons buttons) {
-    if (!buttons)
-        buttons = MsgButton::OK;
+    if (!buttons) buttons = MsgButton::OK;
     checkNoTransactionOpen(text);
     if (const auto& r = responder()) {
-        if (auto answer = r(MessageRequest{text, kind, buttons}))
-            return *answer;
+        if (auto answer = r(MessageRequest{text, kind, buttons})) return *answer;
     }
 
     const LanguageDispatcher& lang = Application::instance().languages();
@@ -124,24 +118,18 @@ MsgButton MessageDlg(const QString& text, MsgKind kind, MsgButtons buttons) {
     QAbstractButton* no = nullptr;
     QAbstractButton* ok = nullptr;
     for (const auto& b : kButtons) {
-        if (!buttons.testFlag(b.button))
-            continue;
+        if (!buttons.testFlag(b.button)) continue;
         QPushButton* pb = box.addButton(lang.messageCaption(QString::fromLatin1(b.name)), b.role);
         pb->setObjectName(QString::fromLatin1(b.name));
         pb->setProperty("korvaButton", static_cast<int>(b.button));
-        if (!first)
-            first = pb;
-        if (b.button == MsgButton::Cancel)
-            escape = pb;
-        if (b.button == MsgButton::No)
-            no = pb;
-        if (b.button == MsgButton::OK)
-            ok = pb;
+        if (!first) first = pb;
+        if (b.button == MsgButton::Cancel) escape = pb;
+        if (b.button == MsgButton::No) no = pb;
+        if (b.button == MsgButton::OK) ok = pb;
     }
     // Escape answers Cancel, or No, or OK, as the original dialogs did.
     box.setEscapeButton(escape ? escape : no ? no : ok);
-    if (auto* pb = qobject_cast<QPushButton*>(first))
-        box.setDefaultButton(pb);
+    if (auto* pb = qobject_cast<QPushButton*>(first)) box.setDefaultButton(pb);
     box.exec();
     if (QAbstractButton* clicked = box.clickedButton())
         return static_cast<MsgButton>(clicked->property("korvaButton").toInt());

@@ -14,8 +14,7 @@ QStringList splitSections(const QString& format) {
     QChar quote;
     for (QChar c : format) {
         if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
+            if (c == quote) quote = QChar();
             current += c;
         } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             quote = c;
@@ -38,8 +37,7 @@ bool isPlaceholder(QChar c) {
 QString literal(const QString& text) {
     QString out;
     for (QChar c : text)
-        if (c != QLatin1Char('"') && c != QLatin1Char('\''))
-            out += c;
+        if (c != QLatin1Char('"') && c != QLatin1Char('\'')) out += c;
     return out;
 }
 
@@ -47,8 +45,7 @@ QString group(const QString& digits, QChar separator) {
     QString out;
     const int n = digits.size();
     for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += separator;
+        if (i > 0 && (n - i) % 3 == 0) out += separator;
         out += digits[i];
     }
     return out;
@@ -62,8 +59,7 @@ QString formatSection(const QString& section, double value, bool withSign) {
     for (int i = 0; i < section.size(); ++i) {
         const QChar c = section[i];
         if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
+            if (c == quote) quote = QChar();
             continue;
         }
         if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
@@ -71,13 +67,11 @@ QString formatSection(const QString& section, double value, bool withSign) {
             continue;
         }
         if (isPlaceholder(c)) {
-            if (first < 0)
-                first = i;
+            if (first < 0) first = i;
             last = i;
         }
     }
-    if (first < 0)
-        return literal(section);
+    if (first < 0) return literal(section);
     const QString pattern = section.mid(first, last - first + 1);
     const bool thousands = pattern.contains(QLatin1Char(','));
     const auto point = pattern.indexOf(QLatin1Char('.'));
@@ -89,21 +83,15 @@ QString formatSection(const QString& section, double value, bool withSign) {
 
     const double scaled = std::round(std::fabs(value) * std::pow(10.0, maxDecimals));
     QString digits = QString::number(scaled, 'f', 0);
-    while (digits.size() <= maxDecimals)
-        digits.prepend(QLatin1Char('0'));
+    while (digits.size() <= maxDecimals) digits.prepend(QLatin1Char('0'));
     QString integer = digits.left(digits.size() - maxDecimals);
     QString fraction = digits.right(maxDecimals);
-    while (fraction.size() > minDecimals && fraction.endsWith(QLatin1Char('0')))
-        fraction.chop(1);
-    while (integer.size() > 1 && integer.startsWith(QLatin1Char('0')))
-        integer.remove(0, 1);
-    if (integer == QLatin1String("0") && minIntDigits == 0 && !fraction.isEmpty())
-        integer.clear();
-    while (integer.size() < minIntDigits)
-        integer.prepend(QLatin1Char('0'));
+    while (fraction.size() > minDecimals && fraction.endsWith(QLatin1Char('0'))) fraction.chop(1);
+    while (integer.size() > 1 && integer.startsWith(QLatin1Char('0'))) integer.remove(0, 1);
+    if (integer == QLatin1String("0") && minIntDigits == 0 && !fraction.isEmpty()) integer.clear();
+    while (integer.size() < minIntDigits) integer.prepend(QLatin1Char('0'));
     QString number = thousands ? group(integer, fs.thousandSeparator) : integer;
-    if (!fraction.isEmpty())
-        number += fs.decimalSeparator + fraction;
+    if (!fraction.isEmpty()) number += fs.decimalSeparator + fraction;
     const bool negative = withSign && value < 0 && scaled != 0;
     return literal(section.left(first)) + (negative ? QStringLiteral("-") : QString()) + number +
            literal(section.mid(last + 1));
@@ -122,17 +110,14 @@ QString formatFloat(const QString& format, double value) {
         return plain.replace(QLatin1Char('.'), formatSettings().decimalSeparator);
     }
     const QStringList sections = splitSections(format);
-    if (value < 0 && sections.size() > 1 && !sections[1].isEmpty())
-        return formatSection(sections[1], -value, false);
-    if (value == 0 && sections.size() > 2 && !sections[2].isEmpty())
-        return formatSection(sections[2], value, false);
+    if (value < 0 && sections.size() > 1 && !sections[1].isEmpty()) return formatSection(sections[1], -value, false);
+    if (value == 0 && sections.size() > 2 && !sections[2].isEmpty()) return formatSection(sections[2], value, false);
     return formatSection(sections[0], value, true);
 }
 
 std::optional<double> parseNumber(const QString& input) {
     QString text = input.trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
+    if (text.isEmpty()) return std::nullopt;
     const FormatSettings& fs = formatSettings();
     const bool hasPoint = text.contains(QLatin1Char('.'));
     const bool hasSeparator = text.contains(fs.decimalSeparator);
@@ -149,8 +134,7 @@ std::optional<double> parseNumber(const QString& input) {
     }
     bool ok = false;
     const double v = text.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
+    if (!ok) return std::nullopt;
     return v;
 }
 

@@ -60,9 +60,9 @@ bool RadioGroup::eventFilter(QObject* watched, QEvent* event) {
         auto* b = qobject_cast<QRadioButton*>(watched);
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         QRadioButton* checked = itemButton(index_);
-        if (b && reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            if (QWidget* w = window())
-                w->setAttribute(Qt::WA_KeyboardFocusChange);
+        if (b && reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason &&
+            reason != Qt::ActiveWindowFocusReason) {
+            if (QWidget* w = window()) w->setAttribute(Qt::WA_KeyboardFocusChange);
             const bool fromOutside = !enteredFrom_ || !isAncestorOf(enteredFrom_);
             if (checked && checked != b && fromOutside && checked->isEnabled()) {
                 enteredFrom_ = checked;
@@ -82,18 +82,13 @@ bool RadioGroup::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void RadioGroup::selectItem(int index) {
-    if (!isEnabled() || index < 0 || index >= buttons_.size())
-        return;
+    if (!isEnabled() || index < 0 || index >= buttons_.size()) return;
     runGuarded([&] {
-        if (OnEditing)
-            OnEditing();
-        if (index == index_)
-            return;
+        if (OnEditing) OnEditing();
+        if (index == index_) return;
         storeUserChoice(index);
-        if (OnChange)
-            OnChange();
-        if (OnClick)
-            OnClick();
+        if (OnChange) OnChange();
+        if (OnClick) OnClick();
     });
 }
 

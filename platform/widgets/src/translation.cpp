@@ -48,9 +48,9 @@ QTabWidget* tabOfPage(const QWidget* page) {
 
 Language languageFromNumber(int number) {
     switch (number) {
-    case 2: return Language::Spanish;
-    case 3: return Language::English;
-    default: return Language::Portuguese;
+        case 2: return Language::Spanish;
+        case 3: return Language::English;
+        default: return Language::Portuguese;
     }
 }
 
@@ -64,15 +64,12 @@ void LanguageDispatcher::setActive(Language lang) {
     std::erase_if(tables_, [](const QPointer<TranslationTable>& t) { return t.isNull(); });
     const auto tables = tables_;  // a table's apply must not disturb the walk
     for (const auto& t : tables)
-        if (t)
-            t->apply(lang);
+        if (t) t->apply(lang);
 }
 
 void LanguageDispatcher::link(TranslationTable* table) {
-    if (std::find(tables_.begin(), tables_.end(), table) == tables_.end())
-        tables_.emplace_back(table);
-    for (const auto& [key, texts] : table->messages_)
-        messages_[key] = texts;
+    if (std::find(tables_.begin(), tables_.end(), table) == tables_.end()) tables_.emplace_back(table);
+    for (const auto& [key, texts] : table->messages_) messages_[key] = texts;
     table->apply(active_);
 }
 
@@ -81,45 +78,38 @@ void LanguageDispatcher::unlink(TranslationTable* table) {
 }
 
 QString LanguageDispatcher::messageCaption(const QString& key) const {
-    if (auto it = messages_.find(key); it != messages_.end())
-        return it->second.in(active_);
+    if (auto it = messages_.find(key); it != messages_.end()) return it->second.in(active_);
     const auto& builtIn = builtInMessages();
-    if (auto it = builtIn.find(key); it != builtIn.end())
-        return it->second.in(active_);
+    if (auto it = builtIn.find(key); it != builtIn.end()) return it->second.in(active_);
     return key;
 }
 
 TranslationTable::TranslationTable(QWidget* form) : QObject(form), form_(form) {}
 
 TranslationTable::~TranslationTable() {
-    if (dispatcher_)
-        dispatcher_->unlink(this);
+    if (dispatcher_) dispatcher_->unlink(this);
 }
 
 void TranslationTable::link(LanguageDispatcher& dispatcher) {
-    if (dispatcher_ && dispatcher_ != &dispatcher)
-        dispatcher_->unlink(this);
+    if (dispatcher_ && dispatcher_ != &dispatcher) dispatcher_->unlink(this);
     dispatcher_ = &dispatcher;
     dispatcher.link(this);
 }
 
 QString TranslationTable::string(const QString& id) const {
     auto it = strings_.find(id);
-    if (it == strings_.end())
-        return {};
+    if (it == strings_.end()) return {};
     return it->second.in(dispatcher_ ? dispatcher_->active() : Language::Portuguese);
 }
 
 void TranslationTable::apply(Language lang) {
     language_ = lang;
     auto find = [this](const QString& name) -> QObject* {
-        if (name == form_->objectName())
-            return form_;
+        if (name == form_->objectName()) return form_;
         return findComponent(form_, name);
     };
     for (const auto& [name, texts] : captions_)
-        if (QObject* c = find(name))
-            setComponentCaption(c, texts.in(lang));
+        if (QObject* c = find(name)) setComponentCaption(c, texts.in(lang));
     for (const auto& [name, texts] : hints_) {
         QObject* c = find(name);
         if (auto* tb = qobject_cast<ToolButton*>(c))
@@ -133,19 +123,13 @@ void TranslationTable::apply(Language lang) {
 
 void setComponentCaption(QObject* component, const QString& text) {
     if (auto* w = qobject_cast<QWidget*>(component)) {
-        if (w->isWindow())
-            return w->setWindowTitle(text);
-        if (auto* b = qobject_cast<QAbstractButton*>(w))
-            return b->setText(text);
-        if (auto* l = qobject_cast<QLabel*>(w))
-            return l->setText(text);
-        if (auto* g = qobject_cast<QGroupBox*>(w))
-            return g->setTitle(text);
-        if (QTabWidget* tab = tabOfPage(w))
-            return tab->setTabText(tab->indexOf(w), text);
+        if (w->isWindow()) return w->setWindowTitle(text);
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->setText(text);
+        if (auto* l = qobject_cast<QLabel*>(w)) return l->setText(text);
+        if (auto* g = qobject_cast<QGroupBox*>(w)) return g->setTitle(text);
+        if (QTabWidget* tab = tabOfPage(w)) return tab->setTabText(tab->indexOf(w), text);
     }
-    if (auto* a = qobject_cast<QAction*>(component))
-        return a->setText(text);
+    if (auto* a = qobject_cast<QAction*>(component)) return a->setText(text);
     if (component->metaObject()->indexOfProperty("caption") >= 0)
         component->setProperty("caption", text);
     else if (component->metaObject()->indexOfProperty("text") >= 0)
@@ -154,21 +138,14 @@ void setComponentCaption(QObject* component, const QString& text) {
 
 QString componentCaption(const QObject* component) {
     if (auto* w = qobject_cast<const QWidget*>(component)) {
-        if (w->isWindow())
-            return w->windowTitle();
-        if (auto* b = qobject_cast<const QAbstractButton*>(w))
-            return b->text();
-        if (auto* l = qobject_cast<const QLabel*>(w))
-            return l->text();
-        if (auto* g = qobject_cast<const QGroupBox*>(w))
-            return g->title();
-        if (QTabWidget* tab = tabOfPage(w))
-            return tab->tabText(tab->indexOf(const_cast<QWidget*>(w)));
+        if (w->isWindow()) return w->windowTitle();
+        if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
+        if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
+        if (auto* g = qobject_cast<const QGroupBox*>(w)) return g->title();
+        if (QTabWidget* tab = tabOfPage(w)) return tab->tabText(tab->indexOf(const_cast<QWidget*>(w)));
     }
-    if (auto* a = qobject_cast<const QAction*>(component))
-        return a->text();
-    if (component->metaObject()->indexOfProperty("caption") >= 0)
-        return component->property("caption").toString();
+    if (auto* a = qobject_cast<const QAction*>(component)) return a->text();
+    if (component->metaObject()->indexOfProperty("caption") >= 0) return component->property("caption").toString();
     return component->property("text").toString();
 }
 

@@ -8,9 +8,8 @@
 namespace korva::widgets::test {
 
 void DataFixture::SetUp() {
-    dir = std::filesystem::temp_directory_path() /
-          ("korva-widgets-" + std::to_string(getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = std::filesystem::temp_directory_path() / ("korva-widgets-" + std::to_string(getpid()) + "-" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     handle = dataset::newHandle(dataset::openSqlite((dir / "plant.db").string(), true));

@@ -40,8 +40,7 @@ protected:
         grid->addColumn("view_ItensNAME", "NAME", "Produto", 150);
         grid->addColumn("view_ItensPALETIZAR", "PALETIZAR", "Paletizar", 60)->setCheckBox();
         grid->setDataSource(itemsSource);
-        for (QWidget* w : std::initializer_list<QWidget*>{code, name, pallet, mode, grid})
-            box->addWidget(w);
+        for (QWidget* w : std::initializer_list<QWidget*>{code, name, pallet, mode, grid}) box->addWidget(w);
         form->resize(400, 400);
     }
     void TearDown() override {
@@ -117,8 +116,7 @@ expect F_Editor.grd_Itens cell:Paletizar 1
 )");
     runner.onFinished = [this](const script::Result&) { form->closeForm(); };
     form->showModal();
-    while (runner.running())
-        pump(1);
+    while (runner.running()) pump(1);
     EXPECT_TRUE(runner.result().ok) << runner.result().text();
     EXPECT_EQ(items->fieldByName("NAME").asString(), "NOVO NOME");
 }

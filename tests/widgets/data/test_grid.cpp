@@ -68,8 +68,8 @@ TEST_F(Grid, CellsShowFormatsCheckBoxesAndListTexts) {
         QString text;
     };
     const Case cases[] = {
-        {0, "Percentual", "1.234,50"}, {0, "Paletizar", "1"},       {0, "Modelo Pallet", "PALLET CHEP"},
-        {1, "PERC", ""},               {1, "Paletizar", "0"},       {1, "ID_MODELO", ""},  // key not in the list
+        {0, "Percentual", "1.234,50"}, {0, "Paletizar", "1"},    {0, "Modelo Pallet", "PALLET CHEP"}, {1, "PERC", ""},
+        {1, "Paletizar", "0"},         {1, "ID_MODELO", ""},  // key not in the list
         {2, "Percentual", "-0,50"},    {2, "Produto", "ITEM 3"},
     };
     for (const Case& c : cases) {
@@ -155,8 +155,7 @@ TEST_F(Grid, ARefusedPostLeavesTheRowInEditSilentlyForAnAbort) {
     dataset::Query& q = openItems();
     grid->postImmediately = true;
     q.BeforePost = [](dataset::Query& query) {
-        if (query.fieldByName("PALETIZAR").asString() == "0")
-            throw korva::Abort();
+        if (query.fieldByName("PALETIZAR").asString() == "0") throw korva::Abort();
     };
     grid->setGridRow(0);
     grid->editGridCell("Paletizar", "0");

@@ -55,14 +55,12 @@ protected:
     std::vector<int> sections() const {
         std::vector<int> s;
         for (int i = 0; i < grid->horizontalHeader()->count(); ++i)
-            if (!grid->isColumnHidden(i))
-                s.push_back(grid->horizontalHeader()->sectionSize(i));
+            if (!grid->isColumnHidden(i)) s.push_back(grid->horizontalHeader()->sectionSize(i));
         return s;
     }
     static int sum(const std::vector<int>& v) {
         int t = 0;
-        for (int x : v)
-            t += x;
+        for (int x : v) t += x;
         return t;
     }
 
@@ -136,14 +134,12 @@ TEST_F(GridLooks, DesignedWidthsHoldTheirCaptionsInAWiderFont) {
     }
     // Every design also a minimum, the grid exactly as wide as designed: the
     // minimums give way to the captions rather than scroll.
-    for (GridColumn* c : grid->columns())
-        c->minWidth = c->width();
+    for (GridColumn* c : grid->columns()) c->minWidth = c->width();
     window->resize(window->width() - grid->viewport()->width() + 449, 400);
     pump();
     ASSERT_EQ(grid->viewport()->width(), 449);
     const std::vector<int> s = sections();
-    for (int i = 0; i < 4; ++i)
-        EXPECT_GE(s[static_cast<std::size_t>(i)], header->sectionSizeHint(i)) << "column " << i;
+    for (int i = 0; i < 4; ++i) EXPECT_GE(s[static_cast<std::size_t>(i)], header->sectionSizeHint(i)) << "column " << i;
     EXPECT_EQ(sum(s), 449);
     EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
 }
@@ -213,8 +209,9 @@ TEST_F(GridLooks, AListCellOpensTheListsColumnsWithoutABlankRowInsideItsCell) {
     sql("ALTER TABLE MODELOS ADD COLUMN TIPO TEXT; UPDATE MODELOS SET TIPO = 'Produto';");
     // As the pallet-model list does: a blank row first, for no model.
     modelos->close();
-    modelos->setSql("select null ID_MODELO, '' DESCRICAO, '' TIPO from DUAL union "
-                    "select ID_MODELO, DESCRICAO, TIPO from MODELOS order by 1");
+    modelos->setSql(
+        "select null ID_MODELO, '' DESCRICAO, '' TIPO from DUAL union "
+        "select ID_MODELO, DESCRICAO, TIPO from MODELOS order by 1");
     modelos->open();
     grid->addColumn("c1", "NAME", "Produto", 200);
     GridColumn* modelo = grid->addColumn("view_DerivadosMODELO", "ID_MODELO", "Modelo Pallet", 110);

@@ -10,9 +10,9 @@ class QWidget;
 
 namespace korva::framework {
 
-bool isMemo(const QObject* control);             // multi-line text, any descendant
-bool isClassicGrid(const QObject* control);      // subclasses included
-bool isDataEdit(const QObject* control);         // subclasses included
+bool isMemo(const QObject* control);         // multi-line text, any descendant
+bool isClassicGrid(const QObject* control);  // subclasses included
+bool isDataEdit(const QObject* control);     // subclasses included
 
 bool isExactlySpeedButton(const QObject* component);
 bool isExactlyMenuItem(const QObject* component);

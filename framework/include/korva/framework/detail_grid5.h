@@ -68,14 +68,14 @@ public:
     QWidget* clientArea() const { return client_; }
 
     // --- public fields ---
-    korva::dataset::Query* MainTable = nullptr;  // the browse's query, from the first call on
-    int ButtonResult = korva::widgets::mrNone;   // kept for screens; not used here
-    QPointer<QWidget> FirstTabField;             // gets the focus at every showing
+    korva::dataset::Query* MainTable = nullptr;   // the browse's query, from the first call on
+    int ButtonResult = korva::widgets::mrNone;    // kept for screens; not used here
+    QPointer<QWidget> FirstTabField;              // gets the focus at every showing
     std::function<void(bool deleting)> OnCommit;  // runs inside the save and delete transactions
     // Runs just before the save or delete transaction starts, the record
     // already in the cache: what must be read outside a transaction is read here.
     std::function<void(bool deleting)> OnBeforeTransaction;
-    std::function<void()> OnCancel;               // kept for screens; never called here
+    std::function<void()> OnCancel;  // kept for screens; never called here
     bool NO_Insert = false;
     bool NO_Update = false;
     bool NO_Delete = false;

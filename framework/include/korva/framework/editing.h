@@ -17,8 +17,7 @@ template <typename F>
 void bestEffort(F&& step) noexcept {
     try {
         step();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 }  // namespace korva::framework

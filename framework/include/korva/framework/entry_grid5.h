@@ -55,14 +55,14 @@ public:
     korva::widgets::Panel* Panel_TopToolBar;
     korva::widgets::ToolBar* ToolBar1;
     QWidget *Template_Separator1, *Template_Separator2, *Template_Separator3;
-    korva::widgets::ToolButton *B_Novo, *B_Altera, *B_Exclui, *B_Localiza, *B_Pesquisa_Principal, *B_Filtro,
-        *B_Print, *B_Sair;
+    korva::widgets::ToolButton *B_Novo, *B_Altera, *B_Exclui, *B_Localiza, *B_Pesquisa_Principal, *B_Filtro, *B_Print,
+        *B_Sair;
     korva::widgets::PopupMenu* PopupMenu1;
     QAction *Novo1, *Altera1, *Exclui1, *N1, *Filtro1, *Imprime1, *N2, *Sair1;
 
     korva::dataset::Query* MainTable;  // on "Data_Base", cached updates, through UPD_MainTable
     korva::dataset::UpdateSQL UPD_MainTable;
-    korva::widgets::DataSource* DS_MainTable;  // what the screen's grid binds to
+    korva::widgets::DataSource* DS_MainTable;   // what the screen's grid binds to
     korva::dataset::Query* Q_Criterio_Filtro2;  // the accepted filter criteria (never a row from the database)
     korva::dataset::UpdateSQL Upd_Criterio;
     korva::widgets::TranslationTable* siLang_F_EntryGrid5;
@@ -71,7 +71,7 @@ public:
     QWidget* clientArea() const { return client_; }
 
     // --- public fields ---
-    QPointer<QObject> Report;  // kept for screens; the framework neither sets nor reads it
+    QPointer<QObject> Report;                          // kept for screens; the framework neither sets nor reads it
     korva::widgets::ClassicGrid* Grid = nullptr;       // the grid to print: a classic grid
     korva::widgets::GridView* cxGridTV = nullptr;      // ... or a table view
     korva::widgets::GridView* cxGridBandTV = nullptr;  // ... or a banded view

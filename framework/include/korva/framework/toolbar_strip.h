@@ -15,10 +15,10 @@ class ToolBar;
 namespace korva::framework {
 
 struct ToolbarStrip {
-    korva::widgets::Panel* panel = nullptr;     // Panel_ToolBar
-    korva::widgets::Bevel* bevel = nullptr;     // Bevel_Panel
-    korva::widgets::Panel* topMargin = nullptr; // Panel_TopToolBar
-    korva::widgets::ToolBar* toolBar = nullptr; // ToolBar1
+    korva::widgets::Panel* panel = nullptr;      // Panel_ToolBar
+    korva::widgets::Bevel* bevel = nullptr;      // Bevel_Panel
+    korva::widgets::Panel* topMargin = nullptr;  // Panel_TopToolBar
+    korva::widgets::ToolBar* toolBar = nullptr;  // ToolBar1
 };
 
 // Builds the strip inside PARENT (37 pixels high); the caller places it.

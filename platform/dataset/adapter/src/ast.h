@@ -27,8 +27,8 @@ using QueryPtr = std::unique_ptr<Query>;
 
 struct Expr {
     enum class Kind {
-        String,    // text: the literal with its quotes
-        Number,    // text: as written
+        String,  // text: the literal with its quotes
+        Number,  // text: as written
         Null,
         Param,     // text: name as written
         Column,    // name; outerJoin when marked with (+)
@@ -51,12 +51,12 @@ struct Expr {
     Name name;
     std::vector<ExprPtr> args;
     QueryPtr query;
-    bool negated = false;     // NOT IN, NOT LIKE, IS NOT NULL, NOT BETWEEN
-    bool outerJoin = false;   // column(+)
-    bool hasParens = false;   // Call written with parentheses
-    bool star = false;        // COUNT(*)
-    bool distinct = false;    // COUNT(DISTINCT x)
-    bool caseOperand = false; // CASE x WHEN ...
+    bool negated = false;      // NOT IN, NOT LIKE, IS NOT NULL, NOT BETWEEN
+    bool outerJoin = false;    // column(+)
+    bool hasParens = false;    // Call written with parentheses
+    bool star = false;         // COUNT(*)
+    bool distinct = false;     // COUNT(DISTINCT x)
+    bool caseOperand = false;  // CASE x WHEN ...
     bool caseElse = false;
 
     explicit Expr(Kind k) : kind(k) {}
@@ -106,13 +106,13 @@ struct Assignment {
 struct Stmt {
     enum class Kind { Select, Insert, Update, Delete, Call };
     Kind kind = Kind::Select;
-    QueryPtr query;                  // Select; Insert ... SELECT
-    Name table;                      // Insert, Update, Delete; Call: the procedure
-    std::optional<Ident> alias;      // Update, Delete
-    std::vector<Ident> columns;      // Insert
-    std::vector<ExprPtr> values;     // Insert ... VALUES; Call arguments
-    std::vector<Assignment> sets;    // Update
-    ExprPtr where;                   // Update, Delete
+    QueryPtr query;                // Select; Insert ... SELECT
+    Name table;                    // Insert, Update, Delete; Call: the procedure
+    std::optional<Ident> alias;    // Update, Delete
+    std::vector<Ident> columns;    // Insert
+    std::vector<ExprPtr> values;   // Insert ... VALUES; Call arguments
+    std::vector<Assignment> sets;  // Update
+    ExprPtr where;                 // Update, Delete
 };
 
 struct Script {

@@ -41,7 +41,6 @@ void flattenConcat(const Expr& e, std::vector<const Expr*>& out) {
     }
 }
 
-
 }  // namespace
 
 std::string ExprWriter::list(const std::vector<ExprPtr>& items, std::size_t from) {
@@ -68,10 +67,8 @@ bool isAtomic(const Expr& e) {
         case Expr::Kind::Call:
         case Expr::Kind::Case:
         case Expr::Kind::Paren:
-        case Expr::Kind::Subquery:
-            return true;
-        default:
-            return false;
+        case Expr::Kind::Subquery: return true;
+        default: return false;
     }
 }
 

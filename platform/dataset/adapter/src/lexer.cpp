@@ -10,9 +10,7 @@ bool isWordStart(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || u >= 0x80;
 }
 
-bool isWordChar(char c) {
-    return isWordStart(c) || (c >= '0' && c <= '9') || c == '$' || c == '#';
-}
+bool isWordChar(char c) { return isWordStart(c) || (c >= '0' && c <= '9') || c == '$' || c == '#'; }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -135,8 +133,7 @@ std::vector<Token> tokenize(std::string_view sql) {
             }
             if (matched) continue;
             static constexpr std::string_view one = "=<>()+-*/,.;";
-            if (one.find(c) == std::string_view::npos)
-                fail("Unexpected character " + describeChar(c), i);
+            if (one.find(c) == std::string_view::npos) fail("Unexpected character " + describeChar(c), i);
             push(TokenType::Symbol, std::string(1, c), i);
             ++i;
         }

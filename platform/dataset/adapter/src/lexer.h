@@ -16,8 +16,8 @@ enum class TokenType {
     QuotedIdent,  // "Name"; text without the quotes
     String,       // 'text'; text is the literal with its quotes, as written
     Number,
-    Param,        // :name; text is the name without the colon
-    Symbol,       // operators and punctuation
+    Param,   // :name; text is the name without the colon
+    Symbol,  // operators and punctuation
     End,
 };
 

@@ -8,9 +8,7 @@ namespace korva::sql::detail {
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isAlnum(char c) {
-    return isDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+bool isAlnum(char c) { return isDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 char upper(char c) { return upperAscii(c); }
 
 bool leapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
@@ -71,8 +69,7 @@ std::string oracleToDate(std::string_view text, std::string_view format, const s
                 oraError("ORA-01840: input value not long enough for date format");
             continue;  // a missing time of day is midnight
         }
-        if (!isDigit(text[ti]))
-            oraError("ORA-01858: a non-numeric character was found where a numeric was expected");
+        if (!isDigit(text[ti])) oraError("ORA-01858: a non-numeric character was found where a numeric was expected");
         int value = 0;
         int digits = 0;
         while (ti < text.size() && isDigit(text[ti]) && digits < element->width) {

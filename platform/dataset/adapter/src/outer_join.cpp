@@ -111,10 +111,8 @@ void rewriteCore(SelectCore& core) {
         std::set<std::string> marked, plain;
         bool unqualified = false;
         qualifiers(*c, marked, plain, unqualified);
-        if (unqualified)
-            throw TranslationError("Unsupported Oracle construct: (+) on a column without table alias");
-        if (markInsideOr(*c))
-            throw TranslationError("Unsupported Oracle construct: (+) outer-join mark inside OR");
+        if (unqualified) throw TranslationError("Unsupported Oracle construct: (+) on a column without table alias");
+        if (markInsideOr(*c)) throw TranslationError("Unsupported Oracle construct: (+) outer-join mark inside OR");
         if (marked.size() > 1)
             throw TranslationError("Unsupported Oracle construct: (+) on two tables (" + *marked.begin() + ", " +
                                    *std::next(marked.begin()) + ") in one condition");
@@ -145,8 +143,8 @@ void rewriteCore(SelectCore& core) {
         for (std::size_t i = 0; i < n; ++i) {
             if (placed[i]) continue;
             pending = true;
-            const bool ready = std::all_of(dependsOn[i].begin(), dependsOn[i].end(),
-                                           [&](std::size_t d) { return placed[d]; });
+            const bool ready =
+                std::all_of(dependsOn[i].begin(), dependsOn[i].end(), [&](std::size_t d) { return placed[d]; });
             if (ready) {
                 order.push_back(i);
                 placed[i] = true;

@@ -24,13 +24,12 @@ namespace {
 // for an alias.
 const std::set<std::string, std::less<>>& reservedWords() {
     static const std::set<std::string, std::less<>> words = {
-        "ALL",     "AND",     "AS",      "ASC",       "BETWEEN", "BY",       "CASE",   "CONNECT",
-        "CROSS",   "DESC",    "DISTINCT", "ELSE",     "END",     "ESCAPE",   "EXISTS", "FETCH",
-        "FOR",     "FROM",    "FULL",    "GROUP",     "HAVING",  "IN",       "INNER",  "INTERSECT",
-        "INTO",    "IS",      "JOIN",    "LEFT",      "LIKE",    "MINUS",    "MODEL",  "NATURAL",
-        "NOT",     "NULL",    "NULLS",   "OFFSET",    "ON",      "OR",       "ORDER",  "OUTER",
-        "PIVOT",   "PRIOR",   "RETURNING", "RIGHT",   "SELECT",  "SET",      "START",  "THEN",
-        "UNION",   "UNPIVOT", "USING",   "VALUES",    "WHEN",    "WHERE",    "WITH",   "WINDOW",
+        "ALL",      "AND",     "AS",        "ASC",       "BETWEEN", "BY",     "CASE",  "CONNECT", "CROSS", "DESC",
+        "DISTINCT", "ELSE",    "END",       "ESCAPE",    "EXISTS",  "FETCH",  "FOR",   "FROM",    "FULL",  "GROUP",
+        "HAVING",   "IN",      "INNER",     "INTERSECT", "INTO",    "IS",     "JOIN",  "LEFT",    "LIKE",  "MINUS",
+        "MODEL",    "NATURAL", "NOT",       "NULL",      "NULLS",   "OFFSET", "ON",    "OR",      "ORDER", "OUTER",
+        "PIVOT",    "PRIOR",   "RETURNING", "RIGHT",     "SELECT",  "SET",    "START", "THEN",    "UNION", "UNPIVOT",
+        "USING",    "VALUES",  "WHEN",      "WHERE",     "WITH",    "WINDOW",
     };
     return words;
 }
@@ -196,9 +195,9 @@ private:
         if (t.isWord("INSERT") || t.isWord("UPDATE") || t.isWord("DELETE")) return statement();
         if (t.type == TokenType::Word) {
             static const std::array<std::string_view, 21> plsql = {
-                "IF",     "LOOP",   "FOR",    "WHILE",  "DECLARE", "BEGIN",   "NULL",
-                "RAISE",  "RETURN", "EXIT",   "GOTO",   "COMMIT",  "ROLLBACK", "SAVEPOINT",
-                "EXECUTE", "CASE",  "OPEN",   "FETCH",  "CLOSE",   "MERGE",   "EXCEPTION"};
+                "IF",      "LOOP",   "FOR",  "WHILE", "DECLARE", "BEGIN",    "NULL",
+                "RAISE",   "RETURN", "EXIT", "GOTO",  "COMMIT",  "ROLLBACK", "SAVEPOINT",
+                "EXECUTE", "CASE",   "OPEN", "FETCH", "CLOSE",   "MERGE",    "EXCEPTION"};
             const std::string word = upperAscii(t.text);
             for (std::string_view kw : plsql)
                 if (word == kw) unsupported("PL/SQL " + word);
@@ -217,8 +216,7 @@ private:
                 expectSymbol(")");
             }
         }
-        if (!at().isSymbol(";"))
-            unsupported("PL/SQL statement beginning with " + joinName(call.table));
+        if (!at().isSymbol(";")) unsupported("PL/SQL statement beginning with " + joinName(call.table));
         return call;
     }
 
@@ -565,8 +563,7 @@ private:
         }
         if (at().type == TokenType::Word) {
             const std::string w = upperAscii(at().text);
-            if (w == "LIKEC" || w == "LIKE2" || w == "LIKE4" || w == "MEMBER" || w == "SUBMULTISET")
-                unsupported(w);
+            if (w == "LIKEC" || w == "LIKE2" || w == "LIKE4" || w == "MEMBER" || w == "SUBMULTISET") unsupported(w);
         }
         return left;
     }
@@ -637,10 +634,8 @@ private:
                 advance();
                 return e;
             }
-            case TokenType::End:
-                fail("Unexpected end of the statement");
-            default:
-                break;
+            case TokenType::End: fail("Unexpected end of the statement");
+            default: break;
         }
         if (acceptSymbol("(")) {
             if (at().isWord("SELECT")) {
@@ -666,8 +661,7 @@ private:
         }
         if (t.type == TokenType::Word) {
             const std::string w = upperAscii(t.text);
-            if ((w == "DATE" || w == "TIMESTAMP") && at(1).type == TokenType::String)
-                unsupported(w + " literal");
+            if ((w == "DATE" || w == "TIMESTAMP") && at(1).type == TokenType::String) unsupported(w + " literal");
             if (w == "INTERVAL") unsupported("INTERVAL literal");
             if (w == "CAST" || w == "EXTRACT" || w == "TREAT" || w == "CURSOR" || w == "MULTISET")
                 if (at(1).isSymbol("(")) unsupported(w);

@@ -79,26 +79,17 @@ bool isComparison(const std::string& op) {
 
 class Printer : public ExprWriter {
 public:
-    Printer(const Catalogue& catalogue, Dialect dialect) : catalogue_(catalogue), dialect_(dialect), types_(catalogue) {}
+    Printer(const Catalogue& catalogue, Dialect dialect)
+        : catalogue_(catalogue), dialect_(dialect), types_(catalogue) {}
 
     Statement statement(const Stmt& s) {
         Statement out;
         switch (s.kind) {
-            case Stmt::Kind::Select:
-                out.text = query(*s.query);
-                break;
-            case Stmt::Kind::Insert:
-                out.text = insert(s);
-                break;
-            case Stmt::Kind::Update:
-                out.text = update(s);
-                break;
-            case Stmt::Kind::Delete:
-                out.text = remove(s);
-                break;
-            case Stmt::Kind::Call:
-                out.text = call(s);
-                break;
+            case Stmt::Kind::Select: out.text = query(*s.query); break;
+            case Stmt::Kind::Insert: out.text = insert(s); break;
+            case Stmt::Kind::Update: out.text = update(s); break;
+            case Stmt::Kind::Delete: out.text = remove(s); break;
+            case Stmt::Kind::Call: out.text = call(s); break;
         }
         out.params = params_;
         return out;
@@ -247,8 +238,8 @@ private:
             const Name& col = s.sets[i].column;
             if (col.size() > 1) {
                 const Ident& q = col[col.size() - 2];
-                const bool own = col.size() == 2 && ((s.alias && s.alias->text == q.text) ||
-                                                     (!s.alias && s.table.back().text == q.text));
+                const bool own = col.size() == 2 &&
+                                 ((s.alias && s.alias->text == q.text) || (!s.alias && s.table.back().text == q.text));
                 if (!own) unsupported("column " + joinName(col) + " in UPDATE SET");
             }
             out += (i ? ", " : "") + ident(col.back()) + " = " + expr(*s.sets[i].value);
@@ -291,8 +282,7 @@ private:
     // products. SQLite drops such an ORDER BY itself.
     std::string query(const Query& q, bool unordered = false) {
         static const std::vector<OrderItem> none;
-        const std::vector<OrderItem>& order =
-            unordered && !sqlite() && !anyParam(q.orderBy) ? none : q.orderBy;
+        const std::vector<OrderItem>& order = unordered && !sqlite() && !anyParam(q.orderBy) ? none : q.orderBy;
         std::string out;
         const bool compound = q.cores.size() > 1;
         for (std::size_t i = 0; i < q.cores.size(); ++i) {
@@ -359,24 +349,12 @@ private:
             const TableRef& ref = c.from[i];
             if (i > 0) {
                 switch (ref.join) {
-                    case TableRef::Join::Comma:
-                        from += ", ";
-                        break;
-                    case TableRef::Join::Cross:
-                        from += sqlite() ? " JOIN " : " CROSS JOIN ";
-                        break;
-                    case TableRef::Join::Inner:
-                        from += " JOIN ";
-                        break;
-                    case TableRef::Join::Left:
-                        from += " LEFT JOIN ";
-                        break;
-                    case TableRef::Join::Right:
-                        from += " RIGHT JOIN ";
-                        break;
-                    case TableRef::Join::Full:
-                        from += " FULL JOIN ";
-                        break;
+                    case TableRef::Join::Comma: from += ", "; break;
+                    case TableRef::Join::Cross: from += sqlite() ? " JOIN " : " CROSS JOIN "; break;
+                    case TableRef::Join::Inner: from += " JOIN "; break;
+                    case TableRef::Join::Left: from += " LEFT JOIN "; break;
+                    case TableRef::Join::Right: from += " RIGHT JOIN "; break;
+                    case TableRef::Join::Full: from += " FULL JOIN "; break;
                 }
             }
             if (ref.subquery) {
@@ -442,18 +420,12 @@ private:
             case Expr::Kind::String:
                 // Oracle stores and compares the empty string as NULL.
                 return e.text == "''" ? "NULL" : e.text;
-            case Expr::Kind::Number:
-                return e.text;
-            case Expr::Kind::Null:
-                return "NULL";
-            case Expr::Kind::Param:
-                return param(e.text);
-            case Expr::Kind::Column:
-                return column(e, nullptr);
-            case Expr::Kind::Star:
-                unsupported("* outside the select list");
-            case Expr::Kind::Call:
-                return function(e);
+            case Expr::Kind::Number: return e.text;
+            case Expr::Kind::Null: return "NULL";
+            case Expr::Kind::Param: return param(e.text);
+            case Expr::Kind::Column: return column(e, nullptr);
+            case Expr::Kind::Star: unsupported("* outside the select list");
+            case Expr::Kind::Call: return function(e);
             case Expr::Kind::Case: {
                 std::string out = "CASE";
                 std::size_t i = 0;
@@ -489,18 +461,15 @@ private:
                     return out + (rightText ? toNumber(*e.args[1]) : expr(*e.args[1]));
                 }
                 return sequence({e.args[0].get(), " " + e.text + " ", e.args[1].get()});
-            case Expr::Kind::Paren:
-                return "(" + expr(*e.args[0]) + ")";
-            case Expr::Kind::Subquery:
-                return "(" + query(*e.query) + ")";
-            case Expr::Kind::Exists:
-                return "EXISTS (" + query(*e.query) + ")";
+            case Expr::Kind::Paren: return "(" + expr(*e.args[0]) + ")";
+            case Expr::Kind::Subquery: return "(" + query(*e.query) + ")";
+            case Expr::Kind::Exists: return "EXISTS (" + query(*e.query) + ")";
             case Expr::Kind::InList: {
                 bool subjectText = false;
                 for (std::size_t i = 1; i < e.args.size() && !subjectText; ++i)
                     subjectText = textAgainstNumber(*e.args[0], *e.args[i]);
-                std::string out = (subjectText ? toNumber(*e.args[0]) : expr(*e.args[0])) +
-                                  (e.negated ? " NOT IN (" : " IN (");
+                std::string out =
+                    (subjectText ? toNumber(*e.args[0]) : expr(*e.args[0])) + (e.negated ? " NOT IN (" : " IN (");
                 for (std::size_t i = 1; i < e.args.size(); ++i) {
                     if (i > 1) out += ", ";
                     out += textAgainstNumber(*e.args[i], *e.args[0]) ? toNumber(*e.args[i]) : expr(*e.args[i]);
@@ -522,8 +491,7 @@ private:
                 out += side(*e.args[1]);
                 return out + " AND " + side(*e.args[2]);
             }
-            case Expr::Kind::IsNull:
-                return expr(*e.args[0]) + (e.negated ? " IS NOT NULL" : " IS NULL");
+            case Expr::Kind::IsNull: return expr(*e.args[0]) + (e.negated ? " IS NOT NULL" : " IS NULL");
             case Expr::Kind::Like: {
                 std::string out = sequence({e.args[0].get(), e.negated ? " NOT LIKE " : " LIKE ", e.args[1].get()});
                 if (e.args.size() > 2) out += " ESCAPE " + expr(*e.args[2]);
@@ -540,8 +508,8 @@ private:
         const Ident& last = n.back();
         if (n.size() == 1 && !last.quoted) {
             if (last.text == "SYSDATE") return sqlite() ? "KORVA_SYSDATE()" : "\"KORVA_SYSDATE\"()";
-            if (last.text == "ROWNUM" || last.text == "LEVEL" || last.text == "SYSTIMESTAMP" ||
-                last.text == "USER" || last.text == "UID" || last.text == "ROWIDTOCHAR")
+            if (last.text == "ROWNUM" || last.text == "LEVEL" || last.text == "SYSTIMESTAMP" || last.text == "USER" ||
+                last.text == "UID" || last.text == "ROWIDTOCHAR")
                 unsupported(last.text);
         }
         if (n.size() >= 2 && !last.quoted && (last.text == "NEXTVAL" || last.text == "CURRVAL")) {
@@ -555,24 +523,20 @@ private:
         }
         if (const auto kind = catalogueKind(n)) {
             if (*kind == Catalogue::Kind::Function) return objectName(n) + "()";
-            unsupported((*kind == Catalogue::Kind::Procedure ? "procedure " : "sequence ") + full +
-                        " used as a value");
+            unsupported((*kind == Catalogue::Kind::Procedure ? "procedure " : "sequence ") + full + " used as a value");
         }
         if (plain) *plain = true;
         // Oracle's row address: the server's is the system column ctid.
         if (!sqlite() && !last.quoted && last.text == "ROWID" && n.size() <= 2)
             return n.size() == 2 ? qualifier(n[0]) + ".ctid" : std::string("ctid");
         switch (n.size()) {
-            case 1:
-                return ident(last);
-            case 2:
-                return qualifier(n[0]) + "." + ident(last);
+            case 1: return ident(last);
+            case 2: return qualifier(n[0]) + "." + ident(last);
             case 3:
                 if (isSchema(n[0]) && schemaTableInScope(n[0], n[1]))
                     return tableName(Name{n[0], n[1]}) + "." + ident(last);
                 break;
-            default:
-                break;
+            default: break;
         }
         throw TranslationError("Unknown name " + full +
                                ": neither a function of the catalogue nor a column of a schema table");
@@ -602,7 +566,6 @@ private:
     }
 
     std::string toNumber(const Expr& e) { return "KORVA_TO_NUMBER(" + expr(e) + ")"; }
-
 };
 
 }  // namespace

@@ -173,7 +173,8 @@ std::string TypeScope::typeOf(const Expr& e) {
                 if (a.size() < 3 || isNull(*a[2])) return kText;
                 return typeOf(*a[2]);
             }
-            if (f == "COUNT" || f == "SUM" || f == "AVG" || f == "ABS" || f == "ROUND" || f == "LENGTH" || f == "INSTR") return kNumber;
+            if (f == "COUNT" || f == "SUM" || f == "AVG" || f == "ABS" || f == "ROUND" || f == "LENGTH" || f == "INSTR")
+                return kNumber;
             if (f == "UPPER" || f == "LOWER" || f == "RPAD" || f == "LPAD" || f == "TRIM" || f == "LTRIM" ||
                 f == "RTRIM" || f == "SUBSTR")
                 return kText;

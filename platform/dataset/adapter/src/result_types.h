@@ -31,8 +31,8 @@ public:
     void pushTable(const Name& table, const std::optional<Ident>& alias);
     void pop() { scopes_.pop_back(); }
 
-    std::string typeOf(const Expr& e);                        // "" when unknown
-    std::vector<std::string> queryTypes(const Query& q);      // one per result column
+    std::string typeOf(const Expr& e);                    // "" when unknown
+    std::vector<std::string> queryTypes(const Query& q);  // one per result column
     std::vector<Catalogue::Column> queryColumns(const Query& q);
 
     // Engine-stored name of a table, or null when the catalogue lists no

@@ -16,10 +16,10 @@ constexpr const char* kPackage = "libssl3";
 
 }  // namespace
 
-#define KORVA_LIBCRYPTO(name)                                                                             \
-    ([] {                                                                                                 \
+#define KORVA_LIBCRYPTO(name)                                                                               \
+    ([] {                                                                                                   \
         static const auto function = korva::ondemand::resolve<decltype(&::name)>(kSoname, kPackage, #name); \
-        return function;                                                                                  \
+        return function;                                                                                    \
     }())
 
 extern "C" {

@@ -14,10 +14,10 @@ constexpr const char* kPackage = "libpq5";
 }  // namespace
 
 // The library's function of the same name, looked up once.
-#define KORVA_LIBPQ(name)                                                                                 \
-    ([] {                                                                                                 \
+#define KORVA_LIBPQ(name)                                                                                   \
+    ([] {                                                                                                   \
         static const auto function = korva::ondemand::resolve<decltype(&::name)>(kSoname, kPackage, #name); \
-        return function;                                                                                  \
+        return function;                                                                                    \
     }())
 
 extern "C" {
@@ -52,9 +52,7 @@ int PQputCopyEnd(PGconn* conn, const char* errormsg) { return KORVA_LIBPQ(PQputC
 void PQclear(PGresult* res) { KORVA_LIBPQ(PQclear)(res); }
 ExecStatusType PQresultStatus(const PGresult* res) { return KORVA_LIBPQ(PQresultStatus)(res); }
 char* PQresultErrorMessage(const PGresult* res) { return KORVA_LIBPQ(PQresultErrorMessage)(res); }
-char* PQresultErrorField(const PGresult* res, int fieldcode) {
-    return KORVA_LIBPQ(PQresultErrorField)(res, fieldcode);
-}
+char* PQresultErrorField(const PGresult* res, int fieldcode) { return KORVA_LIBPQ(PQresultErrorField)(res, fieldcode); }
 int PQntuples(const PGresult* res) { return KORVA_LIBPQ(PQntuples)(res); }
 int PQnfields(const PGresult* res) { return KORVA_LIBPQ(PQnfields)(res); }
 char* PQfname(const PGresult* res, int field_num) { return KORVA_LIBPQ(PQfname)(res, field_num); }

@@ -23,7 +23,8 @@ constexpr CommandInfo kCommands[] = {
     {Op::Check, "check", 2, 2, "TARGET STATE",
      "Sets a check box to STATE (`1` or `0`, `true` or `false`), clicking it when it differs."},
     {Op::Row, "row", 2, 2, "GRID INDEX", "Makes the grid's row INDEX (from 0) current."},
-    {Op::Cell, "cell", 3, 3, "GRID COLUMN VALUE", "Edits the current row's cell in COLUMN (its component name) as a user does."},
+    {Op::Cell, "cell", 3, 3, "GRID COLUMN VALUE",
+     "Edits the current row's cell in COLUMN (its component name) as a user does."},
     {Op::Expect, "expect", 3, 3, "TARGET PROPERTY VALUE",
      "Waits until the property reads VALUE (see the properties below)."},
     {Op::ExpectMessage, "expect-message", 1, 1, "TEXT", "Waits for a message box showing TEXT."},
@@ -60,8 +61,7 @@ std::span<const PropertyInfo> propertyTable() { return kProperties; }
 
 const CommandInfo* findCommand(std::string_view name) {
     for (const CommandInfo& c : kCommands)
-        if (c.name == name)
-            return &c;
+        if (c.name == name) return &c;
     return nullptr;
 }
 
@@ -76,17 +76,17 @@ const PropertyInfo* findProperty(std::string_view written) {
 
 const CommandInfo& commandInfo(Op op) {
     for (const CommandInfo& c : kCommands)
-        if (c.op == op)
-            return c;
+        if (c.op == op) return c;
     throw std::logic_error("script command without a table row");
 }
 
 std::string scriptReference() {
     std::string out;
-    out += "One command per line; blank lines and lines starting with `#` are skipped. Arguments are separated by\n"
-           "blanks; an argument with blanks goes in double quotes (`\\\"` `\\\\` `\\n` `\\r` `\\t` inside). A TARGET is\n"
-           "`WINDOW` (a top-level window by object name) or `WINDOW.COMPONENT`. Commands that wait give up after\n"
-           "5 s (`wait`: 10 s) and fail the script, naming the line and what they found.\n\n";
+    out +=
+        "One command per line; blank lines and lines starting with `#` are skipped. Arguments are separated by\n"
+        "blanks; an argument with blanks goes in double quotes (`\\\"` `\\\\` `\\n` `\\r` `\\t` inside). A TARGET is\n"
+        "`WINDOW` (a top-level window by object name) or `WINDOW.COMPONENT`. Commands that wait give up after\n"
+        "5 s (`wait`: 10 s) and fail the script, naming the line and what they found.\n\n";
     out += "| command | arguments | what it does |\n|---|---|---|\n";
     for (const CommandInfo& c : kCommands) {
         out += "| `" + std::string(c.name) + "` | ";

@@ -41,11 +41,9 @@ protected:
         p.setPen(palette().color(QPalette::Mid));
         p.drawLine(0, height() - 1, width(), height() - 1);
         const int record = grid_.top_ + index_;
-        if (index_ == grid_.currentPanel() || record >= grid_.recordCount())
-            return;
+        if (index_ == grid_.currentPanel() || record >= grid_.recordCount()) return;
         for (QWidget* e : grid_.editors_) {
-            if (!e->isVisibleTo(grid_.panel_))
-                continue;
+            if (!e->isVisibleTo(grid_.panel_)) continue;
             const QRect r = e->geometry();
             const QString text = grid_.cellText(record, e);
             if (auto* combo = qobject_cast<QComboBox*>(e)) {
@@ -97,15 +95,13 @@ ControlGrid::ControlGrid(QWidget* parent) : QFrame(parent) {
     connect(scroll_, &QScrollBar::actionTriggered, this, guard([this](int) {
                 // The scroll bar moves the current record as the keys do.
                 const int target = scroll_->sliderPosition();
-                if (target != gridCurrentRow())
-                    moveToRow(target);
+                if (target != gridCurrentRow()) moveToRow(target);
             }));
 }
 
 void ControlGrid::setRowCount(int rows) {
     rows_ = std::max(1, rows);
-    for (RowPanel* p : panels_)
-        delete p;
+    for (RowPanel* p : panels_) delete p;
     panels_.clear();
     for (int i = 0; i < rows_; ++i) {
         auto* p = new RowPanel(*this, i, body_);
@@ -124,8 +120,7 @@ void ControlGrid::setPanelSize(QSize size) {
 }
 
 void ControlGrid::setDataSource(DataSource* source) {
-    if (source_)
-        disconnect(source_, nullptr, this, nullptr);
+    if (source_) disconnect(source_, nullptr, this, nullptr);
     source_ = source;
     if (source) {
         auto again = [this] { relayout(); };
@@ -135,8 +130,7 @@ void ControlGrid::setDataSource(DataSource* source) {
         connect(source, &DataSource::scrolled, this, again);
         connect(source, &DataSource::stateChanged, this, again);
         connect(source, &DataSource::fieldChanged, this, [this](dataset::Field*) {
-            for (RowPanel* p : panels_)
-                p->update();
+            for (RowPanel* p : panels_) p->update();
         });
     }
     relayout();
@@ -145,13 +139,10 @@ void ControlGrid::setDataSource(DataSource* source) {
 void ControlGrid::addEditor(QWidget* editor) {
     editors_.push_back(editor);
     editor->installEventFilter(this);
-    for (std::size_t i = 1; i < editors_.size(); ++i)
-        QWidget::setTabOrder(editors_[i - 1], editors_[i]);
+    for (std::size_t i = 1; i < editors_.size(); ++i) QWidget::setTabOrder(editors_[i - 1], editors_[i]);
 }
 
-dataset::Query* ControlGrid::query() const {
-    return source_ && source_->active() ? source_->dataSet() : nullptr;
-}
+dataset::Query* ControlGrid::query() const { return source_ && source_->active() ? source_->dataSet() : nullptr; }
 
 int ControlGrid::recordCount() const {
     dataset::Query* q = query();
@@ -160,15 +151,13 @@ int ControlGrid::recordCount() const {
 
 int ControlGrid::currentPanel() const {
     dataset::Query* q = query();
-    if (!q || q->currentIndex() < 0 || recordCount() == 0)
-        return -1;
+    if (!q || q->currentIndex() < 0 || recordCount() == 0) return -1;
     const int p = static_cast<int>(q->currentIndex()) - top_;
     return p >= 0 && p < rows_ ? p : -1;
 }
 
 void ControlGrid::relayout() {
-    if (relayingOut_)
-        return;
+    if (relayingOut_) return;
     relayingOut_ = true;
     const int count = recordCount();
     dataset::Query* q = query();
@@ -190,8 +179,7 @@ void ControlGrid::relayout() {
     // there starts the first record.
     const int p = count == 0 ? (q ? 0 : -1) : currentPanel();
     panel_->setVisible(p >= 0);
-    if (p >= 0)
-        panel_->setGeometry(0, p * panelSize_.height(), w, panelSize_.height());
+    if (p >= 0) panel_->setGeometry(0, p * panelSize_.height(), w, panelSize_.height());
     scroll_->blockSignals(true);
     scroll_->setRange(0, std::max(0, count - 1));
     scroll_->setPageStep(rows_);
@@ -200,8 +188,7 @@ void ControlGrid::relayout() {
     relayingOut_ = false;
     if (current != lastCurrent_) {
         lastCurrent_ = current;
-        if (OnRowChanged)
-            runGuarded(OnRowChanged);
+        if (OnRowChanged) runGuarded(OnRowChanged);
     }
 }
 
@@ -213,8 +200,7 @@ void ControlGrid::resizeEvent(QResizeEvent* event) {
 void ControlGrid::wheelEvent(QWheelEvent* event) {
     runGuarded([&] {
         const int steps = event->angleDelta().y() / 120;
-        if (steps != 0 && recordCount() > 0)
-            moveToRow(std::clamp(gridCurrentRow() - steps, 0, recordCount() - 1));
+        if (steps != 0 && recordCount() > 0) moveToRow(std::clamp(gridCurrentRow() - steps, 0, recordCount() - 1));
     });
     event->accept();
 }
@@ -223,27 +209,23 @@ void ControlGrid::wheelEvent(QWheelEvent* event) {
 // record becomes current.
 void ControlGrid::finishEditorInput() {
     QWidget* f = QApplication::focusWidget();
-    if (auto* e = qobject_cast<DBEdit*>(f); e && e->parentWidget() == panel_)
-        e->updateRecord();
+    if (auto* e = qobject_cast<DBEdit*>(f); e && e->parentWidget() == panel_) e->updateRecord();
 }
 
 void ControlGrid::moveToRow(int record) {
     dataset::Query* q = query();
-    if (!q)
-        return;
+    if (!q) return;
     finishEditorInput();
     q->checkBrowseMode();
     const int count = recordCount();
-    if (count == 0)
-        return;
+    if (count == 0) return;
     q->setRecNo(std::clamp(record, 0, count - 1) + 1);
     relayout();
 }
 
 void ControlGrid::insertRow() {
     dataset::Query* q = query();
-    if (!q)
-        return;
+    if (!q) return;
     finishEditorInput();
     q->insert();
     relayout();
@@ -251,8 +233,7 @@ void ControlGrid::insertRow() {
 
 void ControlGrid::deleteRow() {
     dataset::Query* q = query();
-    if (!q || recordCount() == 0)
-        return;
+    if (!q || recordCount() == 0) return;
     finishEditorInput();
     if (q->state() == dataset::DataSetState::Insert) {
         q->cancel();  // a new record not posted yet simply goes
@@ -265,16 +246,14 @@ void ControlGrid::deleteRow() {
 
 void ControlGrid::clickedPanel(int panelIndex, QPoint at) {
     const int record = top_ + panelIndex;
-    if (record >= recordCount())
-        return;
+    if (record >= recordCount()) return;
     moveToRow(record);
     for (QWidget* e : editors_)
         if (e->isVisibleTo(panel_) && e->geometry().contains(at)) {
             e->setFocus(Qt::MouseFocusReason);
             return;
         }
-    if (!editors_.empty())
-        editors_.front()->setFocus(Qt::MouseFocusReason);
+    if (!editors_.empty()) editors_.front()->setFocus(Qt::MouseFocusReason);
 }
 
 bool ControlGrid::eventFilter(QObject* watched, QEvent* event) {
@@ -283,8 +262,7 @@ bool ControlGrid::eventFilter(QObject* watched, QEvent* event) {
         std::find(editors_.begin(), editors_.end(), editor) != editors_.end()) {
         bool handled = false;
         runGuarded([&] { handled = handleKey(editor, static_cast<QKeyEvent*>(event)); });
-        if (handled)
-            return true;
+        if (handled) return true;
     }
     return QFrame::eventFilter(watched, event);
 }
@@ -295,16 +273,14 @@ bool ControlGrid::handleKey(QWidget* editor, QKeyEvent* key) {
     auto focusable = [this] {
         std::vector<QWidget*> list;
         for (QWidget* e : editors_)
-            if (e->isVisibleTo(panel_) && e->isEnabled() && (e->focusPolicy() & Qt::TabFocus))
-                list.push_back(e);
+            if (e->isVisibleTo(panel_) && e->isEnabled() && (e->focusPolicy() & Qt::TabFocus)) list.push_back(e);
         return list;
     };
     const int current = gridCurrentRow();
     const int count = recordCount();
     if (k == Qt::Key_Insert && mods == Qt::NoModifier) {
         insertRow();
-        if (!editors_.empty())
-            focusable().front()->setFocus(Qt::TabFocusReason);
+        if (!editors_.empty()) focusable().front()->setFocus(Qt::TabFocusReason);
         return true;
     }
     if (k == Qt::Key_Delete && mods == Qt::ControlModifier) {
@@ -322,14 +298,11 @@ bool ControlGrid::handleKey(QWidget* editor, QKeyEvent* key) {
     }
     if (k == Qt::Key_Tab || k == Qt::Key_Backtab) {
         const bool back = k == Qt::Key_Backtab || (mods & Qt::ShiftModifier);
-        if (mods & (Qt::ControlModifier | Qt::AltModifier))
-            return false;
+        if (mods & (Qt::ControlModifier | Qt::AltModifier)) return false;
         const auto list = focusable();
-        if (list.empty())
-            return false;
+        if (list.empty()) return false;
         const auto at = std::find(list.begin(), list.end(), editor);
-        if (at == list.end())
-            return false;
+        if (at == list.end()) return false;
         if (!back && at + 1 != list.end()) {
             (*(at + 1))->setFocus(Qt::TabFocusReason);
             return true;
@@ -351,8 +324,7 @@ bool ControlGrid::handleKey(QWidget* editor, QKeyEvent* key) {
 QWidget* ControlGrid::editorFor(const QString& column) const {
     for (QWidget* e : editors_) {
         FieldBinding* b = bindingOf(e);
-        if (e->objectName() == column || (b && b->dataField().compare(column, Qt::CaseInsensitive) == 0))
-            return e;
+        if (e->objectName() == column || (b && b->dataField().compare(column, Qt::CaseInsensitive) == 0)) return e;
     }
     return nullptr;
 }
@@ -360,11 +332,9 @@ QWidget* ControlGrid::editorFor(const QString& column) const {
 QString ControlGrid::cellText(int record, QWidget* editor) const {
     dataset::Query* q = query();
     FieldBinding* b = bindingOf(editor);
-    if (!q || !b || record < 0 || !q->rowExists(static_cast<std::size_t>(record)))
-        return {};
+    if (!q || !b || record < 0 || !q->rowExists(static_cast<std::size_t>(record))) return {};
     dataset::Field* f = q->findField(b->dataField().toStdString());
-    if (!f)
-        return {};
+    if (!f) return {};
     return QString::fromStdString(q->row(static_cast<std::size_t>(record)).values.at(f->index()).toString()).trimmed();
 }
 
@@ -378,16 +348,13 @@ int ControlGrid::gridCurrentRow() const {
 void ControlGrid::setGridRow(int row) { moveToRow(row); }
 
 void ControlGrid::activateGridRow() {
-    if (!editors_.empty())
-        editors_.front()->setFocus(Qt::OtherFocusReason);
+    if (!editors_.empty()) editors_.front()->setFocus(Qt::OtherFocusReason);
 }
 
 void ControlGrid::editGridCell(const QString& column, const QString& value) {
     QWidget* e = editorFor(column);
-    if (!e)
-        throw std::runtime_error("No editor " + column.toStdString() + " in the control grid");
-    if (!e->isEnabled())
-        return;
+    if (!e) throw std::runtime_error("No editor " + column.toStdString() + " in the control grid");
+    if (!e->isEnabled()) return;
     e->setFocus(Qt::OtherFocusReason);
     if (auto* combo = qobject_cast<QComboBox*>(e)) {
         const int i = combo->findText(value);
@@ -396,8 +363,7 @@ void ControlGrid::editGridCell(const QString& column, const QString& value) {
         combo->setCurrentIndex(i);
         Q_EMIT combo->activated(i);
     } else if (auto* edit = qobject_cast<DBEdit*>(e)) {
-        if (edit->isReadOnly())
-            return;
+        if (edit->isReadOnly()) return;
         edit->setText(value.left(edit->maxLength()));
         Q_EMIT edit->textEdited(edit->text());
         edit->updateRecord();
@@ -406,8 +372,7 @@ void ControlGrid::editGridCell(const QString& column, const QString& value) {
 
 QString ControlGrid::gridCellText(const QString& column) {
     QWidget* e = editorFor(column);
-    if (!e)
-        throw std::runtime_error("No editor " + column.toStdString() + " in the control grid");
+    if (!e) throw std::runtime_error("No editor " + column.toStdString() + " in the control grid");
     return cellText(gridCurrentRow(), e);
 }
 
@@ -424,8 +389,7 @@ DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setFixedSize(25, 25);
         connect(b, &QToolButton::clicked, this, guard([this, action] {
-                    if (grid_)
-                        action(*grid_);
+                    if (grid_) action(*grid_);
                 }));
         row->addWidget(b);
     };

@@ -14,8 +14,7 @@ QString textOf(const dataset::Field* f) { return f ? QString::fromStdString(f->a
 
 void FieldBinding::bindTo(QObject* control, DataSource* source, const QString& fieldName,
                           std::function<void()> refresh) {
-    for (const auto& c : connections_)
-        QObject::disconnect(c);
+    for (const auto& c : connections_) QObject::disconnect(c);
     connections_.clear();
     source_ = source;
     fieldName_ = fieldName;
@@ -26,11 +25,9 @@ void FieldBinding::bindTo(QObject* control, DataSource* source, const QString& f
                      << QObject::connect(source, &DataSource::rowsChanged, control, run)
                      << QObject::connect(source, &DataSource::scrolled, control, run)
                      << QObject::connect(source, &DataSource::stateChanged, control, run)
-                     << QObject::connect(source, &DataSource::fieldChanged, control,
-                                         [this, run](dataset::Field* f) {
-                                             if (!f || f == field())
-                                                 run();
-                                         });
+                     << QObject::connect(source, &DataSource::fieldChanged, control, [this, run](dataset::Field* f) {
+                            if (!f || f == field()) run();
+                        });
     }
     runGuarded(refresh);
 }
@@ -44,8 +41,7 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
                     setText(text.toUpper());
                     setCursorPosition(pos);
                 }
-                if (!field())
-                    return;
+                if (!field()) return;
                 dirty_ = true;
                 dataSource()->edit();
             }));
@@ -66,12 +62,10 @@ void DBEdit::refresh() {
 
 void DBEdit::updateRecord() {
     dataset::Field* f = field();
-    if (!dirty_ || !f)
-        return;
+    if (!dirty_ || !f) return;
     dataSource()->edit();
     dirty_ = false;
-    if (QString::fromStdString(f->asString()) != text())
-        f->setAsString(text().toStdString());
+    if (QString::fromStdString(f->asString()) != text()) f->setAsString(text().toStdString());
 }
 
 void DBEdit::focusOutEvent(QFocusEvent* event) {
@@ -95,8 +89,7 @@ DBCheckBox::DBCheckBox(QWidget* parent) : QCheckBox(parent) {
                     dataSource()->edit();
                     f->setAsString((checked ? valueChecked : valueUnchecked).toStdString());
                 }
-                if (OnClick)
-                    OnClick();
+                if (OnClick) OnClick();
             }));
     // Whatever failed above, the box shows what the field holds.
     connect(this, &QCheckBox::clicked, this, [this] { runGuarded([this] { refresh(); }); });
@@ -108,8 +101,7 @@ void DBCheckBox::bind(DataSource* source, const QString& fieldName) {
 
 void DBCheckBox::refresh() {
     dataset::Field* f = field();
-    if (dataSource())
-        setCheckable(true);
+    if (dataSource()) setCheckable(true);
     setChecked(f && textOf(f) == valueChecked);
 }
 
@@ -128,8 +120,7 @@ void DBRadioGroup::refresh() {
 
 void DBRadioGroup::writeIndex(int index) {
     dataset::Field* f = field();
-    if (!f || index < 0 || index >= values_.size() || textOf(f) == values_[index])
-        return;
+    if (!f || index < 0 || index >= values_.size() || textOf(f) == values_[index]) return;
     dataSource()->edit();
     f->setAsString(values_[index].toStdString());
 }
@@ -148,8 +139,7 @@ void DBRadioGroup::storeUserChoice(int index) {
 
 DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent) {
     connect(this, &QPlainTextEdit::textChanged, this, guard([this] {
-                if (loading_ || !field())
-                    return;
+                if (loading_ || !field()) return;
                 dirty_ = true;
                 dataSource()->edit();
             }));
@@ -161,8 +151,7 @@ void DBMemo::bind(DataSource* source, const QString& fieldName) {
 
 void DBMemo::refresh() {
     dataset::Field* f = field();
-    if (dirty_ && f && dataSource()->dataSet()->state() != dataset::DataSetState::Browse)
-        return;
+    if (dirty_ && f && dataSource()->dataSet()->state() != dataset::DataSetState::Browse) return;
     dirty_ = false;
     const QString text = textOf(f);
     if (text != toPlainText()) {
@@ -174,12 +163,10 @@ void DBMemo::refresh() {
 
 void DBMemo::updateRecord() {
     dataset::Field* f = field();
-    if (!dirty_ || !f)
-        return;
+    if (!dirty_ || !f) return;
     dataSource()->edit();
     dirty_ = false;
-    if (textOf(f) != toPlainText())
-        f->setAsString(toPlainText().toStdString());
+    if (textOf(f) != toPlainText()) f->setAsString(toPlainText().toStdString());
 }
 
 void DBMemo::focusOutEvent(QFocusEvent* event) {

@@ -19,21 +19,16 @@ private:
 DataSource::DataSource(QObject* parent) : QObject(parent), link_(std::make_unique<Link>(*this)) {}
 
 DataSource::~DataSource() {
-    if (query_)
-        query_->removeLink(link_.get());
+    if (query_) query_->removeLink(link_.get());
 }
 
-void DataSource::setDataSet(QueryComponent* component) {
-    bind(component ? &component->query() : nullptr, component);
-}
+void DataSource::setDataSet(QueryComponent* component) { bind(component ? &component->query() : nullptr, component); }
 
 void DataSource::setDataSet(dataset::Query* query) { bind(query, nullptr); }
 
 void DataSource::bind(dataset::Query* query, QueryComponent* component) {
-    if (query == query_)
-        return;
-    if (query_)
-        query_->removeLink(link_.get());
+    if (query == query_) return;
+    if (query_) query_->removeLink(link_.get());
     disconnect(componentGone_);
     query_ = query;
     component_ = component;
@@ -44,20 +39,17 @@ void DataSource::bind(dataset::Query* query, QueryComponent* component) {
             Q_EMIT rebound();
         });
     }
-    if (query_)
-        query_->addLink(link_.get());
+    if (query_) query_->addLink(link_.get());
     Q_EMIT rebound();
 }
 
 dataset::Field* DataSource::field(const QString& name) const {
-    if (!active() || name.isEmpty())
-        return nullptr;
+    if (!active() || name.isEmpty()) return nullptr;
     return query_->findField(name.toStdString());
 }
 
 void DataSource::edit() {
-    if (query_ && query_->state() == dataset::DataSetState::Browse)
-        query_->edit();
+    if (query_ && query_->state() == dataset::DataSetState::Browse) query_->edit();
 }
 
 }  // namespace korva::widgets

@@ -23,15 +23,12 @@ void DBComboBox::refresh() {
 
 void DBComboBox::store(int index) {
     dataset::Field* f = field();
-    if (loading_ || !f || index < 0)
-        return;
+    if (loading_ || !f || index < 0) return;
     const QString text = itemText(index);
-    if (QString::fromStdString(f->asString()).trimmed() == text)
-        return;
+    if (QString::fromStdString(f->asString()).trimmed() == text) return;
     dataSource()->edit();
     f->setAsString(text.toStdString());
-    if (OnChange)
-        OnChange();
+    if (OnChange) OnChange();
 }
 
 }  // namespace korva::widgets

@@ -39,36 +39,31 @@ QString user() { return currentUser(); }
 void setFile(const QString& path) { explicitFile() = path; }
 
 QString file() {
-    if (!explicitFile().isEmpty())
-        return explicitFile();
+    if (!explicitFile().isEmpty()) return explicitFile();
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/korva/grid-layouts.ini");
 }
 
 std::vector<std::pair<QString, int>> load(const GridView& grid) {
     std::vector<std::pair<QString, int>> widths;
-    if (grid.objectName().isEmpty())
-        return widths;
+    if (grid.objectName().isEmpty()) return widths;
     QSettings settings(file(), QSettings::IniFormat);
     settings.beginGroup(groupOf(grid));
     for (const QString& key : settings.childKeys()) {
         bool ok = false;
         const int w = settings.value(key).toInt(&ok);
-        if (ok && w > 0 && w < 10000)
-            widths.emplace_back(QUrl::fromPercentEncoding(key.toLatin1()), w);
+        if (ok && w > 0 && w < 10000) widths.emplace_back(QUrl::fromPercentEncoding(key.toLatin1()), w);
     }
     return widths;
 }
 
 void save(const GridView& grid, const std::vector<std::pair<QString, int>>& widths) {
-    if (grid.objectName().isEmpty())
-        return;
+    if (grid.objectName().isEmpty()) return;
     // QSettings writes a temporary file and renames it over the old one.
     QSettings settings(file(), QSettings::IniFormat);
     settings.beginGroup(groupOf(grid));
     settings.remove(QString());
-    for (const auto& [name, width] : widths)
-        settings.setValue(element(name), width);
+    for (const auto& [name, width] : widths) settings.setValue(element(name), width);
     settings.endGroup();
     settings.sync();
 }

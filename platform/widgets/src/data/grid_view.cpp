@@ -34,8 +34,7 @@ constexpr int kFooterHeight = 20;
 void fillListEditor(QComboBox& combo, const GridColumn& column) {
     auto* items = new QStandardItemModel(&combo);
     std::vector<GridColumn::ListColumn> shown = column.lookupListColumns;
-    if (shown.empty())
-        shown.push_back({column.lookupDisplayField, QString()});
+    if (shown.empty()) shown.push_back({column.lookupDisplayField, QString()});
     items->setColumnCount(static_cast<int>(shown.size()));
     for (std::size_t c = 0; c < shown.size(); ++c)
         items->setHeaderData(static_cast<int>(c), Qt::Horizontal, shown[c].caption);
@@ -44,12 +43,10 @@ void fillListEditor(QComboBox& combo, const GridColumn& column) {
     if (q && q->active()) {
         dataset::Field* key = q->findField(column.lookupKeyField.toStdString());
         std::vector<dataset::Field*> fields;
-        for (const auto& c : shown)
-            fields.push_back(q->findField(c.field.toStdString()));
+        for (const auto& c : shown) fields.push_back(q->findField(c.field.toStdString()));
         for (std::size_t i = 0; key && q->rowExists(i); ++i) {
             const auto& values = q->row(i).values;
-            if (values[key->index()].isNull())
-                continue;
+            if (values[key->index()].isNull()) continue;
             QList<QStandardItem*> row;
             for (dataset::Field* f : fields)
                 row.push_back(new QStandardItem(f ? QString::fromStdString(values[f->index()].toString()) : QString()));
@@ -71,8 +68,7 @@ void fillListEditor(QComboBox& combo, const GridColumn& column) {
     table->resizeColumnsToContents();
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 4);
     int width = 0;
-    for (int c = 0; c < items->columnCount(); ++c)
-        width += table->columnWidth(c) + 8;
+    for (int c = 0; c < items->columnCount(); ++c) width += table->columnWidth(c) + 8;
     table->setMinimumWidth(width + table->verticalScrollBar()->sizeHint().width());
 }
 
@@ -105,10 +101,10 @@ class GridDelegate : public QStyledItemDelegate {
 public:
     GridDelegate(GridView& view, GridModel& model) : QStyledItemDelegate(&view), view_(view), model_(model) {}
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
         const GridColumn* column = view_.columns().at(static_cast<std::size_t>(index.column()));
-        if (column->kind != GridColumn::Kind::Lookup)
-            return QStyledItemDelegate::createEditor(parent, option, index);
+        if (column->kind != GridColumn::Kind::Lookup) return QStyledItemDelegate::createEditor(parent, option, index);
         auto* combo = new ListCellEditor(parent);
         combo->setObjectName(column->objectName() + QStringLiteral("_Editor"));
         if (column->clearable)
@@ -129,19 +125,18 @@ public:
         });
         return combo;
     }
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override {
         QStyledItemDelegate::updateEditorGeometry(editor, option, index);
         // Never over the next column.
         QRect r = editor->geometry();
-        if (r.width() > option.rect.width() || r.left() < option.rect.left())
-            editor->setGeometry(option.rect);
+        if (r.width() > option.rect.width() || r.left() < option.rect.left()) editor->setGeometry(option.rect);
     }
     // Check boxes sit in the middle of their cell and a click anywhere in
     // the cell (or Space on it) ticks them, as the original grids did.
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const QVariant state = index.data(Qt::CheckStateRole);
-        if (!state.isValid())
-            return QStyledItemDelegate::paint(painter, option, index);
+        if (!state.isValid()) return QStyledItemDelegate::paint(painter, option, index);
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
         opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
@@ -188,10 +183,8 @@ private:
 
 std::optional<bool> parseFlag(const QString& v) {
     const QString t = v.trimmed().toLower();
-    if (t == QLatin1String("1") || t == QLatin1String("true"))
-        return true;
-    if (t == QLatin1String("0") || t == QLatin1String("false"))
-        return false;
+    if (t == QLatin1String("1") || t == QLatin1String("true")) return true;
+    if (t == QLatin1String("0") || t == QLatin1String("false")) return false;
     return std::nullopt;
 }
 
@@ -231,13 +224,11 @@ protected:
         p.fillRect(rect(), s.footer);
         p.setPen(s.footerText);
         for (const auto& summary : view_.summaries_) {
-            if (!summary.column || !summary.column->visible())
-                continue;
+            if (!summary.column || !summary.column->visible()) continue;
             const int i = summary.column->index();
             const QRect cell(view_.horizontalHeader()->sectionViewportPosition(i), 0,
                              view_.horizontalHeader()->sectionSize(i), height());
-            p.drawText(cell.adjusted(2, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter,
-                       view_.footerText(summary.column));
+            p.drawText(cell.adjusted(2, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, view_.footerText(summary.column));
         }
     }
 
@@ -269,8 +260,7 @@ void GridColumn::setWidth(int width) {
 int GridColumn::index() const {
     const auto& cols = view_->columns();
     for (std::size_t i = 0; i < cols.size(); ++i)
-        if (cols[i] == this)
-            return static_cast<int>(i);
+        if (cols[i] == this) return static_cast<int>(i);
     return -1;
 }
 
@@ -315,8 +305,7 @@ GridView::GridView(QWidget* parent) : QTableView(parent), model_(new GridModel(*
     setTabKeyNavigation(false);
     setGridStyle(GridStyle());
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int oldSize, int newSize) {
-        if (!sizing_)
-            userResized(section, oldSize, newSize);
+        if (!sizing_) userResized(section, oldSize, newSize);
     });
 
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
@@ -324,22 +313,17 @@ GridView::GridView(QWidget* parent) : QTableView(parent), model_(new GridModel(*
         followDataSet();
     });
     connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
-        if (fitContent_)
-            fitToContent();
+        if (fitContent_) fitToContent();
     });
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (following_ || !current.isValid())
-                    return;
-                dataset::Query* q = model_->query();
-                if (!q || !q->active() || q->currentIndex() == current.row())
-                    return;
-                if (!runGuarded([&] { q->setRecNo(current.row() + 1); }))
-                    QTimer::singleShot(0, this, [this] { followDataSet(); });  // refused: back to the record
-            });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (following_ || !current.isValid()) return;
+        dataset::Query* q = model_->query();
+        if (!q || !q->active() || q->currentIndex() == current.row()) return;
+        if (!runGuarded([&] { q->setRecNo(current.row() + 1); }))
+            QTimer::singleShot(0, this, [this] { followDataSet(); });  // refused: back to the record
+    });
     connect(this, &QAbstractItemView::doubleClicked, this, guard([this] {
-                if (OnDblClick)
-                    OnDblClick();
+                if (OnDblClick) OnDblClick();
             }));
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, guard([this](int section) {
                 if (OnTitleClick && section >= 0 && section < static_cast<int>(columns_.size()))
@@ -350,14 +334,12 @@ GridView::GridView(QWidget* parent) : QTableView(parent), model_(new GridModel(*
 GridView::~GridView() = default;
 
 void GridView::setDataSource(DataSource* source) {
-    if (source_)
-        disconnect(source_, nullptr, this, nullptr);
+    if (source_) disconnect(source_, nullptr, this, nullptr);
     source_ = source;
     if (source) {
         auto reread = [this] {
             model_->reset();
-            if (footer_)
-                footer_->update();
+            if (footer_) footer_->update();
         };
         connect(source, &DataSource::rebound, this, reread);
         connect(source, &DataSource::openedOrClosed, this, reread);
@@ -367,10 +349,8 @@ void GridView::setDataSource(DataSource* source) {
             followDataSet();
         });
         auto current = [this] {
-            if (dataset::Query* q = model_->query())
-                model_->recordChanged(static_cast<int>(q->currentIndex()));
-            if (footer_)
-                footer_->update();
+            if (dataset::Query* q = model_->query()) model_->recordChanged(static_cast<int>(q->currentIndex()));
+            if (footer_) footer_->update();
         };
         connect(source, &DataSource::fieldChanged, this, current);
         connect(source, &DataSource::stateChanged, this, current);
@@ -390,37 +370,30 @@ GridColumn* GridView::addColumn(const QString& name, const QString& fieldName, c
 
 GridColumn* GridView::column(const QString& key) const {
     for (GridColumn* c : columns_)
-        if (c->objectName() == key)
-            return c;
+        if (c->objectName() == key) return c;
     for (GridColumn* c : columns_)
-        if (c->fieldName.compare(key, Qt::CaseInsensitive) == 0)
-            return c;
+        if (c->fieldName.compare(key, Qt::CaseInsensitive) == 0) return c;
     for (GridColumn* c : columns_)
-        if (QString(c->caption()).remove(QLatin1Char('&')) == key)
-            return c;
+        if (QString(c->caption()).remove(QLatin1Char('&')) == key) return c;
     return nullptr;
 }
 
 GridColumn* GridView::requireColumn(const QString& key) const {
-    if (GridColumn* c = column(key))
-        return c;
+    if (GridColumn* c = column(key)) return c;
     throw std::runtime_error("Grid " + objectName().toStdString() + " has no column " + key.toStdString());
 }
 
 void GridView::columnChanged(GridColumn* column) {
     const int i = column->index();
-    if (i < 0)
-        return;
+    if (i < 0) return;
     setColumnHidden(i, !column->visible());
     layoutWidths();
     Q_EMIT model_->headerDataChanged(Qt::Horizontal, i, i);
-    if (footer_)
-        footer_->update();
+    if (footer_) footer_->update();
 }
 
 void GridView::applyColumnLayout() {
-    for (std::size_t i = 0; i < columns_.size(); ++i)
-        setColumnHidden(static_cast<int>(i), !columns_[i]->visible());
+    for (std::size_t i = 0; i < columns_.size(); ++i) setColumnHidden(static_cast<int>(i), !columns_[i]->visible());
     if (fitContent_)
         fitToContent();
     else
@@ -450,12 +423,10 @@ std::vector<int> captionFloors(const std::vector<int>& minimums, const std::vect
     };
     auto total = [](const std::vector<int>& v) {
         long t = 0;
-        for (int x : v)
-            t += x;
+        for (int x : v) t += x;
         return t;
     };
-    if (total(floorsAt(1.0)) <= room)
-        return floorsAt(1.0);
+    if (total(floorsAt(1.0)) <= room) return floorsAt(1.0);
     double fits = 0, overflows = 1;
     for (int step = 0; step < 20; ++step) {
         const double scale = (fits + overflows) / 2;
@@ -515,8 +486,7 @@ std::vector<int> proportionalShares(const std::vector<int>& design, const std::v
 void GridView::layoutWidths() {
     std::vector<int> shown;
     for (std::size_t i = 0; i < columns_.size(); ++i)
-        if (!isColumnHidden(static_cast<int>(i)))
-            shown.push_back(static_cast<int>(i));
+        if (!isColumnHidden(static_cast<int>(i))) shown.push_back(static_cast<int>(i));
     std::vector<int> sizes(columns_.size(), 0);
     const int room = viewport()->width();
     std::vector<int> design, floors;
@@ -536,8 +506,7 @@ void GridView::layoutWidths() {
     }
     if (fillWidth_ && !shown.empty() && room > 0) {
         const std::vector<int> shares = proportionalShares(design, floors, room);
-        for (std::size_t k = 0; k < shown.size(); ++k)
-            sizes[static_cast<std::size_t>(shown[k])] = shares[k];
+        for (std::size_t k = 0; k < shown.size(); ++k) sizes[static_cast<std::size_t>(shown[k])] = shares[k];
     } else {
         for (std::size_t k = 0; k < shown.size(); ++k)
             sizes[static_cast<std::size_t>(shown[k])] = std::max(design[k], floors[k]);
@@ -559,15 +528,13 @@ void GridView::fitToContent() {
     int spare = -1, spareWidth = -1, used = 0;
     std::vector<int> widths(columns_.size(), 0);
     for (std::size_t i = 0; i < columns_.size(); ++i) {
-        if (isColumnHidden(static_cast<int>(i)))
-            continue;
+        if (isColumnHidden(static_cast<int>(i))) continue;
         const GridColumn* c = columns_[i];
         int w = titles.horizontalAdvance(c->caption()) + 16;
         bool text = c->kind == GridColumn::Kind::Text;
         for (int r = 0; r < rows; ++r) {
             const korva::Variant v = model_->value(r, c);
-            if (v.kind() == korva::Variant::Kind::Integer || v.kind() == korva::Variant::Kind::Float)
-                text = false;
+            if (v.kind() == korva::Variant::Kind::Integer || v.kind() == korva::Variant::Kind::Float) text = false;
             w = std::max(w, cells.horizontalAdvance(model_->text(r, c)) + 10);
         }
         widths[i] = w;
@@ -577,12 +544,10 @@ void GridView::fitToContent() {
             spareWidth = w;
         }
     }
-    if (spare >= 0 && viewport()->width() > used)
-        widths[static_cast<std::size_t>(spare)] += viewport()->width() - used;
+    if (spare >= 0 && viewport()->width() > used) widths[static_cast<std::size_t>(spare)] += viewport()->width() - used;
     sizing_ = true;
     for (std::size_t i = 0; i < columns_.size(); ++i) {
-        if (isColumnHidden(static_cast<int>(i)))
-            continue;
+        if (isColumnHidden(static_cast<int>(i))) continue;
         columns_[i]->width_ = widths[i];
         horizontalHeader()->resizeSection(static_cast<int>(i), widths[i]);
     }
@@ -592,23 +557,18 @@ void GridView::fitToContent() {
 // The user dragged a column's edge. Filling the width, the neighbour on the
 // right gives or takes the difference, so the others stay where they are.
 void GridView::userResized(int section, int oldSize, int newSize) {
-    if (section < 0 || section >= static_cast<int>(columns_.size()))
-        return;
+    if (section < 0 || section >= static_cast<int>(columns_.size())) return;
     // Hiding a column and stretching the last one resize sections too; neither
     // is the user's choice of width, and the designed width must survive them.
-    if (isColumnHidden(section) || newSize <= 0)
-        return;
+    if (isColumnHidden(section) || newSize <= 0) return;
     if (horizontalHeader()->stretchLastSection()) {
         int last = static_cast<int>(columns_.size()) - 1;
-        while (last >= 0 && isColumnHidden(last))
-            --last;
-        if (section == last)
-            return;
+        while (last >= 0 && isColumnHidden(last)) --last;
+        if (section == last) return;
     }
     if (fillWidth_) {
         int next = section + 1;
-        while (next < static_cast<int>(columns_.size()) && isColumnHidden(next))
-            ++next;
+        while (next < static_cast<int>(columns_.size()) && isColumnHidden(next)) ++next;
         if (next < static_cast<int>(columns_.size())) {
             const GridColumn* n = columns_[static_cast<std::size_t>(next)];
             const int wanted = horizontalHeader()->sectionSize(next) - (newSize - oldSize);
@@ -630,12 +590,10 @@ void GridView::userResized(int section, int oldSize, int newSize) {
 }
 
 void GridView::saveWidths() {
-    if (!widthsDirty_)
-        return;
+    if (!widthsDirty_) return;
     widthsDirty_ = false;
     std::vector<std::pair<QString, int>> widths;
-    for (const GridColumn* c : columns_)
-        widths.emplace_back(c->objectName(), c->width());
+    for (const GridColumn* c : columns_) widths.emplace_back(c->objectName(), c->width());
     GridLayouts::save(*this, widths);
 }
 
@@ -645,8 +603,7 @@ void GridView::showEvent(QShowEvent* event) {
         widthsLoaded_ = true;
         for (const auto& [name, width] : GridLayouts::load(*this))
             for (GridColumn* c : columns_)
-                if (c->objectName() == name && width > 0)
-                    c->width_ = width;
+                if (c->objectName() == name && width > 0) c->width_ = width;
         layoutWidths();
     }
 }
@@ -658,11 +615,10 @@ void GridView::hideEvent(QHideEvent* event) {
 
 void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
     // A cell editor's Tab ends the edit and leaves the grid with it.
-    const bool leave = !tabKeyNavigation() && (hint == QAbstractItemDelegate::EditNextItem ||
-                                               hint == QAbstractItemDelegate::EditPreviousItem);
+    const bool leave = !tabKeyNavigation() &&
+                       (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem);
     QTableView::closeEditor(editor, leave ? QAbstractItemDelegate::NoHint : hint);
-    if (leave)
-        QTableView::focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+    if (leave) QTableView::focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
 }
 
 void GridView::setColumnsFillWidth(bool on) {
@@ -675,8 +631,7 @@ void GridView::setColumnsFillWidth(bool on) {
 void GridView::setColumnsFitContent(bool on) {
     fitContent_ = on;
     horizontalHeader()->setStretchLastSection(!on);
-    if (on)
-        fitToContent();
+    if (on) fitToContent();
 }
 
 void GridView::setReadOnly(bool on) {
@@ -698,8 +653,7 @@ void GridView::setGridStyle(const GridStyle& style) {
                                           .arg(style.header.name(), style.headerText.name()));
     if (!style.fontFamily.isEmpty()) {
         QFont f(style.fontFamily);
-        if (style.fontPointSize > 0)
-            f.setPointSize(style.fontPointSize);
+        if (style.fontPointSize > 0) f.setPointSize(style.fontPointSize);
         setFont(f);
     }
     viewport()->update();
@@ -721,11 +675,9 @@ void GridView::addFooterCount(GridColumn* column, const QString& format) {
 
 double GridView::footerValue(const GridColumn* column) const {
     dataset::Query* q = model_->query();
-    if (!q || !q->active())
-        return 0;
+    if (!q || !q->active()) return 0;
     for (const auto& s : summaries_) {
-        if (s.column != column)
-            continue;
+        if (s.column != column) continue;
         // A summary covers every row of the list, so it reads them all.
         double total = 0;
         for (std::size_t i = 0; q->rowExists(i); ++i)
@@ -746,8 +698,7 @@ QString GridView::footerText(const GridColumn* column) const {
 }
 
 void GridView::placeFooter() {
-    if (!footer_)
-        return;
+    if (!footer_) return;
     const QRect vp = viewport()->geometry();
     footer_->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), kFooterHeight);
     footer_->update();
@@ -767,8 +718,7 @@ void GridView::updateGeometries() {
     // The table sets its margins for its headers; the footer takes the bottom.
     if (footer_) {
         const QMargins m = viewportMargins();
-        if (m.bottom() != kFooterHeight)
-            setViewportMargins(m.left(), m.top(), m.right(), kFooterHeight);
+        if (m.bottom() != kFooterHeight) setViewportMargins(m.left(), m.top(), m.right(), kFooterHeight);
     }
     placeFooter();
     scheduleFill();
@@ -776,8 +726,7 @@ void GridView::updateGeometries() {
     if ((fillWidth_ || fitContent_) && !sizing_) {
         int total = 0;
         for (std::size_t i = 0; i < columns_.size(); ++i)
-            if (!isColumnHidden(static_cast<int>(i)))
-                total += horizontalHeader()->sectionSize(static_cast<int>(i));
+            if (!isColumnHidden(static_cast<int>(i))) total += horizontalHeader()->sectionSize(static_cast<int>(i));
         if (total != viewport()->width())
             QTimer::singleShot(0, this, [this] {
                 if (fitContent_)
@@ -789,8 +738,7 @@ void GridView::updateGeometries() {
 }
 
 void GridView::scheduleFill() {
-    if (fillPending_)
-        return;
+    if (fillPending_) return;
     fillPending_ = true;
     QTimer::singleShot(0, this, [this] {
         fillPending_ = false;
@@ -802,31 +750,25 @@ void GridView::scheduleFill() {
 // hidden first column never is; look at the first shown column instead.
 void GridView::fillViewport() {
     int col = 0;
-    while (col < static_cast<int>(columns_.size()) && isColumnHidden(col))
-        ++col;
-    if (col >= static_cast<int>(columns_.size()))
-        return;
+    while (col < static_cast<int>(columns_.size()) && isColumnHidden(col)) ++col;
+    if (col >= static_cast<int>(columns_.size())) return;
     for (int guardRounds = 0; guardRounds < 100 && model_->canFetchMore({}); ++guardRounds) {
         const int last = model_->rowCount() - 1;
-        if (last >= 0 && !viewport()->rect().intersects(visualRect(model_->index(last, col))))
-            return;
+        if (last >= 0 && !viewport()->rect().intersects(visualRect(model_->index(last, col)))) return;
         const int before = model_->rowCount();
         model_->fetchMore({});
-        if (model_->rowCount() == before)
-            return;
+        if (model_->rowCount() == before) return;
     }
 }
 
 // Enter on a row being edited (no cell editor open) stores the row.
 // A cell already empty stays as it is: nothing is stored.
 bool GridView::clearListCell(const QModelIndex& index) {
-    if (!index.isValid())
-        return false;
+    if (!index.isValid()) return false;
     const GridColumn* column = columns_.at(static_cast<std::size_t>(index.column()));
     if (column->kind != GridColumn::Kind::Lookup || !column->clearable || !(index.flags() & Qt::ItemIsEditable))
         return false;
-    if (model_->value(index.row(), column).isNull())
-        return true;
+    if (model_->value(index.row(), column).isNull()) return true;
     model_->writeCell(index.row(), column, korva::Variant());
     return true;
 }
@@ -860,19 +802,15 @@ void GridView::paintEvent(QPaintEvent* event) {
 
 void GridView::followDataSet() {
     dataset::Query* q = model_->query();
-    if (!q || !q->active() || following_)
-        return;
+    if (!q || !q->active() || following_) return;
     const auto row = q->currentIndex();
-    if (row < 0 || row >= model_->rowCount())
-        return;
+    if (row < 0 || row >= model_->rowCount()) return;
     int col = currentIndex().isValid() ? currentIndex().column() : -1;
     if (col < 0 || isColumnHidden(col)) {
         col = 0;
-        while (col < static_cast<int>(columns_.size()) && isColumnHidden(col))
-            ++col;
+        while (col < static_cast<int>(columns_.size()) && isColumnHidden(col)) ++col;
     }
-    if (col >= static_cast<int>(columns_.size()))
-        return;
+    if (col >= static_cast<int>(columns_.size())) return;
     following_ = true;
     setCurrentIndex(model_->index(static_cast<int>(row), col));
     following_ = false;
@@ -882,8 +820,7 @@ QString GridView::cellText(int row, const GridColumn* column) const { return mod
 
 int GridView::gridRowCount() {
     dataset::Query* q = model_->query();
-    if (!q || !q->active())
-        return 0;
+    if (!q || !q->active()) return 0;
     q->recordCount();
     model_->sync();
     return model_->rowCount();
@@ -900,24 +837,20 @@ void GridView::setGridRow(int row) {
         throw std::runtime_error("Grid " + objectName().toStdString() + " has no row " + std::to_string(row));
     model_->sync();
     int col = currentIndex().isValid() ? currentIndex().column() : 0;
-    while (col < static_cast<int>(columns_.size()) - 1 && isColumnHidden(col))
-        ++col;
+    while (col < static_cast<int>(columns_.size()) - 1 && isColumnHidden(col)) ++col;
     setCurrentIndex(model_->index(row, col));
 }
 
 void GridView::activateGridRow() {
-    if (OnDblClick)
-        runGuarded(OnDblClick);
+    if (OnDblClick) runGuarded(OnDblClick);
 }
 
 void GridView::commitOpenEditor() {
-    if (state() != QAbstractItemView::EditingState)
-        return;
+    if (state() != QAbstractItemView::EditingState) return;
     // Cell editors are the viewport's own children while they are open.
     const auto editors = viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (QWidget* editor : editors) {
-        if (!editor->isVisible())
-            continue;
+        if (!editor->isVisible()) continue;
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
@@ -930,38 +863,36 @@ void GridView::editGridCell(const QString& key, const QString& text) {
         throw std::runtime_error("Grid " + objectName().toStdString() + " has no current row");
     korva::Variant v;
     switch (c->kind) {
-    case GridColumn::Kind::CheckBox: {
-        const auto flag = parseFlag(text);
-        if (!flag)
-            throw std::runtime_error("A check-box cell takes 0 or 1, not " + text.toStdString());
-        v = korva::Variant((*flag ? c->checkedValue : c->uncheckedValue).toStdString());
-        break;
-    }
-    case GridColumn::Kind::Lookup: {
-        bool found = text.isEmpty();
-        for (const auto& [k, shown] : model_->lookupItems(c))
-            if (shown == text) {
-                v = k;
-                found = true;
-                break;
-            }
-        if (!found)
-            throw std::runtime_error("The list of " + c->objectName().toStdString() + " has no \"" +
-                                     text.toStdString() + "\"");
-        break;
-    }
-    case GridColumn::Kind::Text: {
-        dataset::Field* f = q->findField(c->fieldName.toStdString());
-        if (f && dataset::isNumeric(f->type()) && !text.trimmed().isEmpty()) {
-            const auto number = parseNumber(text);
-            if (!number)
-                throw std::runtime_error("\"" + text.toStdString() + "\" is not a number");
-            v = korva::Variant(*number);
-        } else if (!text.isEmpty()) {
-            v = korva::Variant(text.toStdString());
+        case GridColumn::Kind::CheckBox: {
+            const auto flag = parseFlag(text);
+            if (!flag) throw std::runtime_error("A check-box cell takes 0 or 1, not " + text.toStdString());
+            v = korva::Variant((*flag ? c->checkedValue : c->uncheckedValue).toStdString());
+            break;
         }
-        break;
-    }
+        case GridColumn::Kind::Lookup: {
+            bool found = text.isEmpty();
+            for (const auto& [k, shown] : model_->lookupItems(c))
+                if (shown == text) {
+                    v = k;
+                    found = true;
+                    break;
+                }
+            if (!found)
+                throw std::runtime_error("The list of " + c->objectName().toStdString() + " has no \"" +
+                                         text.toStdString() + "\"");
+            break;
+        }
+        case GridColumn::Kind::Text: {
+            dataset::Field* f = q->findField(c->fieldName.toStdString());
+            if (f && dataset::isNumeric(f->type()) && !text.trimmed().isEmpty()) {
+                const auto number = parseNumber(text);
+                if (!number) throw std::runtime_error("\"" + text.toStdString() + "\" is not a number");
+                v = korva::Variant(*number);
+            } else if (!text.isEmpty()) {
+                v = korva::Variant(text.toStdString());
+            }
+            break;
+        }
     }
     model_->writeCell(static_cast<int>(q->currentIndex()), c, v);
 }
@@ -969,8 +900,7 @@ void GridView::editGridCell(const QString& key, const QString& text) {
 QString GridView::gridCellText(const QString& key) {
     GridColumn* c = requireColumn(key);
     const int row = gridCurrentRow();
-    if (row < 0)
-        return {};
+    if (row < 0) return {};
     if (c->kind == GridColumn::Kind::CheckBox)
         return model_->isChecked(row, c) ? QStringLiteral("1") : QStringLiteral("0");
     return model_->text(row, c);
@@ -985,24 +915,21 @@ ClassicGrid::ClassicGrid(QWidget* parent) : GridView(parent) {
 
 int ClassicGrid::visibleColumnCount() const {
     int n = 0;
-    for (std::size_t i = 0; i < columns().size(); ++i)
-        n += isColumnHidden(static_cast<int>(i)) ? 0 : 1;
+    for (std::size_t i = 0; i < columns().size(); ++i) n += isColumnHidden(static_cast<int>(i)) ? 0 : 1;
     return n;
 }
 
 int ClassicGrid::selectedColumn() const {
     const int current = currentIndex().isValid() ? currentIndex().column() : 0;
     int n = 0;
-    for (int i = 0; i < current; ++i)
-        n += isColumnHidden(i) ? 0 : 1;
+    for (int i = 0; i < current; ++i) n += isColumnHidden(i) ? 0 : 1;
     return n;
 }
 
 void ClassicGrid::setSelectedColumn(int index) {
     int n = 0;
     for (std::size_t i = 0; i < columns().size(); ++i) {
-        if (isColumnHidden(static_cast<int>(i)))
-            continue;
+        if (isColumnHidden(static_cast<int>(i))) continue;
         if (n++ == index) {
             const int row = currentIndex().isValid() ? currentIndex().row() : std::max(gridCurrentRow(), 0);
             setCurrentIndex(model()->index(row, static_cast<int>(i)));

@@ -24,16 +24,14 @@ class QRadioButton;
 namespace korva::search {
 
 // The operators in the order this dialog offers them (1-based positions).
-inline constexpr const char* kOperadores2[] = {"Contendo", "Iniciado", "Finalizado", "=",  "<",
-                                               "<=",       ">",        ">=",         "<>"};
+inline constexpr const char* kOperadores2[] = {"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"};
 
 class TF_PesquisaGlobal2 : public widgets::Form {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal2(QWidget* owner = nullptr);
 
-    korva::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                        pgStyle Style);
+    korva::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style);
 
     void B_OKClick();
     void B_CancelaClick();

@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-
 #include "korva/dataset/variant.h"
 #include "korva/search/predicado.h"
 #include "korva/widgets/controls.h"
@@ -37,8 +36,8 @@ public:
     // operator in word-search mode; ORDER_FIELD, when given, names the column
     // of the first ordering. A SELECT that cannot be opened throws before the
     // dialog shows.
-    korva::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                        pgStyle Style, const std::string& OrderField = {});
+    korva::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
+                        const std::string& OrderField = {});
 
     // Handlers, as the form's controls call them. A handler that "presses" a
     // button runs its action even while the button is disabled.

@@ -13,8 +13,7 @@
 namespace korva::search {
 
 // The operator list, in the order the dialog offers it (1-based positions).
-inline constexpr const char* kOperadores[] = {"Iniciado", "Finalizado", "Contendo", "=", "<",
-                                              "<=",       ">",          ">=",       "<>"};
+inline constexpr const char* kOperadores[] = {"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"};
 
 // How a compared value is written: as text, or, when the column compared is a
 // plain number or date column, as a number or date when the word reads as one.
@@ -42,7 +41,6 @@ std::optional<std::string> dateLiteral(std::string_view word);
 // The predicate for one operator name and one value: "LIKE '%v%'" for
 // "Contendo", "LIKE 'v%'" for "Iniciado", "LIKE '%v'" for "Finalizado",
 // otherwise the operator, a blank and the value's literal.
-std::string Predicado(const std::string& operador, const std::string& valor,
-                      LiteralKind kind = LiteralKind::Text);
+std::string Predicado(const std::string& operador, const std::string& valor, LiteralKind kind = LiteralKind::Text);
 
 }  // namespace korva::search

@@ -20,8 +20,9 @@ public:
     // The settings give the design-time parameters; their passwords are not
     // kept (the default reads none: a host that hands over its connection
     // never needs them).
-    explicit LibraryDatabase(const DeploymentSettings& settings = DeploymentSettings::load(DeploymentSettings::Secrets::Leave),
-                             RolePasswordSource rolePassword = &DeploymentSettings::readRolePassword);
+    explicit LibraryDatabase(
+        const DeploymentSettings& settings = DeploymentSettings::load(DeploymentSettings::Secrets::Leave),
+        RolePasswordSource rolePassword = &DeploymentSettings::readRolePassword);
 
     korva::dataset::Database& Database1() { return *database_; }
 

@@ -18,7 +18,9 @@ class TDataModule_Library : public QObject {
     Q_OBJECT
 public:
     // Owned by `owner` (the application object); runs DataModuleCreate.
-    explicit TDataModule_Library(QObject* owner, const session::DeploymentSettings& settings = session::DeploymentSettings::load(session::DeploymentSettings::Secrets::Leave));
+    explicit TDataModule_Library(QObject* owner,
+                                 const session::DeploymentSettings& settings =
+                                     session::DeploymentSettings::load(session::DeploymentSettings::Secrets::Leave));
     ~TDataModule_Library() override;
 
     korva::dataset::Database& Database1() { return database_.Database1(); }

@@ -23,11 +23,11 @@ struct FichaMix {
     };
     struct Derivado {
         std::string codigo, descricao;
-        std::int64_t centesimos = 0;   // the percentage as the grid shows it
-        bool temPercentual = false;    // false: the cell is empty
-        std::int64_t etiqueta = 0;     // REUTILIZA_ETIQUETA; -1 when none
+        std::int64_t centesimos = 0;  // the percentage as the grid shows it
+        bool temPercentual = false;   // false: the cell is empty
+        std::int64_t etiqueta = 0;    // REUTILIZA_ETIQUETA; -1 when none
         bool paletizar = false;
-        std::string modeloPallet;      // the model's description; "" for none
+        std::string modeloPallet;            // the model's description; "" for none
         std::optional<std::int64_t> gramas;  // the expected weight, when simulated
     };
 

@@ -34,7 +34,7 @@ inline constexpr std::int64_t kCemPorCento = 10000;
 struct Derivado {
     korva::Variant percentual;  // PERCENTUAL_PESO_ENTRADA
     std::int64_t paletizar = 0;
-    bool temModeloPallet = false;  // ID_MODELO_PALLET is not null
+    bool temModeloPallet = false;       // ID_MODELO_PALLET is not null
     std::int64_t etiqueta = kImprimir;  // REUTILIZA_ETIQUETA
 };
 
@@ -55,18 +55,18 @@ int contaEtiqueta(const Mix& mix, std::int64_t opcao);
 std::int64_t somaPercentuais(const Mix& mix);  // in hundredths
 
 // The rules. Each answers with its message (mensagens.h) or nullptr.
-const char* regraM1(const Mix& mix);          // V, T: the percentages total exactly 100
-const char* regraM2(const Mix& mix);          // V, T: the current row, palletised, has a pallet model
-const char* regraM3(const Derivado& linha);   // "Não Imprimir" only on a palletised row
-const char* regraM3Atual(const Mix& mix);     // M3 on the current row, when there is one
-const char* regraM4(const Mix& mix);          // at most one row with "Reutilizar"
+const char* regraM1(const Mix& mix);                  // V, T: the percentages total exactly 100
+const char* regraM2(const Mix& mix);                  // V, T: the current row, palletised, has a pallet model
+const char* regraM3(const Derivado& linha);           // "Não Imprimir" only on a palletised row
+const char* regraM3Atual(const Mix& mix);             // M3 on the current row, when there is one
+const char* regraM4(const Mix& mix);                  // at most one row with "Reutilizar"
 const char* regraM5(const Mix& mix, int novoIndice);  // no change to B while a row has "Não Imprimir"
 
 // Which rules run at each moment, in their order: the first broken rule's
 // message, or nullptr.
-const char* regrasAoGravar(const Mix& mix);         // M1, M2, M3 (current row)
-const char* regrasAoFechar(const Mix& mix);         // M4, M1, M2
-const char* regrasAoGravarDerivado(const Mix& mix); // M4, M3 (the row being stored is the current one)
+const char* regrasAoGravar(const Mix& mix);          // M1, M2, M3 (current row)
+const char* regrasAoFechar(const Mix& mix);          // M4, M1, M2
+const char* regrasAoGravarDerivado(const Mix& mix);  // M4, M3 (the row being stored is the current one)
 
 // Entry readings in the order of the editor's radio group: 'U', 'M', 'G',
 // 'A'; any other item index has no code.

@@ -37,8 +37,8 @@ inline constexpr std::int64_t kPesoMaximoGramas = 999'999'999'999;
 const char* recusaSimulacao(const std::string& formaPesagem, const std::vector<std::int64_t>& centesimos);
 
 struct Simulacao {
-    const char* recusa = nullptr;       // the message when refused
-    std::vector<std::int64_t> gramas;   // one per derived row, in the rows' order
+    const char* recusa = nullptr;      // the message when refused
+    std::vector<std::int64_t> gramas;  // one per derived row, in the rows' order
 };
 
 // Spreads PESO_GRAMAS by the percentages (hundredths, in the grid's order):

@@ -27,8 +27,8 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    static Database* find(std::string_view name);  // null when none has that name
-    static Database& byName(std::string_view name); // throws when none has that name
+    static Database* find(std::string_view name);    // null when none has that name
+    static Database& byName(std::string_view name);  // throws when none has that name
 
     const std::string& name() const { return name_; }
 

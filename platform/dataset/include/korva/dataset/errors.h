@@ -16,8 +16,7 @@ public:
 // table can turn it into readable text.
 class DatabaseError : public DatasetError {
 public:
-    DatabaseError(const std::string& message, int nativeCode = 0)
-        : DatasetError(message), nativeCode_(nativeCode) {}
+    DatabaseError(const std::string& message, int nativeCode = 0) : DatasetError(message), nativeCode_(nativeCode) {}
     int nativeCode() const { return nativeCode_; }
 
 private:

@@ -25,8 +25,8 @@ public:
     std::size_t index() const { return index_; }
     Query& query() const { return owner_; }
 
-    Variant value() const;      // current value (edit buffer while editing)
-    Variant oldValue() const;   // value as read from the database; null for a new record
+    Variant value() const;     // current value (edit buffer while editing)
+    Variant oldValue() const;  // value as read from the database; null for a new record
     bool isNull() const { return value().isNull(); }
     std::string asString() const;
     std::int64_t asInteger() const { return value().toInt(); }

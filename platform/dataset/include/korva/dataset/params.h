@@ -12,10 +12,22 @@ struct Param {
     FieldType dataType = FieldType::Unknown;
     Variant value;
 
-    void setAsString(const std::string& v) { dataType = FieldType::String; value = v; }
-    void setAsFloat(double v) { dataType = FieldType::Float; value = v; }
-    void setAsInteger(std::int64_t v) { dataType = FieldType::Integer; value = v; }
-    void setAsDateTime(DateTime v) { dataType = FieldType::DateTime; value = v; }
+    void setAsString(const std::string& v) {
+        dataType = FieldType::String;
+        value = v;
+    }
+    void setAsFloat(double v) {
+        dataType = FieldType::Float;
+        value = v;
+    }
+    void setAsInteger(std::int64_t v) {
+        dataType = FieldType::Integer;
+        value = v;
+    }
+    void setAsDateTime(DateTime v) {
+        dataType = FieldType::DateTime;
+        value = v;
+    }
     void clear() { value = Variant(); }
 };
 

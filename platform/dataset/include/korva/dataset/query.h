@@ -64,13 +64,13 @@ public:
     void close();
     bool active() const { return state_ != DataSetState::Inactive; }
     void setActive(bool on) { on ? open() : close(); }
-    void execSQL();                  // statements and blocks
+    void execSQL();  // statements and blocks
     std::int64_t rowsAffected() const { return rowsAffected_; }
 
     // --- fields ---
     std::size_t fieldCount() const { return fields_.size(); }
     Field& field(std::size_t index) { return *fields_.at(index); }
-    Field* findField(const std::string& name);  // without regard to case
+    Field* findField(const std::string& name);    // without regard to case
     Field& fieldByName(const std::string& name);  // throws when unknown
     std::vector<std::string> fieldNames() const;
 
@@ -83,7 +83,7 @@ public:
     bool bof() const { return bof_; }
     bool eof() const { return eof_; }
     bool isEmpty();
-    std::size_t recordCount();  // reads to the end
+    std::size_t recordCount();   // reads to the end
     std::int64_t recNo() const;  // 1-based; 0 when there is no current record
     void setRecNo(std::int64_t n);
     Bookmark bookmark() const;
@@ -165,8 +165,11 @@ private:
     void logChange(const RecordPtr& rec, UpdateKind kind, std::size_t position);
     void applyNow(const RecordPtr& rec, UpdateKind kind);
     void moveTo(std::int64_t index);  // clamps, sets bof/eof, raises scroll events
-    void fire(const Event& e) { if (e) e(*this); }
-    template <typename F> void notify(F f);
+    void fire(const Event& e) {
+        if (e) e(*this);
+    }
+    template <typename F>
+    void notify(F f);
     void setState(DataSetState s);
     void buildFields(const std::vector<ColumnInfo>& columns);
     BoundStatement bind(const std::string& text) const;
@@ -180,7 +183,7 @@ private:
     std::int64_t current_ = -1;
     bool bof_ = true, eof_ = true;
     DataSetState state_ = DataSetState::Inactive;
-    Record backup_;             // the record as it was when edit began
+    Record backup_;  // the record as it was when edit began
     std::int64_t insertedAt_ = -1;
     bool modified_ = false;
     std::vector<Change> log_;

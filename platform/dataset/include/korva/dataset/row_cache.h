@@ -24,8 +24,8 @@ namespace korva::dataset {
 enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
 
 struct Record {
-    std::uint64_t id = 0;           // bookmark: stable for the record's life
-    std::vector<Variant> values;    // current values
+    std::uint64_t id = 0;         // bookmark: stable for the record's life
+    std::vector<Variant> values;  // current values
     // As read from the database. Empty while it equals values: most records
     // are only looked at, and copying every row's text would double the cost
     // of a fetch.
@@ -59,7 +59,7 @@ public:
     RowCache() = default;
     explicit RowCache(std::unique_ptr<Cursor> cursor);
 
-    bool ensure(std::size_t index);  // true when row index exists
+    bool ensure(std::size_t index);           // true when row index exists
     std::size_t prefetch(std::size_t count);  // rows actually read
     void fetchAll();
     bool exhausted() const { return cursor_ == nullptr; }

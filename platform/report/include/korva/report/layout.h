@@ -25,8 +25,7 @@ public:
     bool step();
     bool done() const { return done_; }
     void runToEnd() {
-        while (step()) {
-        }
+        while (step()) {}
     }
     const std::vector<PageSpan>& pages() const { return pages_; }
     std::size_t rowsLaidOut() const { return next_; }

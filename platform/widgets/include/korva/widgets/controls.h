@@ -77,8 +77,7 @@ class ToolBar : public QFrame {
     Q_OBJECT
 public:
     explicit ToolBar(QWidget* parent = nullptr);
-    ToolButton* addButton(const QString& name, const QString& caption, const QString& hint = {},
-                          bool showHint = true);
+    ToolButton* addButton(const QString& name, const QString& caption, const QString& hint = {}, bool showHint = true);
     // A blank gap of the given width.
     QWidget* addSeparator(const QString& name, int width);
     void addStretch();

@@ -9,11 +9,11 @@
 namespace korva::widgets {
 
 enum class GridText {
-    NoDataInfo,          // "scxGridNoDataInfoText": shown over an empty grid
+    NoDataInfo,            // "scxGridNoDataInfoText": shown over an empty grid
     DeletingConfirmation,  // "scxGridDeletingFocusedConfirmationText"
     ConfirmationCaption,   // "scxGridDeletingConfirmationCaption"
-    CheckedText,         // "scxGridCheckedText": a ticked check box, in copies and listings
-    UncheckedText,       // "scxGridUncheckedText"
+    CheckedText,           // "scxGridCheckedText": a ticked check box, in copies and listings
+    UncheckedText,         // "scxGridUncheckedText"
 };
 
 QString gridTextId(GridText text);

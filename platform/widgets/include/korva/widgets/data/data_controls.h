@@ -79,7 +79,10 @@ public:
     explicit DBRadioGroup(QWidget* parent = nullptr);
     void bind(DataSource* source, const QString& fieldName);
     // The field value of each item, in item order.
-    void setValues(const QStringList& values) { values_ = values; refresh(); }
+    void setValues(const QStringList& values) {
+        values_ = values;
+        refresh();
+    }
     QStringList values() const { return values_; }
     // From code too, the field follows the group.
     void setItemIndex(int index) override;

@@ -52,7 +52,7 @@ public:
 Q_SIGNALS:
     void rebound();  // another query, or none
     void openedOrClosed();
-    void rowsChanged();  // rows added, removed, re-read
+    void rowsChanged();                               // rows added, removed, re-read
     void fieldChanged(korva::dataset::Field* field);  // null: the whole record
     void scrolled();
     void stateChanged();

@@ -207,7 +207,7 @@ private:
     bool fillPending_ = false;
     bool fillWidth_ = false;
     bool fitContent_ = false;
-    bool sizing_ = false;      // our own section resizes, not the user's
+    bool sizing_ = false;  // our own section resizes, not the user's
     bool widthsLoaded_ = false;
     bool widthsDirty_ = false;
 };

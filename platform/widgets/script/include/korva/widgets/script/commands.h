@@ -54,7 +54,7 @@ struct PropertyInfo {
 std::span<const CommandInfo> commandTable();
 std::span<const PropertyInfo> propertyTable();
 
-const CommandInfo* findCommand(std::string_view name);      // null when unknown
+const CommandInfo* findCommand(std::string_view name);       // null when unknown
 const PropertyInfo* findProperty(std::string_view written);  // null when unknown; "cell:Descrição" finds "cell:"
 const CommandInfo& commandInfo(Op op);
 

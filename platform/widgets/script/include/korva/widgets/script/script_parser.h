@@ -12,10 +12,10 @@
 namespace korva::widgets::script {
 
 struct Command {
-    int line = 0;               // 1-based line of the script
-    std::string source;         // the line as written, for reports
-    Op op = Op::Sleep;          // what the command table says the name is
-    std::string name;           // "click", "expect", ...
+    int line = 0;        // 1-based line of the script
+    std::string source;  // the line as written, for reports
+    Op op = Op::Sleep;   // what the command table says the name is
+    std::string name;    // "click", "expect", ...
     std::vector<std::string> args;
 };
 

@@ -20,9 +20,9 @@ namespace korva::widgets::script {
 
 struct Result {
     bool ok = true;
-    int line = 0;          // of the failing command
-    std::string command;   // the failing line as written
-    std::string found;     // what was found instead
+    int line = 0;              // of the failing command
+    std::string command;       // the failing line as written
+    std::string found;         // what was found instead
     std::string text() const;  // "ok" or "line N: COMMAND: FOUND"
 };
 
@@ -78,7 +78,7 @@ private:
     std::size_t pc_ = 0;
     std::size_t startedIndex_ = static_cast<std::size_t>(-1);
     std::chrono::steady_clock::time_point startedAt_;
-    int depth_ = 0;       // commands still inside a nested loop they opened
+    int depth_ = 0;  // commands still inside a nested loop they opened
     bool running_ = false;
     bool stopping_ = false;
     bool leaveOpen_ = false;
