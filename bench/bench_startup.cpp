@@ -134,6 +134,10 @@ int main(int argc, char** argv) {
     const auto dir = std::filesystem::temp_directory_path() / ("korva-startup-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     setenv("HOME", dir.c_str(), 1);  // no settings of the developer's own
+    // The script that shows and closes the list steps every millisecond
+    // instead of every ten: its pauses are the measuring tool's, not the
+    // library's, and the bare program has none.
+    setenv("KORVA_SCRIPT_TICK_MS", "1", 1);
     const std::string db = (dir / "plant.db").string();
     const std::string script = (dir / "list.kvs").string();
     std::ofstream(script) << "wait F_MixCorte\nclick F_MixCorte.B_Sair\n";

@@ -51,7 +51,10 @@ int runSession(const HostOptions& o) {
     checkExport(lib, "Loading the library");
     char err[1024] = "";
     korva_db* db = lib.db_open(o.db.c_str(), 1, err, sizeof err);
-    if (!db) throw HostError(std::string("Cannot open the plant database: ") + err);
+    if (!db) {
+        lib.libExit();  // the library started when it was loaded: let it close
+        throw HostError(std::string("Cannot open the plant database: ") + err);
+    }
     int status = 0;
     try {
         writeSession(lib, db, o);

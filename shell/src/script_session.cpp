@@ -72,7 +72,7 @@ public:
     LateWindowCloser() {
         auto* timer = new QTimer(this);
         connect(timer, &QTimer::timeout, this, [] { closeLibraryWindows(); });
-        timer->start(20);
+        timer->start(2 * korva::widgets::script::tickInterval());
     }
 };
 
@@ -102,7 +102,7 @@ void runUntil(const std::function<bool()>& done) {
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
         if (done()) loop.quit();
     });
-    timer.start(20);
+    timer.start(2 * korva::widgets::script::tickInterval());
     loop.exec();
 }
 

@@ -19,9 +19,12 @@ namespace korva::widgets {
 
 namespace {
 
+// Never destroyed: a plug-in whose host skipped its exit call closes its
+// windows from the library's destructor, after the static objects are gone,
+// and each owner going away still looks itself up here.
 QHash<const QWidget*, QPointer<PopupMenu>>& attachedMenus() {
-    static QHash<const QWidget*, QPointer<PopupMenu>> menus;
-    return menus;
+    static auto* menus = new QHash<const QWidget*, QPointer<PopupMenu>>;
+    return *menus;
 }
 
 // Stands for a standard icon until something needs its pixels, and then

@@ -7,9 +7,11 @@ namespace korva::widgets {
 
 namespace {
 
+// Never destroyed, for the same reason as the attached menus: windows may go
+// after the static objects, when a host skipped the library's exit call.
 QHash<const QObject*, std::function<void()>>& pending() {
-    static QHash<const QObject*, std::function<void()>> builds;
-    return builds;
+    static auto* builds = new QHash<const QObject*, std::function<void()>>;
+    return *builds;
 }
 
 }  // namespace

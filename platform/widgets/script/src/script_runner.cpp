@@ -175,6 +175,15 @@ bool closeTopModal() {
 
 void setSqlProbe(SqlProbe probe) { sqlProbe() = std::move(probe); }
 
+std::chrono::milliseconds tickInterval() {
+    static const std::chrono::milliseconds pace = [] {
+        bool ok = false;
+        const int ms = qEnvironmentVariableIntValue("KORVA_SCRIPT_TICK_MS", &ok);
+        return std::chrono::milliseconds(ok && ms >= 0 && ms <= 1000 ? ms : 10);
+    }();
+    return pace;
+}
+
 std::string Result::text() const {
     if (ok) return "ok";
     return "line " + std::to_string(line) + ": " + command + ": " + found;
@@ -188,7 +197,7 @@ ScriptRunner::ScriptRunner(QObject* parent) : QObject(parent) {}
 void ScriptRunner::schedule() {
     if (!scheduled_) {
         scheduled_ = true;
-        QTimer::singleShot(10, this, [this] {
+        QTimer::singleShot(tickInterval(), this, [this] {
             scheduled_ = false;
             tick();
         });

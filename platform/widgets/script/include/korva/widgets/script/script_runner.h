@@ -31,6 +31,12 @@ struct Result {
 using SqlProbe = std::function<std::string(const std::string& sql)>;
 void setSqlProbe(SqlProbe probe);
 
+// The pace of a script: a command runs, or a waiting one looks again, this
+// often. 10 ms, so that a script waiting for a window leaves the processor to
+// the program; KORVA_SCRIPT_TICK_MS (0 to 1000) sets another pace, which the
+// start-up benchmark does so that it times the library, not the script.
+std::chrono::milliseconds tickInterval();
+
 class ScriptRunner : public QObject {
     Q_OBJECT
 public:
