@@ -13,6 +13,7 @@
 #include "korva/dataset/query.h"
 #include "korva/dataset/row_cache.h"
 #include "korva/dataset/transaction.h"
+#include "korva/sql/ascii.h"
 
 namespace korva::cutmix {
 
@@ -22,11 +23,6 @@ using korva::dataset::Query;
 using korva::dataset::UpdateKind;
 
 namespace {
-
-std::string maiusculas(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string simNao(const Variant& v) { return v.toInt() == 1 ? "Sim" : "Não"; }
 
@@ -48,7 +44,7 @@ std::string codigoTexto(const Variant& v) {
 
 std::string textoValor(const std::string& campo, const Variant& valor) {
     if (valor.isNull()) return {};
-    const std::string c = maiusculas(campo);
+    const std::string c = korva::sql::upperAscii(campo);
     if (c == "FORMA_PESAGEM") {
         const std::string v = codigoTexto(valor);
         if (v == "B") return "Balança";
@@ -79,7 +75,7 @@ std::string textoValor(const std::string& campo, const Variant& valor) {
 }
 
 std::string campoRegistrado(ItemHistorico item, const std::string& campo) {
-    const std::string c = maiusculas(campo);
+    const std::string c = korva::sql::upperAscii(campo);
     switch (item) {
         case ItemHistorico::Mix:
             if (c == "DESCRICAO") return "Descrição";
@@ -112,7 +108,7 @@ std::vector<Alteracao> alteracoesDoRegistro(ItemHistorico item, UpdateKind kind,
     if (item != ItemHistorico::Mix) {
         std::string codigo, descricao;
         for (std::size_t i = 0; i < campos.size(); ++i) {
-            const std::string c = maiusculas(campos[i]);
+            const std::string c = korva::sql::upperAscii(campos[i]);
             const Variant v = valor(linha, i);
             if (c == "SEQUENCIAL_PRODUTO" && !v.isNull())
                 base.sequencialProduto = v.toInt();
@@ -137,7 +133,8 @@ std::vector<Alteracao> alteracoesDoRegistro(ItemHistorico item, UpdateKind kind,
             a.campo = legenda;
             a.anterior = antes;
             a.novo = depois;
-            if (maiusculas(campos[i]) == "SEQUENCIAL_PRODUTO") a.produto.clear();  // the new one's, looked up
+            if (korva::sql::upperAscii(campos[i]) == "SEQUENCIAL_PRODUTO")
+                a.produto.clear();  // the new one's, looked up
             out.push_back(std::move(a));
         }
         return out;
@@ -146,7 +143,7 @@ std::vector<Alteracao> alteracoesDoRegistro(ItemHistorico item, UpdateKind kind,
     std::string resumo;
     for (std::size_t i = 0; i < campos.size(); ++i) {
         const std::string legenda = campoRegistrado(item, campos[i]);
-        if (legenda.empty() || maiusculas(campos[i]) == "SEQUENCIAL_PRODUTO") continue;
+        if (legenda.empty() || korva::sql::upperAscii(campos[i]) == "SEQUENCIAL_PRODUTO") continue;
         const std::string texto = textoValor(campos[i], valor(linha, i));
         if (texto.empty()) continue;
         resumo += (resumo.empty() ? "" : "; ") + legenda + ": " + texto;
@@ -277,7 +274,7 @@ void registraHistoricoDosMixes(Database& db, Query& mixes) {
     const std::vector<std::string> campos = mixes.fieldNames();
     std::size_t chave = campos.size(), descricao = campos.size();
     for (std::size_t i = 0; i < campos.size(); ++i) {
-        const std::string c = maiusculas(campos[i]);
+        const std::string c = korva::sql::upperAscii(campos[i]);
         if (c == "ID_MIX_CORTE")
             chave = i;
         else if (c == "DESCRICAO")
