@@ -74,6 +74,13 @@ void Form::setModalResult(int result) {
     if (inModal_ && result != mrNone && !closeForm()) modalResult_ = mrNone;
 }
 
+void Form::setVisible(bool visible) {
+    // Not on Polish: Qt polishes every widget, hidden windows included, on
+    // the first pass of the event loop after it was made.
+    if (visible) ensureBuilt(this);
+    QDialog::setVisible(visible);
+}
+
 void Form::accept() { setModalResult(mrOk); }
 
 void Form::reject() {
@@ -117,11 +124,6 @@ void Form::showEvent(QShowEvent* event) {
 
 bool Form::event(QEvent* event) {
     switch (event->type()) {
-        case QEvent::Polish:
-            // Before the first show: a form that made its components lazily
-            // makes them now, so that they are shown with it.
-            ensureBuilt(this);
-            break;
         case QEvent::WindowActivate:
             // The window system may report it late, after the form was closed.
             if (OnActivate && isVisible()) runGuarded(OnActivate);

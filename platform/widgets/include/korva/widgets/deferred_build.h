@@ -10,7 +10,7 @@ class QObject;
 namespace korva::widgets {
 
 // BUILD makes WINDOW's components; it runs once, the first time the window
-// is polished for showing, a component of it is looked up by name
+// is about to be shown (Form::setVisible), a component of it is looked up by name
 // (Form::component, scripts), or ensureBuilt is called.
 void deferBuild(QObject* window, std::function<void()> build);
 

@@ -108,6 +108,9 @@ protected:
     bool event(QEvent* event) override;
 
 public Q_SLOTS:
+    // A form that makes its components lazily makes them here, before it is
+    // first shown, so that they are laid out and shown with it.
+    void setVisible(bool visible) override;
     void accept() override;
     void reject() override;
 
