@@ -8,7 +8,11 @@
 //
 // Targets: time within 2x, peak memory within 1.3x. With KORVA_PG_TEST_URI
 // (scripts/pg-test-cluster.sh start) the host is measured a second time on a
-// plant on that server, against the same bare program.
+// plant on that server, against two baselines: the same bare program, and a
+// bare program that reads its eight rows from that plant through libpq. The
+// second is the like-for-like one: a client of the server, however small,
+// loads libpq (with TLS, Kerberos and LDAP behind it) and waits for the
+// server's new session, and only what the library adds on top is its own.
 
 #include <fcntl.h>
 #include <libpq-fe.h>
@@ -79,13 +83,17 @@ Run measure(const std::vector<std::string>& args, int runs) {
     return {median(ms), median(cpu), median(peak)};
 }
 
-void printRatios(const char* what, const Run& bare, const Run& host) {
+void printRun(const char* what, const Run& run) {
+    std::printf("%-44s %8.1fms %8.1fms %9ld KiB\n", what, run.ms, run.cpuMs, run.peakKiB);
+}
+
+void printRatios(const char* against, const Run& bare, const Run& host) {
     const double timeRatio = host.ms / bare.ms;
     const double cpuRatio = host.cpuMs / bare.cpuMs;
     const double memoryRatio = double(host.peakKiB) / double(bare.peakKiB);
-    std::printf("%-44s %8.1fms %8.1fms %9ld KiB\n", what, host.ms, host.cpuMs, host.peakKiB);
-    std::printf("start-up ratio %.2f (cpu %.2f; target 2.0), peak memory ratio %.2f (target 1.3): %s\n", timeRatio,
-                cpuRatio, memoryRatio, timeRatio <= 2.0 && memoryRatio <= 1.3 ? "at or under target" : "ABOVE TARGET");
+    std::printf("  against %s: start-up ratio %.2f (cpu %.2f; target 2.0), peak memory ratio %.2f (target 1.3): %s\n",
+                against, timeRatio, cpuRatio, memoryRatio,
+                timeRatio <= 2.0 && memoryRatio <= 1.3 ? "at or under target" : "ABOVE TARGET");
 }
 
 std::string uriFor(const std::string& server, const std::string& database) {
@@ -118,8 +126,12 @@ int measureOnServer(const char* server, const std::string& script, const Run& ba
         std::fprintf(stderr, "cannot create the plant on the server\n");
         status = 1;
     } else {
-        printRatios("host on the server: list shown and closed", bare,
-                    measure({KORVA_HOST, "--db", uri, "--script", script}, runs));
+        const Run barePg = measure({BARE_QT_PG_DIALOG, uri}, runs);
+        const Run host = measure({KORVA_HOST, "--db", uri, "--script", script}, runs);
+        printRun("bare Qt dialog, 8 rows read with libpq", barePg);
+        printRun("host on the server: list shown and closed", host);
+        printRatios("the bare dialog reading with libpq", barePg, host);
+        printRatios("the bare dialog (no server)", bare, host);
     }
     run(admin, "DROP DATABASE " + name + " WITH (FORCE)");
     PQfinish(admin);
@@ -149,9 +161,9 @@ int main(int argc, char** argv) {
     const Run bare = measure({BARE_QT_DIALOG}, runs);
     const Run host = measure({KORVA_HOST, "--db", db, "--script", script}, runs);
     std::printf("%-44s %10s %10s %12s\n", "program (median of runs)", "time", "cpu", "peak memory");
-    std::printf("%-44s %8.1fms %8.1fms %9ld KiB\n", "bare Qt dialog with an 8-row table", bare.ms, bare.cpuMs,
-                bare.peakKiB);
-    printRatios("host: load, sync, list shown and closed", bare, host);
+    printRun("bare Qt dialog with an 8-row table", bare);
+    printRun("host: load, sync, list shown and closed", host);
+    printRatios("the bare dialog", bare, host);
     int status = 0;
     if (const char* server = std::getenv("KORVA_PG_TEST_URI"); server && *server)
         status = measureOnServer(server, script, bare, runs);

@@ -9,6 +9,10 @@ namespace korva::erp::detail {
 // stored routine, as one script; schemas exist already.
 const char* pgSystemObjects();
 
+// public.korva_session_key(), the key of the session table's rows; created
+// before the session table, and replaced in older plants by the upgrade.
+const char* pgSessionKeyFunction();
+
 // One table definition of the embedded engine written for PostgreSQL.
 std::string pgDefinition(const std::string& sqliteDefinition);
 

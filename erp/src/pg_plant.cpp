@@ -162,6 +162,7 @@ namespace {
 void createPgSchema(PGconn* conn) {
     for (const char* schema : detail::kSchemas) pgExec(conn, "CREATE SCHEMA IF NOT EXISTS " + quoteName(schema));
     for (const char* part : detail::tableDefinitions()) pgExec(conn, detail::pgDefinition(part));
+    pgExec(conn, detail::pgSessionKeyFunction());
     pgExec(conn, detail::pgSystemObjects());
     for (const char* sequence : detail::kSequences) {
         std::string s = sequence;
@@ -352,12 +353,18 @@ struct MemoryPlant {
 }  // namespace
 
 bool isEmptyPgDatabase(pg_conn* conn) {
+    // Asked at every start of a library that may create its plant. A plant's
+    // catalogue answers at once; otherwise the first object found answers,
+    // rather than a count over the whole system catalogue, whose first
+    // reading on a new server session is slow.
+    if (pgText(conn, "SELECT to_regclass('public.\"KORVA_CATALOGUE\"') IS NOT NULL") == "t") return false;
     const std::string n = pgText(conn, R"SQL(
-SELECT (SELECT count(*) FROM pg_class c JOIN pg_namespace s ON s.oid = c.relnamespace
-         WHERE s.nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast') AND s.nspname NOT LIKE 'pg_temp%'
-           AND s.nspname NOT LIKE 'pg_toast_temp%')
-     + (SELECT count(*) FROM pg_proc p JOIN pg_namespace s ON s.oid = p.pronamespace
-         WHERE s.nspname NOT IN ('pg_catalog', 'information_schema'))
+SELECT CASE WHEN EXISTS (SELECT 1 FROM pg_class c JOIN pg_namespace s ON s.oid = c.relnamespace
+                          WHERE s.nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast')
+                            AND s.nspname NOT LIKE 'pg_temp%' AND s.nspname NOT LIKE 'pg_toast_temp%')
+              OR EXISTS (SELECT 1 FROM pg_proc p JOIN pg_namespace s ON s.oid = p.pronamespace
+                          WHERE s.nspname NOT IN ('pg_catalog', 'information_schema'))
+            THEN 1 ELSE 0 END
 )SQL");
     return n == "0";
 }
@@ -401,6 +408,8 @@ void copyPlantToPg(sqlite3* source, pg_conn* target, const std::string& rolePass
 bool upgradePgPlantDatabase(pg_conn* conn) {
     bool added = false;
     inOneTransaction(conn, std::string("Upgrading the plant database ") + PQdb(conn), [&] {
+        // Same key, found faster: replaced whatever else the plant lacks.
+        pgExec(conn, detail::pgSessionKeyFunction());
         if (!pgText(conn, "SELECT to_regclass('\"KORVA_PCP\".\"MIX_CORTE_HISTORICO\"')").empty()) return;
         pgExec(conn, detail::pgDefinition(detail::cutMixHistoryDefinition()));
         pgExec(conn, R"SQL(

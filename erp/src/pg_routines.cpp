@@ -5,6 +5,27 @@
 
 namespace korva::erp::detail {
 
+const char* pgSessionKeyFunction() {
+    // The backend's own row of the activity statistics: the pg_stat_activity
+    // view joins every session's row with the roles and databases, which on
+    // a new server session costs more than the rest of the start-up's
+    // statements together. The key is the same text either way.
+    return R"SQL(
+-- One key per server session: the backend and the moment it started.
+CREATE OR REPLACE FUNCTION public.korva_session_key() RETURNS text LANGUAGE plpgsql VOLATILE AS $$
+DECLARE
+  k text := current_setting('korva.session_key', true);
+BEGIN
+  IF k IS NULL OR k = '' THEN
+    SELECT pg_backend_pid()::text || '@' || backend_start::text INTO k
+      FROM pg_stat_get_activity(pg_backend_pid());
+    PERFORM set_config('korva.session_key', k, false);
+  END IF;
+  RETURN k;
+END $$;
+)SQL";
+}
+
 const char* pgSystemObjects() {
     return R"SQL(
 CREATE EXTENSION IF NOT EXISTS pgcrypto WITH SCHEMA public;
@@ -21,19 +42,6 @@ CREATE TABLE public."KORVA_SERVER_SETTINGS" (
   "VALUE" text
 );
 REVOKE ALL ON public."KORVA_SERVER_SETTINGS" FROM PUBLIC;
-
--- One key per server session: the backend and the moment it started.
-CREATE FUNCTION public.korva_session_key() RETURNS text LANGUAGE plpgsql VOLATILE AS $$
-DECLARE
-  k text := current_setting('korva.session_key', true);
-BEGIN
-  IF k IS NULL OR k = '' THEN
-    SELECT pg_backend_pid()::text || '@' || backend_start::text INTO k
-      FROM pg_stat_activity WHERE pid = pg_backend_pid();
-    PERFORM set_config('korva.session_key', k, false);
-  END IF;
-  RETURN k;
-END $$;
 
 -- KORVA.KORVA_SESSION: the rows of the current session only.
 CREATE TABLE "KORVA"."KORVA_SESSION_ROWS" (

@@ -173,8 +173,8 @@ void incluiVarios(TF_MixCorteDetalhe& ed, const Lista& lista) {
 }
 
 // The single add's glyph with a second one behind it: several at once.
-QIcon glifoVarios(const QStyle* estilo) {
-    const QIcon um = estilo->standardIcon(QStyle::SP_FileDialogNewFolder);
+QIcon glifoVarios() {
+    const QIcon um = korva::widgets::standardGlyph(QStyle::SP_FileDialogNewFolder);
     QPixmap pm(22, 22);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -188,7 +188,7 @@ korva::widgets::ToolButton* botaoAoLado(korva::widgets::ToolButton* incluir, con
     auto* b = new korva::widgets::ToolButton(strip);
     b->setObjectName(nome);
     b->setHint(QString::fromUtf8(kHint));
-    b->setGlyph(glifoVarios(strip->style()));
+    b->setGlyph(glifoVarios());
     b->setFixedSize(incluir->size());
     if (auto* layout = qobject_cast<QVBoxLayout*>(strip->layout()))
         layout->insertWidget(layout->indexOf(incluir) + 1, b);

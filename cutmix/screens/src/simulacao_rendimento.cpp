@@ -274,7 +274,7 @@ void instalaSimulacaoRendimento(TF_MixCorteDetalhe& editor) {
     auto* botao = new BotaoConsulta(QStringLiteral("&Rendimento"), editor.ToolBar1);
     botao->setObjectName(QStringLiteral("B_SimulaRendimento"));
     botao->setHint(QStringLiteral("Simular o rendimento do mix para um peso de entrada"));
-    botao->setGlyph(editor.style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    botao->setGlyph(korva::widgets::standardGlyph(QStyle::SP_FileDialogDetailedView));
     // Beside the editor's own buttons, before the strip's closing stretch.
     if (auto* linha = qobject_cast<QHBoxLayout*>(editor.ToolBar1->layout()))
         linha->insertWidget(linha->count() - 1, botao);
