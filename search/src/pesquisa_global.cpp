@@ -16,6 +16,7 @@
 #include "korva/search/ordena_grid.h"
 #include "korva/search/predicado.h"
 #include "korva/widgets/application.h"
+#include "korva/widgets/deferred_build.h"
 #include "korva/widgets/guard.h"
 
 namespace korva::search {
@@ -24,6 +25,19 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner) : Form(owner) {
     setObjectName(QStringLiteral("F_PesquisaGlobal"));
     setCaption(QStringLiteral("Pesquisa "));
     resize(426, 336);
+    Query = make<widgets::QueryComponent>(nullptr, QStringLiteral("Query"));
+    DataSource1 = make<widgets::DataSource>(nullptr, QStringLiteral("DataSource1"));
+    DataSource1->setDataSet(Query);
+    // A query opened before the grid exists is shown when the grid is made.
+    Query->query().AfterOpen = [this](dataset::Query&) {
+        if (DBGrid1) showColumns();
+    };
+    OnShow = [this] { FormShow(); };
+    // Made at start-up for a search that may never run in the session.
+    widgets::deferBuild(this, [this] { buildComponents(); });
+}
+
+void TF_PesquisaGlobal::buildComponents() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -71,11 +85,8 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner) : Form(owner) {
     DBGrid1->setTabKeyNavigation(true);
     DBGrid1->OnDblClick = [this] { DBGrid1DblClick(); };
     DBGrid1->OnTitleClick = [this](widgets::GridColumn& c) { DBGrid1TitleClick(c); };
-    Query = make<widgets::QueryComponent>(nullptr, QStringLiteral("Query"));
-    DataSource1 = make<widgets::DataSource>(nullptr, QStringLiteral("DataSource1"));
-    DataSource1->setDataSet(Query);
     DBGrid1->setDataSource(DataSource1);
-    Query->query().AfterOpen = [this](dataset::Query&) { showColumns(); };
+    if (Query->query().active()) showColumns();
 
     layout->addWidget(Panel_ToolBar);
     layout->addWidget(Panel1);
@@ -96,11 +107,11 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner) : Form(owner) {
                         [this] { Pesquisar2Click(); });
     PopupMenu2->attachTo(Panel1);
 
-    OnShow = [this] { FormShow(); };
     setTabOrder({Word_Search, B_Pesquisa, RadioButton1, RadioButton2, RadioButton3, DBGrid1});
 }
 
 std::string TF_PesquisaGlobal::Pattern(const QString& word) const {
+    widgets::ensureBuilt(this);
     const std::string w = trimBlanks(upperAscii(word.toStdString()));
     if (RadioButton2->isChecked()) return w + "%";
     if (RadioButton3->isChecked()) return "%" + w;
@@ -108,6 +119,7 @@ std::string TF_PesquisaGlobal::Pattern(const QString& word) const {
 }
 
 korva::Variant TF_PesquisaGlobal::Open() {
+    widgets::ensureBuilt(this);
     dataset::Query& q = Query->query();
     korva::Variant result;
     if (showModal() == widgets::mrOk) {
@@ -135,6 +147,7 @@ korva::Variant TF_PesquisaGlobal::GetResults(int index) const {
 }
 
 void TF_PesquisaGlobal::FormShow() {
+    widgets::ensureBuilt(this);
     PopupMenu1->item(QStringLiteral("Pesquisar1"))->setEnabled(WordSearch);
     Word_Search->clear();
     dataset::Query& q = Query->query();
@@ -150,6 +163,7 @@ void TF_PesquisaGlobal::FormShow() {
 }
 
 void TF_PesquisaGlobal::B_PesquisaClick() {
+    widgets::ensureBuilt(this);
     dataset::Query& q = Query->query();
     q.paramByName("WordSearch").setAsString(Pattern(Word_Search->text()));
     q.close();
@@ -160,13 +174,17 @@ void TF_PesquisaGlobal::B_OKClick() { setModalResult(widgets::mrOk); }
 void TF_PesquisaGlobal::B_CancelaClick() { setModalResult(widgets::mrCancel); }
 void TF_PesquisaGlobal::Pesquisar1Click() { B_PesquisaClick(); }
 void TF_PesquisaGlobal::Pesquisar2Click() {
+    widgets::ensureBuilt(this);
     B_PesquisaClick();
     DBGrid1->setFocus();
 }
 void TF_PesquisaGlobal::OK1Click() { B_OKClick(); }
 void TF_PesquisaGlobal::Cancela1Click() { B_CancelaClick(); }
 void TF_PesquisaGlobal::DBGrid1DblClick() { B_OKClick(); }
-void TF_PesquisaGlobal::DBGrid1TitleClick(widgets::GridColumn& column) { OrdenaGrid(*DBGrid1, column); }
+void TF_PesquisaGlobal::DBGrid1TitleClick(widgets::GridColumn& column) {
+    widgets::ensureBuilt(this);
+    OrdenaGrid(*DBGrid1, column);
+}
 
 void TF_PesquisaGlobal::showColumns() { followFields(*DBGrid1, Query->query()); }
 

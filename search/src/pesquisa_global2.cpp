@@ -15,6 +15,7 @@
 #include "korva/dataset/query.h"
 #include "korva/search/filter_text.h"
 #include "korva/widgets/application.h"
+#include "korva/widgets/deferred_build.h"
 #include "korva/widgets/guard.h"
 #include "korva/widgets/message_dlg.h"
 
@@ -40,6 +41,22 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* owner) : Form(owner) {
     setObjectName(QStringLiteral("F_PesquisaGlobal2"));
     setCaption(QStringLiteral("Pesquisa "));
     resize(705, 440);
+    Query = make<widgets::QueryComponent>(nullptr, QStringLiteral("Query"));
+    DataSource1 = make<widgets::DataSource>(nullptr, QStringLiteral("DataSource1"));
+    DataSource1->setDataSet(Query);
+    Query->query().AfterOpen = [this](dataset::Query& q) {
+        fieldKinds_.clear();
+        for (std::size_t i = 0; i < q.fieldCount(); ++i)
+            fieldKinds_.emplace_back(q.field(i).name(), literalKindOf(q.field(i).type()));
+        // Before the grid exists its columns follow when it is made.
+        if (DBGrid1) followFields(*DBGrid1, q);
+    };
+    OnShow = [this] { FormShow(); };
+    // Made at start-up for a search that may never run in the session.
+    widgets::deferBuild(this, [this] { buildComponents(); });
+}
+
+void TF_PesquisaGlobal2::buildComponents() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -89,16 +106,8 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* owner) : Form(owner) {
     DBGrid1->installEventFilter(this);
     DBGrid1->OnDblClick = [this] { DBGrid1DblClick(); };
     DBGrid1->OnTitleClick = [this](widgets::GridColumn& c) { DBGrid1TitleClick(c); };
-    Query = make<widgets::QueryComponent>(nullptr, QStringLiteral("Query"));
-    DataSource1 = make<widgets::DataSource>(nullptr, QStringLiteral("DataSource1"));
-    DataSource1->setDataSet(Query);
     DBGrid1->setDataSource(DataSource1);
-    Query->query().AfterOpen = [this](dataset::Query& q) {
-        fieldKinds_.clear();
-        for (std::size_t i = 0; i < q.fieldCount(); ++i)
-            fieldKinds_.emplace_back(q.field(i).name(), literalKindOf(q.field(i).type()));
-        followFields(*DBGrid1, q);
-    };
+    if (Query->query().active()) followFields(*DBGrid1, Query->query());
 
     layout->addWidget(Panel_ToolBar);
     layout->addWidget(Panel1);
@@ -119,13 +128,13 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* owner) : Form(owner) {
                         [this] { Localizar1Click(); });
     PopupMenu2->attachTo(Panel1);
 
-    OnShow = [this] { FormShow(); };
     setTabOrder(
         {Word_Search, ComboBox1, ComboBox2, RadioMaiuscula, RadioMinuscula, RadioIdentico, B_Pesquisa, DBGrid1});
 }
 
 korva::Variant TF_PesquisaGlobal2::Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
                                         pgStyle Style) {
+    widgets::ensureBuilt(this);
     dataset::Query& q = Query->query();
     q.close();
     q.setSql(std::vector<std::string>{"SELECT * FROM (", SQL, ")", kClausulaWhere, kClausulaOrderBy});
@@ -158,6 +167,7 @@ void TF_PesquisaGlobal2::B_OKClick() { setModalResult(widgets::mrOk); }
 void TF_PesquisaGlobal2::B_CancelaClick() { setModalResult(widgets::mrCancel); }
 
 void TF_PesquisaGlobal2::B_PesquisaClick() {
+    widgets::ensureBuilt(this);
     widgets::WaitCursor wait;
     dataset::Query& q = Query->query();
     q.close();
@@ -176,6 +186,7 @@ void TF_PesquisaGlobal2::B_PesquisaClick() {
 
 void TF_PesquisaGlobal2::Pesquisar1Click() { B_PesquisaClick(); }
 void TF_PesquisaGlobal2::Localizar1Click() {
+    widgets::ensureBuilt(this);
     B_PesquisaClick();
     DBGrid1->setFocus();
 }
@@ -197,6 +208,7 @@ void TF_PesquisaGlobal2::DBGrid1TitleClick(widgets::GridColumn& column) {
 }
 
 void TF_PesquisaGlobal2::FormShow() {
+    widgets::ensureBuilt(this);
     if (Word_Search->isVisibleTo(this) && Panel1->isVisibleTo(this)) Word_Search->setFocus();
 }
 

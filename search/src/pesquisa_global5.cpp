@@ -16,6 +16,7 @@
 #include "korva/dataset/abort.h"
 #include "korva/search/predicado.h"
 #include "korva/widgets/application.h"
+#include "korva/widgets/deferred_build.h"
 #include "korva/widgets/guard.h"
 #include "korva/widgets/message_dlg.h"
 
@@ -49,6 +50,22 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner) : Form(owner) {
     resize(540, 438);
     move(209, 128);
 
+    Query = make<widgets::QueryComponent>(nullptr, QStringLiteral("Query"));
+    DataSource1 = make<widgets::DataSource>(nullptr, QStringLiteral("DataSource1"));
+    DataSource1->setDataSet(Query);
+    // A query's events are not Qt handlers; the action that opened it
+    // carries any failure to its own guard. Before the grid exists its
+    // columns follow when it is made.
+    Query->query().AfterOpen = [this](dataset::Query&) {
+        if (DBGrid1) QueryAfterOpen();
+    };
+
+    OnShow = [this] { FormShow(); };
+    // Made at start-up for a search that may never run in the session.
+    widgets::deferBuild(this, [this] { buildComponents(); });
+}
+
+void TF_PesquisaGlobal5::buildComponents() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -59,16 +76,8 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner) : Form(owner) {
     layout->addWidget(Panel1);
     layout->addWidget(DBGrid1, 1);
     buildMenus();
-
-    Query = make<widgets::QueryComponent>(nullptr, QStringLiteral("Query"));
-    DataSource1 = make<widgets::DataSource>(nullptr, QStringLiteral("DataSource1"));
-    DataSource1->setDataSet(Query);
     DBGrid1->setDataSource(DataSource1);
-    // A query's events are not Qt handlers; the action that opened it
-    // carries any failure to its own guard.
-    Query->query().AfterOpen = [this](dataset::Query&) { QueryAfterOpen(); };
-
-    OnShow = [this] { FormShow(); };
+    if (Query->query().active()) QueryAfterOpen();
     setTabOrder({Word_Search, ComboBox1, ComboBox2, RadioMaiuscula, RadioMinuscula, RadioIdentico, DBGrid1});
 }
 
@@ -150,6 +159,7 @@ void TF_PesquisaGlobal5::buildMenus() {
 
 korva::Variant TF_PesquisaGlobal5::Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
                                         pgStyle Style, const std::string& OrderField) {
+    widgets::ensureBuilt(this);
     dataset::Query& q = Query->query();
     q.close();
     q.setSql(std::vector<std::string>{"SELECT * FROM (", SQL, ")", kWhereMarker, kOrderMarker});
@@ -202,6 +212,7 @@ void TF_PesquisaGlobal5::B_OKClick() { setModalResult(widgets::mrOk); }
 void TF_PesquisaGlobal5::B_CancelaClick() { setModalResult(widgets::mrCancel); }
 
 void TF_PesquisaGlobal5::B_LocalizaClick() {
+    widgets::ensureBuilt(this);
     dataset::Query& q = Query->query();
     // The grid waits until the decision is made: bound during the opening,
     // it would read a page of rows before we look at two.
@@ -257,6 +268,7 @@ void TF_PesquisaGlobal5::OK1Click() { B_OKClick(); }
 void TF_PesquisaGlobal5::Cancela1Click() { B_CancelaClick(); }
 
 void TF_PesquisaGlobal5::Localizar1Click() {
+    widgets::ensureBuilt(this);
     B_LocalizaClick();
     DBGrid1->setFocus();
 }
@@ -274,9 +286,13 @@ void TF_PesquisaGlobal5::DBGrid1TitleClick(widgets::GridColumn& column) {
     q.open();
 }
 
-void TF_PesquisaGlobal5::Word_SearchChange() { B_Localiza->setEnabled(!Word_Search->text().isEmpty()); }
+void TF_PesquisaGlobal5::Word_SearchChange() {
+    widgets::ensureBuilt(this);
+    B_Localiza->setEnabled(!Word_Search->text().isEmpty());
+}
 
 void TF_PesquisaGlobal5::FormShow() {
+    widgets::ensureBuilt(this);
     if (Tag == 1) {
         Word_Search->setFocus();
         Word_Search->selectAll();
@@ -286,6 +302,7 @@ void TF_PesquisaGlobal5::FormShow() {
 }
 
 void TF_PesquisaGlobal5::QueryAfterOpen() {
+    widgets::ensureBuilt(this);
     dataset::Query& q = Query->query();
     fieldKinds_.clear();
     const QFontMetrics metrics(DBGrid1->font());

@@ -16,6 +16,7 @@
 #include "korva/dataset/query.h"
 #include "korva/search/filter_text.h"
 #include "korva/widgets/application.h"
+#include "korva/widgets/deferred_build.h"
 #include "korva/widgets/guard.h"
 #include "korva/widgets/message_dlg.h"
 
@@ -40,6 +41,20 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner) : Form(owner)
     setCaption(QStringLiteral("Pesquisa "));
     resize(526, 380);
 
+    Query = make<widgets::QueryComponent>(nullptr, QStringLiteral("Query"));
+    Query->query().cachedUpdates = true;
+    Query->query().updateObject = &UPD_Query;  // no statements: ticks stay in memory
+    DataSource1 = make<widgets::DataSource>(nullptr, QStringLiteral("DataSource1"));
+    DataSource1->setDataSet(Query);
+
+    OnCreate = [this] { FormCreate(); };
+    OnShow = [this] { FormShow(); };
+    OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
+    // Made at start-up for a search that may never run in the session.
+    widgets::deferBuild(this, [this] { buildComponents(); });
+}
+
+void TF_PesquisaGlobal5Report::buildComponents() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -96,12 +111,6 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner) : Form(owner)
     // show sets the boxes quietly and then locates once.
     connect(chkAtivos, &QCheckBox::clicked, this, widgets::guard([this] { chkAtivosClick(); }));
     connect(chkInativos, &QCheckBox::clicked, this, widgets::guard([this] { chkInativosClick(); }));
-
-    Query = make<widgets::QueryComponent>(nullptr, QStringLiteral("Query"));
-    Query->query().cachedUpdates = true;
-    Query->query().updateObject = &UPD_Query;  // no statements: ticks stay in memory
-    DataSource1 = make<widgets::DataSource>(nullptr, QStringLiteral("DataSource1"));
-    DataSource1->setDataSet(Query);
 
     cxGrid1DBTableView1 = make<widgets::GridView>(nullptr, QStringLiteral("cxGrid1DBTableView1"));
     for (int i = 0; i < kGridColumns; ++i) {
@@ -169,9 +178,6 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner) : Form(owner)
                         [this] { Localizar1Click(); });
     PopupMenu2->attachTo(Word_Search);
 
-    OnCreate = [this] { FormCreate(); };
-    OnShow = [this] { FormShow(); };
-    OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
     setTabOrder({Word_Search, ComboBox1, ComboBox2, RadioMaiuscula, RadioMinuscula, RadioIdentico, chkAtivos,
                  chkInativos, cxGrid1DBTableView1});
 }
@@ -185,6 +191,7 @@ std::vector<std::string> TF_PesquisaGlobal5Report::MontaSQLBase() const {
 }
 
 std::optional<std::vector<std::string>> TF_PesquisaGlobal5Report::Open() {
+    widgets::ensureBuilt(this);
     dataset::Query& q = Query->query();
     struct CloseOnExit {
         dataset::Query& q;
@@ -303,6 +310,7 @@ std::optional<std::vector<std::string>> TF_PesquisaGlobal5Report::Open() {
 }
 
 void TF_PesquisaGlobal5Report::FormShow() {
+    widgets::ensureBuilt(this);
     Word_Search->setFocus();
     Word_Search->selectAll();
     {
@@ -328,6 +336,7 @@ void TF_PesquisaGlobal5Report::B_OKClick() { setModalResult(widgets::mrOk); }
 void TF_PesquisaGlobal5Report::B_CancelaClick() { setModalResult(widgets::mrCancel); }
 
 void TF_PesquisaGlobal5Report::B_LocalizaClick() {
+    widgets::ensureBuilt(this);
     if (!pnlAtivo->isHidden() && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
         widgets::MessageDlg(QString::fromUtf8(kAtivoMessage), widgets::MsgKind::Information, widgets::MsgButton::OK);
         return;
@@ -371,16 +380,21 @@ void TF_PesquisaGlobal5Report::OK1Click() { B_OKClick(); }
 void TF_PesquisaGlobal5Report::Cancela1Click() { B_CancelaClick(); }
 
 void TF_PesquisaGlobal5Report::Localizar1Click() {
+    widgets::ensureBuilt(this);
     B_LocalizaClick();
     cxGrid1DBTableView1->setFocus();
 }
 
-void TF_PesquisaGlobal5Report::Word_SearchChange() { B_Localiza->setEnabled(!Word_Search->text().isEmpty()); }
+void TF_PesquisaGlobal5Report::Word_SearchChange() {
+    widgets::ensureBuilt(this);
+    B_Localiza->setEnabled(!Word_Search->text().isEmpty());
+}
 
 void TF_PesquisaGlobal5Report::chkAtivosClick() { B_LocalizaClick(); }
 void TF_PesquisaGlobal5Report::chkInativosClick() { B_LocalizaClick(); }
 
 void TF_PesquisaGlobal5Report::cxGrid1DBTableView1DblClick() {
+    widgets::ensureBuilt(this);
     dataset::Query& q = Query->query();
     if (!q.active() || q.isEmpty()) return;
     if (parametrosPesquisa.utilizaMultiplasSelecao) {

@@ -44,22 +44,25 @@ public:
     void DBGrid1TitleClick(widgets::GridColumn& column);
     void FormShow();
 
-    widgets::Panel* Panel_ToolBar;
-    widgets::ToolBar* ToolBar1;
-    widgets::ToolButton *B_OK, *B_Cancela;
-    widgets::Panel* Panel1;
-    QComboBox* ComboBox1;
-    QComboBox* ComboBox2;
-    QLineEdit* Word_Search;
-    QRadioButton *RadioMaiuscula, *RadioMinuscula, *RadioIdentico;
-    widgets::Button* B_Pesquisa;
-    widgets::ClassicGrid* DBGrid1;
-    widgets::DataSource* DataSource1;
-    widgets::QueryComponent* Query;
-    widgets::PopupMenu* PopupMenu1;
-    widgets::PopupMenu* PopupMenu2;
+    // Made on first use (Open, a look-up by name, the first show): null
+    // until then; Query and DataSource1 exist from the start.
+    widgets::Panel* Panel_ToolBar = nullptr;
+    widgets::ToolBar* ToolBar1 = nullptr;
+    widgets::ToolButton *B_OK = nullptr, *B_Cancela = nullptr;
+    widgets::Panel* Panel1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QLineEdit* Word_Search = nullptr;
+    QRadioButton *RadioMaiuscula = nullptr, *RadioMinuscula = nullptr, *RadioIdentico = nullptr;
+    widgets::Button* B_Pesquisa = nullptr;
+    widgets::ClassicGrid* DBGrid1 = nullptr;
+    widgets::DataSource* DataSource1 = nullptr;
+    widgets::QueryComponent* Query = nullptr;
+    widgets::PopupMenu* PopupMenu1 = nullptr;
+    widgets::PopupMenu* PopupMenu2 = nullptr;
 
 private:
+    void buildComponents();
     bool eventFilter(QObject* watched, QEvent* event) override;
     std::vector<std::pair<std::string, LiteralKind>> fieldKinds_;
 };

@@ -54,29 +54,32 @@ public:
     void FormShow();
     void QueryAfterOpen();
 
-    // Components, named as the form names them.
-    widgets::Panel* Panel_ToolBar;
-    widgets::ToolBar* ToolBar1;
-    widgets::ToolButton* B_OK;
-    widgets::ToolButton* B_Cancela;
-    widgets::ToolButton* B_Localiza;
-    widgets::Panel* Panel1;
-    QComboBox* ComboBox1;
-    QComboBox* ComboBox2;
-    QLineEdit* Word_Search;
-    QRadioButton* RadioMaiuscula;
-    QRadioButton* RadioMinuscula;
-    QRadioButton* RadioIdentico;
-    widgets::ClassicGrid* DBGrid1;
-    widgets::DataSource* DataSource1;
-    widgets::QueryComponent* Query;
-    widgets::PopupMenu* PopupMenu1;
-    widgets::PopupMenu* PopupMenu2;
+    // Components, named as the form names them. Made on first use (Open, a
+    // look-up by name, the first show): null until then; Query and
+    // DataSource1 exist from the start.
+    widgets::Panel* Panel_ToolBar = nullptr;
+    widgets::ToolBar* ToolBar1 = nullptr;
+    widgets::ToolButton* B_OK = nullptr;
+    widgets::ToolButton* B_Cancela = nullptr;
+    widgets::ToolButton* B_Localiza = nullptr;
+    widgets::Panel* Panel1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QLineEdit* Word_Search = nullptr;
+    QRadioButton* RadioMaiuscula = nullptr;
+    QRadioButton* RadioMinuscula = nullptr;
+    QRadioButton* RadioIdentico = nullptr;
+    widgets::ClassicGrid* DBGrid1 = nullptr;
+    widgets::DataSource* DataSource1 = nullptr;
+    widgets::QueryComponent* Query = nullptr;
+    widgets::PopupMenu* PopupMenu1 = nullptr;
+    widgets::PopupMenu* PopupMenu2 = nullptr;
 
     // 1 while the current opening is a word search, 0 otherwise.
     int Tag = 0;
 
 private:
+    void buildComponents();
     void buildToolBar();
     void buildWordPanel();
     void buildGrid();

@@ -68,31 +68,34 @@ public:
     void b_DesmarcarTodosClick();
     void b_InverterSelecaoClick();
 
-    // Components.
-    widgets::Panel* Panel_ToolBar;
-    widgets::ToolBar* ToolBar1;
-    widgets::ToolButton *B_OK, *B_Cancela, *B_Localiza, *B_Tabela;
-    widgets::Panel* Panel1;
-    QComboBox* ComboBox1;
-    QComboBox* ComboBox2;
-    QLineEdit* Word_Search;
-    QRadioButton *RadioMaiuscula, *RadioMinuscula, *RadioIdentico;
-    widgets::Panel* pnlAtivo;
-    QCheckBox* chkAtivos;
-    QCheckBox* chkInativos;
-    widgets::GridView* cxGrid1DBTableView1;
-    widgets::GridColumn* grdColunSelecionado;
-    widgets::GridColumn* grdAtivo;
-    widgets::Panel* pnlMultiplasSelecao;
-    widgets::ToolButton *b_SelecionarTodos, *b_DesmarcarTodos, *b_InverterSelecao;
-    widgets::QueryComponent* Query;
+    // Components. Made on first use (Open, a look-up by name, the first
+    // show): null until then; Query, UPD_Query and DataSource1 exist from
+    // the start.
+    widgets::Panel* Panel_ToolBar = nullptr;
+    widgets::ToolBar* ToolBar1 = nullptr;
+    widgets::ToolButton *B_OK = nullptr, *B_Cancela = nullptr, *B_Localiza = nullptr, *B_Tabela = nullptr;
+    widgets::Panel* Panel1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QLineEdit* Word_Search = nullptr;
+    QRadioButton *RadioMaiuscula = nullptr, *RadioMinuscula = nullptr, *RadioIdentico = nullptr;
+    widgets::Panel* pnlAtivo = nullptr;
+    QCheckBox* chkAtivos = nullptr;
+    QCheckBox* chkInativos = nullptr;
+    widgets::GridView* cxGrid1DBTableView1 = nullptr;
+    widgets::GridColumn* grdColunSelecionado = nullptr;
+    widgets::GridColumn* grdAtivo = nullptr;
+    widgets::Panel* pnlMultiplasSelecao = nullptr;
+    widgets::ToolButton *b_SelecionarTodos = nullptr, *b_DesmarcarTodos = nullptr, *b_InverterSelecao = nullptr;
+    widgets::QueryComponent* Query = nullptr;
     dataset::UpdateSQL UPD_Query;
-    widgets::DataSource* DataSource1;
-    widgets::PopupMenu* PopupMenu1;
-    widgets::PopupMenu* PopupMenu2;
+    widgets::DataSource* DataSource1 = nullptr;
+    widgets::PopupMenu* PopupMenu1 = nullptr;
+    widgets::PopupMenu* PopupMenu2 = nullptr;
     int Tag = 0;
 
 private:
+    void buildComponents();
     void LimpaParametros();
     std::vector<std::string> MontaSQLBase() const;
     void setAllSel(int mode);  // 1 tick, 0 untick, -1 invert
