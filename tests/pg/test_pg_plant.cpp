@@ -23,6 +23,7 @@
 #include "korva/dataset/query.h"
 #include "korva/dataset/update_sql.h"
 #include "korva/dataset/sqlite.h"
+#include "korva/erp/pg_plant.h"
 #include "pg_test_database.h"
 
 using namespace korva::cutmix;
@@ -85,6 +86,21 @@ protected:
     std::unique_ptr<PgTestDatabase> plant;
     std::unique_ptr<Database> a, b;
 };
+
+// The session rows (user, screen, language) are each server session's own,
+// whichever session wrote first or last.
+TEST_F(PgPlant, EachSessionSeesOnlyItsOwnSessionRows) {
+    for (const auto& [database, user] : {std::pair{"User_A", "ANA"}, std::pair{"User_B", "BRUNO"}}) {
+        Query q(database);
+        q.setSql("insert into korva.korva_session (name, c_value, n_value) values ('USUARIO', :u, 1)");
+        q.paramByName("u").setAsString(user);
+        q.execSQL();
+    }
+    EXPECT_EQ(text("User_A", "select count(*) from korva.korva_session"), "1");
+    EXPECT_EQ(text("User_A", "select c_value from korva.korva_session"), "ANA");
+    EXPECT_EQ(text("User_B", "select count(*) from korva.korva_session"), "1");
+    EXPECT_EQ(text("User_B", "select c_value from korva.korva_session"), "BRUNO");
+}
 
 TEST_F(PgPlant, SavingAMixAnotherUserJustDeletedSaysSoAndLosesNothing) {
     UpdateSQL upd;
@@ -212,6 +228,40 @@ std::string cutMixListing(const std::string& database) {
         dump(*derivados);
     }
     return out.str();
+}
+
+// Creating a plant (the library at start-up, korva-sql --init and --copy)
+// fills only a database with nothing of its own: a plant is recognised at
+// once by its catalogue, anything else by its first object.
+TEST(PgEmptyDatabase, OnlyADatabaseWithNothingOfItsOwnIsEmpty) {
+    if (!korva::testsupport::pgTestServer()) GTEST_SKIP() << "no PostgreSQL test server (KORVA_PG_TEST_URI)";
+    struct Case {
+        const char* name;
+        bool demoPlant;
+        const char* setUp;
+        bool empty;
+    };
+    const Case cases[] = {
+        {"new database", false, nullptr, true},
+        {"the demo plant", true, nullptr, false},
+        {"a table of another application", false, "CREATE TABLE public.outra (x int)", false},
+        {"a sequence only", false, "CREATE SEQUENCE public.sq_outra", false},
+        {"a function only", false, "CREATE FUNCTION public.f() RETURNS int LANGUAGE sql AS 'SELECT 1'", false},
+        {"a schema's view only", false, "CREATE SCHEMA s; CREATE VIEW s.v AS SELECT 1 AS x", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PgTestDatabase database(c.demoPlant);
+        PGconn* conn = PQconnectdb(database.uri().c_str());
+        ASSERT_EQ(PQstatus(conn), CONNECTION_OK) << PQerrorMessage(conn);
+        if (c.setUp) {
+            PGresult* r = PQexec(conn, c.setUp);
+            EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(conn);
+            PQclear(r);
+        }
+        EXPECT_EQ(korva::erp::isEmptyPgDatabase(conn), c.empty);
+        PQfinish(conn);
+    }
 }
 
 TEST(PgCopy, MovesAPlantFileOntoTheServerWithTheSameListsKeysAndSequences) {
