@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs the whole test suite headless.
+# Each phase prints its wall-clock and CPU time; KORVA_PHASE_LABEL names the
+# pass in those lines (CI's sanitizer pass sets it).
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
-"$root/scripts/deps.sh"
-"$root/scripts/build.sh" "${KORVA_BUILD_DIR:-$root/build}" ${KORVA_CMAKE_ARGS:-}
+source "$root/scripts/phase.sh"
+label="${KORVA_PHASE_LABEL:-}"
+build="${KORVA_BUILD_DIR:-$root/build}"
+phase "${label}dependencies" "$root/scripts/deps.sh"
+phase "${label}build" "$root/scripts/build.sh" "$build" ${KORVA_CMAKE_ARGS:-}
 export QT_QPA_PLATFORM=offscreen
 # A throwaway PostgreSQL server for the multi-user engine's half of the suite,
 # stopped whatever way the run ends.
 eval "$("$root/scripts/pg-test-cluster.sh" start)"
 trap '"$root/scripts/pg-test-cluster.sh" stop "$KORVA_PG_TEST_DIR"' EXIT
-cd "${KORVA_BUILD_DIR:-$root/build}"
-ctest --output-on-failure -j"$(nproc)" --timeout 600
+cd "$build"
+phase "${label}tests" ctest --output-on-failure -j"${KORVA_TEST_JOBS:-$(($(nproc) + 1))}" --timeout 600

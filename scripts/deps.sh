@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake g++ make pkg-config libsqlite3-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev libgl-dev xvfb xauth clang ninja-build x11vnc poppler-utils fonts-liberation
-          libpq-dev postgresql-15 postgresql-client-15 util-linux)
+          libpq-dev postgresql-15 postgresql-client-15 util-linux mold)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
