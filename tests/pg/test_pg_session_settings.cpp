@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "korva/dataset/errors.h"
 #include "korva/dataset/pg.h"
 #include "korva/dataset/query.h"
+#include "console.h"
 #include "korva/search/predicado.h"
 #include "pg_session.h"
 #include "pg_test_database.h"
@@ -101,6 +103,14 @@ TEST(PgSessionSettings, AnAddressCarryingAPasswordIsRefusedWithoutRepeatingIt) {
         }
         EXPECT_EQ(message.substr(0, 9), "ORA-12154") << message;
         EXPECT_EQ(message.find(secret), std::string::npos) << message;
+        // Nor what a tool writes on its error output.
+        korva::tools::ConsoleOptions o;
+        o.dbPath = address;
+        o.statements = {"select 1 from dual"};
+        std::istringstream in;
+        std::ostringstream out, err;
+        EXPECT_EQ(korva::tools::runConsole(o, in, out, err), 1);
+        EXPECT_EQ(err.str().find(secret), std::string::npos) << err.str();
     }
 }
 
