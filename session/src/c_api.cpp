@@ -44,9 +44,10 @@ korva_db* korva_db_open(const char* path, int create, char* err, size_t errlen) 
             // A server: the account comes from the deployment settings; an
             // empty database gets the plant when asked to create one.
             auto settings = korva::session::DeploymentSettings::load();
-            auto connection =
-                korva::dataset::openConnection({std::string("SERVER NAME=") + path, "USER NAME=" + settings.userName,
-                                                "PASSWORD=" + settings.password});
+            std::vector<std::string> params{std::string("SERVER NAME=") + path, "USER NAME=" + settings.userName,
+                                            "PASSWORD=" + settings.password};
+            for (std::string& line : settings.timeoutParams()) params.push_back(std::move(line));
+            auto connection = korva::dataset::openConnection(params);
             pg_conn* native = korva::dataset::nativePgHandle(*connection);
             if (create && korva::erp::isEmptyPgDatabase(native)) {
                 settings.ensureRolePassword();

@@ -79,6 +79,10 @@ DeploymentSettings DeploymentSettings::parse(std::string_view text, Secrets secr
             s.serverName = value;
         else if (key == "USER NAME")
             s.userName = value;
+        else if (key == "LOCK TIMEOUT")
+            s.lockTimeout = value;
+        else if (key == "STATEMENT TIMEOUT")
+            s.statementTimeout = value;
         else if (secrets == Secrets::Leave)
             continue;
         else if (key == "PASSWORD")
@@ -97,11 +101,20 @@ DeploymentSettings DeploymentSettings::load(Secrets secrets) {
     s.path = path;
     fromEnv("KORVA_SERVER_NAME", s.serverName);
     fromEnv("KORVA_USER_NAME", s.userName);
+    fromEnv("KORVA_LOCK_TIMEOUT", s.lockTimeout);
+    fromEnv("KORVA_STATEMENT_TIMEOUT", s.statementTimeout);
     if (secrets == Secrets::Read) {
         fromEnv("KORVA_PASSWORD", s.password);
         fromEnv("KORVA_ROLE_PASSWORD", s.rolePassword);
     }
     return s;
+}
+
+std::vector<std::string> DeploymentSettings::timeoutParams() const {
+    std::vector<std::string> out;
+    if (!lockTimeout.empty()) out.push_back("LOCK TIMEOUT=" + lockTimeout);
+    if (!statementTimeout.empty()) out.push_back("STATEMENT TIMEOUT=" + statementTimeout);
+    return out;
 }
 
 std::string DeploymentSettings::readRolePassword() {

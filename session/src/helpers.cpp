@@ -10,6 +10,7 @@
 #include <wchar.h>
 #include <wctype.h>
 
+#include "korva/dataset/database.h"
 #include "korva/dataset/errors.h"
 
 namespace korva::session {
@@ -85,7 +86,11 @@ std::optional<korva::Bytes> RetornaLogotipoEmpresa() {
         if (v.kind() != Variant::Kind::Bytes || v.bytes().empty()) return std::nullopt;
         return v.bytes();
     } catch (...) {
-        return std::nullopt;  // a missing logo never stops a screen or a report
+        // A missing logo never stops a screen or a report; inside a
+        // transaction, though, no failure is passed over.
+        const korva::dataset::Database* db = korva::dataset::Database::find("Data_Base");
+        if (db && db->inTransaction()) throw;
+        return std::nullopt;
     }
 }
 

@@ -10,7 +10,7 @@ namespace korva::session {
 using korva::dataset::Query;
 
 std::vector<std::string> LibraryDatabase::designTimeParams(const DeploymentSettings& s) {
-    return {
+    std::vector<std::string> params{
         "SERVER NAME=" + s.serverName,
         "NET PROTOCOL=TNS",
         "OPEN MODE=READ/WRITE",
@@ -33,6 +33,8 @@ std::vector<std::string> LibraryDatabase::designTimeParams(const DeploymentSetti
         "PASSWORD=" + s.password,
         "DEFAULT COMPANY=1",
     };
+    for (std::string& line : s.timeoutParams()) params.push_back(std::move(line));
+    return params;
 }
 
 LibraryDatabase::LibraryDatabase(const DeploymentSettings& settings, RolePasswordSource rolePassword)

@@ -22,6 +22,7 @@ class CachedUpdates : public DatasetTest {
 protected:
     void SetUp() override {
         DatasetTest::SetUp();
+        if (IsSkipped()) return;
         fillRows(3);
         q = query("select id, name, amount from korva.t order by id");
         q->cachedUpdates = true;

@@ -43,7 +43,7 @@ public:
     std::string describe() const override { return "scripted"; }
 };
 
-enum class Work { Succeeds, FailsWithError, FailsSilently };
+enum class Work { Succeeds, FailsWithError, FailsSilently, EndsItsTransaction };
 
 struct Case {
     const char* name;
@@ -77,6 +77,7 @@ TEST_P(Transaction, CommitsOrRollsBackAndReportsAFailedRollback) {
                 if (c.work == Work::FailsWithError)
                     throw DatabaseError("ORA-00001: unique constraint (KORVA.X) violated");
                 if (c.work == Work::FailsSilently) throw korva::Abort();
+                if (c.work == Work::EndsItsTransaction) connection->open = false;
             });
         } catch (const RollbackError& e) {
             thrown = "rollback";
@@ -116,6 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                            Calls{"begin", "work", "rollback"}, "abort", false},
                       Case{"FailedCommitRollsBack", false, Work::Succeeds, true, false, false,
                            Calls{"begin", "work", "commit", "rollback"}, "commit", false},
+                      Case{"WorkThatEndedItsTransactionIsNotTakenForSaved", false, Work::EndsItsTransaction, false,
+                           false, false, Calls{"begin", "work"}, "error", false},
                       Case{"FailedRollbackIsReported", false, Work::FailsWithError, false, true, false,
                            Calls{"begin", "work", "rollback"}, "rollback", true},
                       Case{"RollbackAfterAnAbortFailingIsReported", false, Work::FailsSilently, false, true, false,

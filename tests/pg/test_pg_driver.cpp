@@ -6,7 +6,6 @@
 #include <libpq-fe.h>
 
 #include <chrono>
-#include <map>
 #include <memory>
 
 #include "korva/dataset/database.h"
@@ -14,6 +13,7 @@
 #include "korva/dataset/pg.h"
 #include "korva/dataset/query.h"
 #include "demo_plant.h"
+#include "pg_session.h"
 #include "pg_test_database.h"
 
 using korva::Variant;
@@ -24,30 +24,7 @@ using korva::testsupport::PgTestDatabase;
 
 namespace {
 
-// One named database per user, each its own session on the server.
-struct Session {
-    Session(const std::string& name, const std::string& uri, double lockTimeout = 10) : db(name) {
-        db.setParams({"SERVER NAME=" + uri, "LOCK TIMEOUT=" + std::to_string(lockTimeout)});
-    }
-    std::unique_ptr<Query> open(const std::string& sql) {
-        auto q = std::make_unique<Query>(db.name());
-        q->setSql(sql);
-        q->open();
-        return q;
-    }
-    std::string text(const std::string& sql) {
-        auto q = open(sql);
-        return q->isEmpty() ? std::string() : q->field(0).asString();
-    }
-    std::int64_t exec(const std::string& sql, std::initializer_list<std::pair<const char*, Variant>> params = {}) {
-        Query q(db.name());
-        q.setSql(sql);
-        for (auto& [n, v] : params) q.paramByName(n).value = v;
-        q.execSQL();
-        return q.rowsAffected();
-    }
-    Database db;
-};
+using Session = korva::testsupport::PgSession;
 
 class PgDriver : public ::testing::Test {
 protected:
@@ -97,25 +74,6 @@ TEST_F(PgDriver, OpeningReadsOnePageAndRecordCountReadsToTheEnd) {
     EXPECT_GT(total, 3000u);
     EXPECT_EQ(q->recordCount(), total);
     EXPECT_EQ(q->fetchedFromEngine(), total);
-}
-
-TEST_F(PgDriver, AListSurvivesAnEditorsCommitAndReadsTheChangeWhenReadAgain) {
-    auto list = a->open("select sequencial_produto, descricao from korva_ven.produto order by sequencial_produto");
-    ASSERT_EQ(list->field(0).asInteger(), 1);
-    // The editor saves beside the open list, on the same session.
-    a->db.startTransaction();
-    a->exec("update korva_ven.produto set descricao = 'ALTERADO NA EDICAO' where sequencial_produto = 500");
-    a->db.commit();
-    // Another user's change too.
-    b->exec("update korva_ven.produto set descricao = 'ALTERADO POR OUTRO' where sequencial_produto = 900");
-    const auto before = korva::dataset::pgCursorCounts(a->db.connection());
-    std::map<std::int64_t, std::string> seen;
-    for (; !list->eof(); list->next()) seen[list->field(0).asInteger()] = list->field(1).asString();
-    EXPECT_EQ(seen.size(), std::stoul(a->text("select count(*) from korva_ven.produto")));
-    EXPECT_EQ(seen[500], "ALTERADO NA EDICAO");
-    EXPECT_EQ(seen[900], "ALTERADO POR OUTRO");
-    EXPECT_GE(korva::dataset::pgCursorCounts(a->db.connection()).redeclared, before.redeclared + 1);
-    EXPECT_FALSE(a->db.inTransaction());
 }
 
 TEST_F(PgDriver, AFailedStatementInsideATransactionUndoesOnlyItself) {
@@ -219,15 +177,13 @@ TEST_F(PgDriver, TheRolePasswordIsCheckedAgainstTheStoredHashAndNeverEchoed) {
     EXPECT_EQ(b->text("select korva.session_info('ROLE') from dual"), "");
 }
 
-TEST_F(PgDriver, ALostConnectionIsAnErrorToReadNotACrashOrAHang) {
-    a->text("select 1 from dual");
-    const int pid = PQbackendPID(korva::dataset::nativePgHandle(a->db.connection()));
-    PQclear(PQexec(korva::dataset::nativePgHandle(b->db.connection()),
-                   ("select pg_terminate_backend(" + std::to_string(pid) + ")").c_str()));
+TEST_F(PgDriver, ALostConnectionIsAnErrorToReadAndTheNextActionConnectsAgain) {
+    a->exec("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:e); END;", {{"e", Variant(2.0)}});
+    a->killFrom(*b);
     std::string first = errorOf(*a, "update korva_pcp.mix_corte set descricao = descricao where id_mix_corte = 1");
     EXPECT_EQ(first.substr(0, 9), "ORA-03113") << first;
-    std::string then = errorOf(*a, "update korva_pcp.mix_corte set descricao = descricao where id_mix_corte = 1");
-    EXPECT_EQ(then.substr(0, 9), "ORA-03114") << then;
+    EXPECT_EQ(a->exec("update korva_pcp.mix_corte set descricao = descricao where id_mix_corte = 1"), 1);
+    EXPECT_EQ(korva::dataset::pgCursorCounts(a->db.connection()).reconnected, 1u);
 }
 
 TEST_F(PgDriver, ThePasswordOfTheSettingsNeverReachesAMessage) {

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "korva/dataset/errors.h"
 #include "korva/session/deployment_settings.h"
 #include "korva/session/helpers.h"
+#include "korva/session/library_database.h"
 #include "plant_fixture.h"
 
 using korva::session::DeploymentSettings;
@@ -203,4 +205,12 @@ TEST_F(SecretsWhereUsed, TheRolePasswordIsReadWhenTheLibraryConnectsByItself) {
     EXPECT_EQ(korva::session::RetornaEmpresa().toInt(), 1);
     EXPECT_TRUE(library->Database1().connected());
     EXPECT_FALSE(library->Database1().attached());
+}
+
+TEST(DeploymentTimeLimits, TheServersTimeLimitsReachTheLibrarysConnectionAsWritten) {
+    const auto s =
+        DeploymentSettings::parse(" lock timeout = 2.5 \nSTATEMENT TIMEOUT=90\n", DeploymentSettings::Secrets::Leave);
+    const auto params = korva::session::LibraryDatabase::designTimeParams(s);
+    for (const char* line : {"LOCK TIMEOUT=2.5", "STATEMENT TIMEOUT=90"})
+        EXPECT_NE(std::find(params.begin(), params.end(), line), params.end()) << line;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <string_view>
 
 #include "korva/cutmix/historico_sql.h"
 #include "korva/dataset/database.h"
@@ -209,7 +210,10 @@ bool historicoMantido(Database& db) {
         Query q(db.name());
         q.setSql(H3_HistoricoExiste());
         q.open();
-    } catch (const korva::dataset::DatabaseError&) {
+    } catch (const korva::dataset::DatabaseError& e) {
+        // Only a plant without the table keeps no history; any other failure
+        // is the save's own and must stop it.
+        if (std::string_view(e.what()).substr(0, 9) != "ORA-00942") throw;
         mantido = false;
     }
     std::lock_guard lock(guard);

@@ -94,6 +94,10 @@ std::string Database::param(std::string_view name) const {
 void Database::open() {
     if (connected()) return;
     connection_ = openConnection(params_);
+    // A connection that comes back by itself gets the session set up again.
+    connection_->setReconnectHandler([this] {
+        if (AfterConnect) AfterConnect(*this);
+    });
     if (AfterConnect) {
         try {
             AfterConnect(*this);
@@ -110,6 +114,7 @@ void Database::close() {
         detach();
         return;
     }
+    if (connection_) connection_->setReconnectHandler({});
     connection_.reset();
 }
 
@@ -155,6 +160,11 @@ std::vector<std::string> Database::withOpenTransaction() {
     for (const Database* db : registry())
         if (db->inTransaction()) names.push_back(db->name_);
     return names;
+}
+
+void Database::endReadTransactions() {
+    for (Database* db : registry())
+        if (db->connected()) db->connection_->endReadTransaction();
 }
 
 void Database::closeDataSets() {

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <unordered_map>
@@ -213,6 +216,24 @@ Variant readValue(const PGresult* r, int row, int col, Oid type) {
 
 class PgConnection;
 
+// Messages of the transaction's end. The numbers are the server's own for
+// the same situations, so that the error dialog's table can word them.
+constexpr const char* kLostInTransaction =
+    "ORA-03113: the connection to the database server was lost during the transaction: nothing of it was saved; "
+    "repeat the work once the server answers again";
+constexpr const char* kLostAtCommit =
+    "ORA-03113: the connection to the database server was lost while committing: whether the work was saved is "
+    "not known; read it again before repeating it";
+constexpr const char* kAbortedTransaction =
+    "ORA-02091: transaction rolled back: a statement inside it failed on the server, which keeps nothing of it";
+constexpr const char* kRolledBackAtCommit =
+    "ORA-02091: transaction rolled back: the server answered the commit with a rollback and kept nothing of it";
+constexpr const char* kNotConnected =
+    "ORA-03114: not connected to the database server: it does not answer; try again when it is back";
+constexpr const char* kListInterrupted =
+    "ORA-01002: fetch out of sequence: the reading of this list was interrupted (its transaction was rolled back "
+    "or the connection was lost): read the list again";
+
 class PgCursor : public Cursor {
 public:
     PgCursor(std::shared_ptr<PgConnection> owner, std::string text, Params params, std::size_t firstPage);
@@ -220,15 +241,22 @@ public:
     const std::vector<ColumnInfo>& columns() const override { return columns_; }
     bool next(std::vector<Variant>& row) override;
 
-    // The server closed the cursor with its transaction.
-    void lostTransaction() { declared_ = false; }
-    bool declared() const { return declared_; }
-    // Declares the cursor (again) in the current transaction, past the rows read.
-    void declare();
-    void fetchPage();
+    // Open on the server (declared, not read to its end).
+    bool open() const { return state_ == State::Open; }
+    // Declared in the transaction in progress: it goes with a rollback.
+    bool pending = false;
+    // The server dropped the cursor; the rows still held here remain readable.
+    void lose() {
+        if (state_ == State::Open) state_ = State::Lost;
+    }
+    // Reads every row left, before the transaction it belongs to is undone.
+    void readOn();
 
 private:
+    enum class State { Open, Done, Lost };
     void describe(const PGresult* r);
+    void fetchPage();
+    void finished();
 
     std::shared_ptr<PgConnection> owner_;
     std::string text_;
@@ -237,30 +265,42 @@ private:
     std::vector<ColumnInfo> columns_;
     std::vector<Oid> types_;
     Result page_;
+    Result rest_;  // rows read on before a rollback
     int pageRow_ = 0;
-    std::size_t fetched_ = 0;  // rows the server sent so far
     std::size_t pageSize_;
-    bool declared_ = false;
-    bool serverDone_ = false;
+    State state_ = State::Open;
 };
 
 class PgConnection : public Connection, public std::enable_shared_from_this<PgConnection> {
 public:
-    PgConnection(PGconn* conn, std::size_t firstPage) : conn_(conn), firstPage_(firstPage) {}
+    PgConnection(PGconn* conn, std::size_t firstPage, std::string setup)
+        : conn_(conn), firstPage_(firstPage), setup_(std::move(setup)) {}
     ~PgConnection() override { PQfinish(conn_); }
 
     std::unique_ptr<Cursor> query(const BoundStatement& statement) override {
         const Translation& t = translate(statement.sql);
         if (t.block || t.statements.size() != 1 || !startsWithSelect(t.statements[0].text))
             throw DatasetError("The statement does not return rows; run it instead of opening it");
-        const auto& s = t.statements[0];
-        Params p = bind(s, statement);
+        const std::string text = t.statements[0].text;
+        const Params p = bind(t.statements[0], statement);
+        // Reading is harmless to repeat: a connection found lost outside the
+        // module's transaction is opened again once, and the list read.
         try {
-            return std::make_unique<PgCursor>(shared_from_this(), s.text, p, firstPage_);
+            return open(text, p);
+        } catch (const DatabaseError&) {
+            if (!lost_ || txn_ == Txn::Explicit) throw;
+        }
+        checkConnected();
+        return open(text, p);
+    }
+
+    std::unique_ptr<Cursor> open(const std::string& text, Params p) {
+        try {
+            return std::make_unique<PgCursor>(shared_from_this(), text, p, firstPage_);
         } catch (const DatabaseError&) {
             if (lastState_ != kIndeterminateType) throw;
         }
-        return std::make_unique<PgCursor>(shared_from_this(), s.text, asText(std::move(p)), firstPage_);
+        return std::make_unique<PgCursor>(shared_from_this(), text, asText(std::move(p)), firstPage_);
     }
 
     std::int64_t execute(const BoundStatement& statement) override {
@@ -293,28 +333,55 @@ public:
             if (!own) quietly("RELEASE SAVEPOINT KORVA_STATEMENT");
             throw;
         }
-        command(own ? "COMMIT" : "RELEASE SAVEPOINT KORVA_STATEMENT");
+        if (own)
+            commitOnServer();
+        else
+            command("RELEASE SAVEPOINT KORVA_STATEMENT");
         return t.block ? -1 : n;
     }
 
     void begin() override {
         if (txn_ == Txn::Explicit) throw DatasetError("A transaction is already active on this connection");
-        if (txn_ == Txn::None) command("BEGIN");
-        txn_ = Txn::Explicit;  // a read transaction's cursors carry on inside it
+        checkConnected();
+        endReadTransaction();
+        try {
+            command("BEGIN");
+        } catch (const DatabaseError&) {
+            if (!lost_) throw;
+            checkConnected();  // nothing was done yet: the server is asked again
+            command("BEGIN");
+        }
+        txn_ = Txn::Explicit;
+        aborted_ = false;
     }
 
+    // A commit that did not commit is an error, and the transaction then
+    // stays for the caller to roll back: the caller keeps its pending edits.
     void commit() override {
         if (txn_ != Txn::Explicit) return;
+        if (lost_ || PQstatus(conn_) == CONNECTION_BAD) throw DatabaseError(kLostInTransaction, 3113);
+        if (aborted_ || PQtransactionStatus(conn_) != PQTRANS_INTRANS) throw DatabaseError(kAbortedTransaction, 2091);
         txn_ = Txn::None;
-        loseCursors();
-        command("COMMIT");
+        commitOnServer();
     }
 
     void rollback() override {
         if (txn_ != Txn::Explicit) return;
         txn_ = Txn::None;
+        aborted_ = false;
+        if (lost_ || PQstatus(conn_) == CONNECTION_BAD) {
+            lost_ = true;  // the server rolled back when the connection went
+            loseCursors();
+            return;
+        }
+        // A list opened inside the transaction keeps what it showed.
+        if (PQtransactionStatus(conn_) == PQTRANS_INTRANS)
+            for (PgCursor* c : live_)
+                if (c->pending) c->readOn();
         loseCursors();
-        quietly("ROLLBACK");
+        Result r(PQexec(conn_, "ROLLBACK"));
+        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK && PQstatus(conn_) != CONNECTION_BAD)
+            throw failure(r.get(), "ROLLBACK");
     }
 
     bool inTransaction() const override { return txn_ == Txn::Explicit; }
@@ -328,6 +395,16 @@ public:
         out += std::string(" ") + (host ? host : "") + (port && *port ? std::string(":") + port : "") + " " +
                (db ? db : "");
         return out;
+    }
+
+    // The read transaction of the lists that are not read to their end is
+    // committed: their cursors keep the rows of their start, held by the
+    // server, and no transaction stays open while a list waits for a person.
+    bool endReadTransaction() override {
+        if (txn_ != Txn::Read) return false;
+        txn_ = Txn::None;
+        commitOnServer();
+        return true;
     }
 
     PGconn* handle() const { return conn_; }
@@ -356,65 +433,69 @@ public:
 
     // ---- for cursors ---------------------------------------------------
 
-    // A cursor needs a transaction: the module's, or a read transaction of
-    // the driver's own.
+    // A cursor is declared in a transaction: the module's, or a read
+    // transaction of the driver's own, committed as soon as no list needs it.
     void needTransaction() {
         if (txn_ != Txn::None) return;
         command("BEGIN");
         txn_ = Txn::Read;
     }
 
-    void declared(PgCursor* c) { live_.insert(c); }
+    void declared(PgCursor* c) {
+        c->pending = true;
+        live_.insert(c);
+    }
 
     // The cursor is closed on the server (read to its end, or given up).
-    // The read transaction ends with its last cursor.
+    // The read transaction ends with its last cursor that needs it.
     void released(PgCursor* c) {
         live_.erase(c);
-        if (txn_ == Txn::Read && std::none_of(live_.begin(), live_.end(), [](PgCursor* x) { return x->declared(); })) {
-            txn_ = Txn::None;
-            loseCursors();
-            quietly("COMMIT");
-        }
+        if (txn_ == Txn::Read && std::none_of(live_.begin(), live_.end(), [](PgCursor* x) { return x->pending; }))
+            endReadTransaction();
     }
 
     void forget(PgCursor* c) { live_.erase(c); }
 
-    // Runs a statement of a cursor. A failure inside the driver's read
-    // transaction ends it; inside the module's, the caller's savepoint undoes it.
+    // A statement of a cursor. Inside the module's transaction it runs under
+    // a savepoint, so that its failure undoes only itself; inside the
+    // driver's read transaction a failure ends that transaction.
     Result cursorCommand(const std::string& sql, const Params* p) {
+        checkConnected();
+        const bool guarded = txn_ == Txn::Explicit;
+        if (guarded) command("SAVEPOINT KORVA_STATEMENT");
         Result r(p ? PQexecParams(conn_, sql.c_str(), static_cast<int>(p->values.size()), p->types.data(),
                                   p->data.data(), p->lengths.data(), p->formats.data(), 0)
                    : PQexec(conn_, sql.c_str()));
         const auto st = PQresultStatus(r.get());
-        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) throw failure(r.get(), sql);
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+            DatabaseError e = failure(r.get(), sql);
+            if (guarded && !lost_) {
+                quietly("ROLLBACK TO SAVEPOINT KORVA_STATEMENT");
+                quietly("RELEASE SAVEPOINT KORVA_STATEMENT");
+                if (PQtransactionStatus(conn_) != PQTRANS_INTRANS) aborted_ = true;
+            }
+            throw e;
+        }
+        if (guarded) command("RELEASE SAVEPOINT KORVA_STATEMENT");
         return r;
     }
 
-    void openSavepoint() {
-        if (txn_ == Txn::Explicit) command("SAVEPOINT KORVA_STATEMENT");
-    }
-    void closeSavepoint(bool ok) {
-        if (txn_ != Txn::Explicit) return;
-        if (ok) {
-            command("RELEASE SAVEPOINT KORVA_STATEMENT");
-        } else {
-            quietly("ROLLBACK TO SAVEPOINT KORVA_STATEMENT");
-            quietly("RELEASE SAVEPOINT KORVA_STATEMENT");
-        }
-    }
+    bool usable() const { return !lost_ && PQstatus(conn_) == CONNECTION_OK; }
 
     std::string nextCursorName() { return "korva_cursor_" + std::to_string(++cursorNumber_); }
 
     // A failure: the message in the server's form. A lost connection is said
-    // once as such and every later call says the session has ended.
+    // once as such and every later call says the session has ended until it
+    // is back; inside the module's transaction the transaction stays, lost,
+    // for the caller to roll back.
     DatabaseError failure(const PGresult* r, const std::string& sql) {
         if (PQstatus(conn_) == CONNECTION_BAD) {
             const bool first = !lost_;
             lost_ = true;
-            txn_ = Txn::None;
-            for (PgCursor* c : live_) c->lostTransaction();
+            if (txn_ == Txn::Read) txn_ = Txn::None;
+            loseCursors();
             lastState_ = "08006";
-            if (!first) return DatabaseError("ORA-03114: not connected to the database server: connect again to go on");
+            if (!first) return DatabaseError(kNotConnected, 3114);
             return DatabaseError(pg_detail::oracleMessage(r, conn_, sql), 3113);
         }
         if (txn_ == Txn::Read && PQtransactionStatus(conn_) == PQTRANS_INERROR) {
@@ -427,12 +508,26 @@ public:
         return DatabaseError(pg_detail::oracleMessage(r, conn_, sql), std::atoi(state.c_str()));
     }
 
+    // After a lost connection the next action connects again, unless the
+    // module's transaction went with it: that one must be rolled back first.
     void checkConnected() {
-        if (lost_ || PQstatus(conn_) == CONNECTION_BAD) {
+        if (!lost_ && PQstatus(conn_) != CONNECTION_BAD) return;
+        if (!lost_) {
             lost_ = true;
-            throw DatabaseError("ORA-03114: not connected to the database server: connect again to go on");
+            if (txn_ == Txn::Read) txn_ = Txn::None;
+            loseCursors();
         }
+        if (txn_ == Txn::Explicit) throw DatabaseError(kLostInTransaction, 3113);
+        PQreset(conn_);
+        if (PQstatus(conn_) != CONNECTION_OK) throw DatabaseError(kNotConnected, 3114);
+        Result r(PQexec(conn_, setup_.c_str()));
+        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) throw DatabaseError(kNotConnected, 3114);
+        lost_ = false;
+        ++counts.reconnected;
+        if (reconnected_) reconnected_();
     }
+
+    void setReconnectHandler(std::function<void()> handler) override { reconnected_ = std::move(handler); }
 
 private:
     enum class Txn { None, Read, Explicit };
@@ -456,17 +551,29 @@ private:
         return cache_.emplace(oracle, std::move(t)).first->second;
     }
 
-    // Writing, or starting the module's transaction, ends the driver's read
-    // transaction: its cursors are declared again when next read.
-    void endReadTransaction() {
-        if (txn_ != Txn::Read) return;
-        txn_ = Txn::None;
+    // COMMIT, believed only when the server says it committed: a transaction
+    // the server had given up answers COMMIT with the tag ROLLBACK.
+    void commitOnServer() {
+        Result r(PQexec(conn_, "COMMIT"));
+        const bool ok = PQresultStatus(r.get()) == PGRES_COMMAND_OK;
+        const char* tag = ok ? PQcmdStatus(r.get()) : nullptr;
+        if (ok && tag && std::strcmp(tag, "COMMIT") == 0) {
+            for (PgCursor* c : live_) c->pending = false;  // now held by the server
+            return;
+        }
         loseCursors();
-        command("COMMIT");
+        if (PQstatus(conn_) == CONNECTION_BAD) {
+            lost_ = true;
+            throw DatabaseError(kLostAtCommit, 3113);
+        }
+        if (!ok) throw failure(r.get(), "COMMIT");
+        throw DatabaseError(kRolledBackAtCommit, 2091);
     }
 
+    // The cursors of the transaction that ended without a commit are gone.
     void loseCursors() {
-        for (PgCursor* c : live_) c->lostTransaction();
+        for (PgCursor* c : live_)
+            if (c->pending || lost_) c->lose();
     }
 
     std::int64_t run(const korva::sql::Statement& s, const Params& p) {
@@ -489,58 +596,61 @@ private:
 
     PGconn* conn_;
     std::size_t firstPage_;
+    std::string setup_;  // the session settings, sent again after a reconnect
     Txn txn_ = Txn::None;
     bool lost_ = false;
+    bool aborted_ = false;   // the module's transaction failed on the server
     std::string lastState_;  // SQLSTATE of the last failure
     Catalogue catalogue_;
     std::unordered_map<std::string, Translation> cache_;
     std::set<PgCursor*> live_;
     std::uint64_t cursorNumber_ = 0;
+    std::function<void()> reconnected_;
 };
 
 PgCursor::PgCursor(std::shared_ptr<PgConnection> owner, std::string text, Params params, std::size_t firstPage)
     : owner_(std::move(owner)), text_(std::move(text)), params_(std::move(params)), pageSize_(firstPage) {
     params_.seal();
+    owner_->checkConnected();
     owner_->needTransaction();
     name_ = owner_->nextCursorName();
-    owner_->openSavepoint();
+    // WITH HOLD: when its transaction commits, the server keeps the rows the
+    // cursor has still to hand out, as they were at its start. A list read
+    // across the editors' commits thus never skips or repeats a row.
+    owner_->cursorCommand("DECLARE " + name_ + " NO SCROLL CURSOR WITH HOLD FOR " + text_, &params_);
+    owner_->declared(this);
     try {
-        declare();
         fetchPage();
     } catch (...) {
-        owner_->closeSavepoint(false);
+        if (state_ == State::Open) {
+            state_ = State::Done;
+            try {
+                owner_->cursorCommand("CLOSE " + name_, nullptr);
+            } catch (...) {
+                // The failure that brought us here is the one to report.
+            }
+        }
         owner_->forget(this);
         throw;
     }
-    owner_->closeSavepoint(true);
     ++owner_->counts.declared;
 }
 
 PgCursor::~PgCursor() {
-    if (!declared_) {
+    if (state_ != State::Open) {
         owner_->forget(this);
         return;
     }
-    declared_ = false;
+    state_ = State::Done;
     try {
         owner_->cursorCommand("CLOSE " + name_, nullptr);
     } catch (...) {
-        // The transaction may have failed meanwhile; the server drops the cursor with it.
+        // The server drops it with the session; a transaction that failed on
+        // it refuses to commit.
     }
     try {
         owner_->released(this);
     } catch (...) {}
-}
-
-void PgCursor::declare() {
-    std::string sql = "DECLARE " + name_ + " NO SCROLL CURSOR FOR " + text_;
-    owner_->cursorCommand(sql, &params_);
-    declared_ = true;
-    owner_->declared(this);
-    if (fetched_ > 0) {
-        owner_->cursorCommand("MOVE FORWARD " + std::to_string(fetched_) + " IN " + name_, nullptr);
-        ++owner_->counts.redeclared;
-    }
 }
 
 void PgCursor::describe(const PGresult* r) {
@@ -560,31 +670,59 @@ void PgCursor::describe(const PGresult* r) {
     }
 }
 
+void PgCursor::finished() {
+    state_ = State::Done;
+    owner_->cursorCommand("CLOSE " + name_, nullptr);
+    owner_->released(this);
+}
+
 void PgCursor::fetchPage() {
-    if (!declared_) {
-        owner_->checkConnected();
-        owner_->needTransaction();
-        declare();
+    owner_->checkConnected();
+    if (state_ == State::Lost) throw DatabaseError(kListInterrupted, 1002);
+    try {
+        page_ = owner_->cursorCommand("FETCH FORWARD " + std::to_string(pageSize_) + " FROM " + name_, nullptr);
+    } catch (...) {
+        // A cursor whose page failed cannot be read on; closed, it cannot
+        // trouble the commit either.
+        lose();
+        owner_->forget(this);
+        if (owner_->usable()) {
+            try {
+                owner_->cursorCommand("CLOSE " + name_, nullptr);
+            } catch (...) {
+                // Gone already with its transaction.
+            }
+        }
+        throw;
     }
-    page_ = owner_->cursorCommand("FETCH FORWARD " + std::to_string(pageSize_) + " FROM " + name_, nullptr);
     pageRow_ = 0;
     const auto rows = static_cast<std::size_t>(PQntuples(page_.get()));
     if (columns_.empty()) describe(page_.get());
-    fetched_ += rows;
-    if (rows < pageSize_) {
-        serverDone_ = true;
-        declared_ = false;
-        owner_->cursorCommand("CLOSE " + name_, nullptr);
-        owner_->released(this);
-    }
+    ++owner_->counts.pages;
+    if (rows < pageSize_) finished();
     // Screens show the first page at once; whoever reads on reads far.
     pageSize_ = std::min(pageSize_ * 2, kLargestPage);
 }
 
+void PgCursor::readOn() {
+    if (state_ != State::Open) return;
+    try {
+        rest_ = owner_->cursorCommand("FETCH ALL FROM " + name_, nullptr);
+        state_ = State::Done;
+    } catch (...) {
+        lose();  // said at its next read
+    }
+}
+
 bool PgCursor::next(std::vector<Variant>& row) {
     if (pageRow_ >= PQntuples(page_.get())) {
-        if (serverDone_) return false;
-        fetchPage();
+        if (rest_.get()) {
+            page_ = std::move(rest_);
+            pageRow_ = 0;
+        } else {
+            if (state_ == State::Done) return false;
+            fetchPage();
+        }
         if (PQntuples(page_.get()) == 0) return false;
     }
     row.resize(columns_.size());
@@ -622,15 +760,121 @@ bool isPostgresServerName(const std::string& serverName) {
     return true;
 }
 
+namespace {
+
+// A host reached without the network: a socket folder, the loopback names.
+bool localHost(std::string_view host) {
+    return host.empty() || host.front() == '/' || host.front() == '@' || host == "localhost" || host == "::1" ||
+           host.rfind("127.", 0) == 0;
+}
+
+// Every host of a (comma-separated) host list is local.
+bool allLocal(const std::string& hosts) {
+    std::size_t start = 0;
+    while (true) {
+        const auto comma = hosts.find(',', start);
+        if (!localHost(trim(hosts.substr(start, comma == std::string::npos ? std::string::npos : comma - start))))
+            return false;
+        if (comma == std::string::npos) return true;
+        start = comma + 1;
+    }
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> pgConnectionKeywords(const std::string& serverName) {
+    const std::string server = trim(serverName);
+    char* parseError = nullptr;
+    PQconninfoOption* options = PQconninfoParse(server.c_str(), &parseError);
+    // libpq's parse message quotes the address, password and all: never shown.
+    if (parseError) PQfreemem(parseError);
+    if (!options)
+        throw DatabaseError(
+            "ORA-12154: the server address in SERVER NAME is not valid: write it as postgresql://host/database or "
+            "as libpq keywords (host=... dbname=...)",
+            12154);
+    std::vector<std::pair<std::string, std::string>> out;
+    bool password = false;
+    for (const PQconninfoOption* o = options; o->keyword; ++o) {
+        if (!o->val) continue;
+        if (std::strcmp(o->keyword, "password") == 0) {
+            password = true;
+            continue;
+        }
+        out.emplace_back(o->keyword, o->val);
+    }
+    PQconninfoFree(options);
+    if (password)
+        throw DatabaseError(
+            "ORA-12154: the server address in SERVER NAME carries a password: remove it from the address and write "
+            "it under PASSWORD in the deployment settings",
+            12154);
+    auto given = [&](const char* key) -> const std::string* {
+        for (const auto& [k, v] : out)
+            if (k == key) return &v;
+        return nullptr;
+    };
+    auto fallback = [&](const char* key, std::string value) {
+        if (!given(key)) out.emplace_back(key, std::move(value));
+    };
+    // Text in UTF-8 whatever the address says.
+    out.erase(std::remove_if(out.begin(), out.end(), [](const auto& kv) { return kv.first == "client_encoding"; }),
+              out.end());
+    out.emplace_back("client_encoding", "UTF8");
+    fallback("application_name", "korva");
+    fallback("connect_timeout", "10");
+    // A server reached over the network is spoken to in TLS unless the
+    // address names its own mode (verify-full with the plant's CA).
+    std::string hosts;
+    if (const auto* h = given("hostaddr"))
+        hosts = *h;
+    else if (const auto* h2 = given("host"))
+        hosts = *h2;
+    else if (const char* env = std::getenv("PGHOST"))
+        hosts = env;
+    if (!allLocal(hosts) && !given("sslmode") && !std::getenv("PGSSLMODE")) out.emplace_back("sslmode", "require");
+    // A server that vanishes is noticed within about a minute instead of a
+    // window waiting for ever on its answer.
+    fallback("keepalives", "1");
+    fallback("keepalives_idle", "30");
+    fallback("keepalives_interval", "10");
+    fallback("keepalives_count", "3");
+    fallback("tcp_user_timeout", "60000");
+    return out;
+}
+
+namespace {
+
+double secondsSetting(const std::vector<std::string>& params, const char* name, double fallback, double least,
+                      double most) {
+    const std::string v = trim(param(params, name));
+    if (v.empty()) return fallback;
+    double d = 0;
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
+    if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(d) || d < least || d > most) {
+        char range[64];
+        std::snprintf(range, sizeof range, "between %g and %g", least, most);
+        throw DatasetError(std::string(name) + " in the deployment settings must be a number of seconds " + range +
+                           ", not \"" + v + "\"");
+    }
+    return d;
+}
+
+}  // namespace
+
 std::shared_ptr<Connection> openPostgres(const std::vector<std::string>& params) {
-    const std::string server = trim(param(params, "SERVER NAME"));
+    // The settings are checked before anything goes to the server.
+    const double lockTimeout = secondsSetting(params, "LOCK TIMEOUT", 10, 0.1, 3600);
+    const double statementTimeout = secondsSetting(params, "STATEMENT TIMEOUT", 300, 1, 86400);
+    std::size_t firstPage = static_cast<std::size_t>(secondsSetting(params, "ROWSET SIZE", 20, 1, 10000));
+    auto keywords = pgConnectionKeywords(param(params, "SERVER NAME"));
     const std::string user = param(params, "USER NAME");
-    const std::string password = param(params, "PASSWORD");
-    std::vector<const char*> keys{"dbname", "client_encoding", "application_name", "connect_timeout"};
-    std::vector<const char*> values{server.c_str(), "UTF8", "korva", "10"};
-    if (!user.empty()) {
-        keys.push_back("user");
-        values.push_back(user.c_str());
+    std::string password = param(params, "PASSWORD");
+    if (!user.empty()) keywords.emplace_back("user", user);
+    std::vector<const char*> keys, values;
+    for (const auto& [k, v] : keywords) {
+        keys.push_back(k.c_str());
+        values.push_back(v.c_str());
     }
     if (!password.empty()) {
         keys.push_back("password");
@@ -638,7 +882,8 @@ std::shared_ptr<Connection> openPostgres(const std::vector<std::string>& params)
     }
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 1);
+    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
+    std::fill(password.begin(), password.end(), '\0');
     if (!conn) throw DatabaseError("ORA-12154: could not connect to the database server: out of memory");
     if (PQstatus(conn) != CONNECTION_OK) {
         // libpq's message names host and user, never the password.
@@ -649,20 +894,18 @@ std::shared_ptr<Connection> openPostgres(const std::vector<std::string>& params)
             throw DatabaseError("ORA-01017: invalid username/password; logon denied (" + why + ")", 1017);
         throw DatabaseError("ORA-12154: could not connect to the database server (" + why + ")", 12154);
     }
-    auto seconds = [&](const char* name, double fallback) {
-        std::string v = trim(param(params, name));
-        char* end = nullptr;
-        double d = v.empty() ? fallback : std::strtod(v.c_str(), &end);
-        return (v.empty() || (end && *end == 0 && d >= 0)) ? d : fallback;
-    };
-    const double lockTimeout = seconds("LOCK TIMEOUT", 10);
-    std::size_t firstPage = static_cast<std::size_t>(seconds("ROWSET SIZE", 20));
-    if (firstPage == 0) firstPage = 20;
-    // Dates as the module writes them; a row another session holds is waited
-    // for a while, never for ever.
-    std::string setup =
-        "SET datestyle = 'ISO, YMD'; SET lock_timeout = " + std::to_string(static_cast<long long>(lockTimeout * 1000)) +
-        "";
+    // What the adapter's texts rely on, whatever the server, the database
+    // or the role set as their defaults: quotes and backslashes in literals
+    // as written, dates as the module writes them, the plant's objects found
+    // before anything of the same name a session could create, numbers read
+    // back exactly. A row another session holds is waited for a while,
+    // never for ever, and no statement runs without end.
+    const std::string setup =
+        "SET standard_conforming_strings = on; SET datestyle = 'ISO, YMD'; "
+        "SET search_path = public, pg_temp; SET extra_float_digits = 1; "
+        "SET client_encoding = 'UTF8'; SET lock_timeout = " +
+        std::to_string(static_cast<long long>(lockTimeout * 1000)) +
+        "; SET statement_timeout = " + std::to_string(static_cast<long long>(statementTimeout * 1000));
     PGresult* r = PQexec(conn, setup.c_str());
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
     std::string why = ok ? "" : pg_detail::oracleMessage(r, conn, setup);
@@ -673,7 +916,7 @@ std::shared_ptr<Connection> openPostgres(const std::vector<std::string>& params)
     }
     // One row more than a page: a screen that shows the page also learns
     // whether more follow, without a second round trip.
-    auto c = std::make_shared<PgConnection>(conn, firstPage + 1);
+    auto c = std::make_shared<PgConnection>(conn, firstPage + 1, setup);
     c->loadCatalogue();
     return c;
 }

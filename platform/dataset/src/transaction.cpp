@@ -4,6 +4,7 @@
 #include <string>
 
 #include "korva/dataset/database.h"
+#include "korva/dataset/errors.h"
 
 namespace korva::dataset {
 namespace {
@@ -29,7 +30,12 @@ void runInTransaction(Database& db, const std::function<void()>& work) {
     if (!db.inTransaction()) db.startTransaction();
     try {
         work();
-        if (db.inTransaction()) db.commit();
+        // A transaction that ended before its commit (the work committed or
+        // rolled back by itself) leaves unknown what was saved.
+        if (!db.inTransaction())
+            throw DatabaseError("The transaction on database '" + db.name() +
+                                "' ended before its work was committed: what was saved is not known");
+        db.commit();
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         try {

@@ -6,8 +6,10 @@
 #include <QKeyEvent>
 #include <QTabWidget>
 #include <QPointer>
+#include <QTimer>
 
 #include "korva/dataset/abort.h"
+#include "korva/dataset/database.h"
 #include "korva/widgets/controls.h"
 #include "korva/widgets/form.h"
 #include "korva/widgets/guard.h"
@@ -142,6 +144,13 @@ void Application::installKeyRouter() {
     if (keyRouter_ || !QCoreApplication::instance()) return;
     keyRouter_ = new KeyRouter(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(keyRouter_);
+    // A list opened and left waiting for the person in front of it keeps no
+    // transaction open on the server for longer than this.
+    auto* idleReads = new QTimer(keyRouter_);
+    idleReads->setInterval(1000);
+    QObject::connect(idleReads, &QTimer::timeout,
+                     [] { runGuarded([] { korva::dataset::Database::endReadTransactions(); }); });
+    idleReads->start();
 }
 
 void Application::shutdown() {

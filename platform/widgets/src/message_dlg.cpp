@@ -87,6 +87,8 @@ void setRefuseWhileInTransaction(bool on) { refuseWhileInTransaction() = on; }
 bool refusesWhileInTransaction() { return refuseWhileInTransaction(); }
 
 void checkNoTransactionOpen(const QString& what) {
+    // Lists read so far stay readable without a transaction held for them.
+    korva::dataset::Database::endReadTransactions();
     if (!refuseWhileInTransaction()) return;
     const std::vector<std::string> open = korva::dataset::Database::withOpenTransaction();
     if (open.empty()) return;

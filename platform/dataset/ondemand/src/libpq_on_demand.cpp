@@ -27,6 +27,11 @@ PGconn* PQconnectdbParams(const char* const* keywords, const char* const* values
     return KORVA_LIBPQ(PQconnectdbParams)(keywords, values, expand_dbname);
 }
 void PQfinish(PGconn* conn) { KORVA_LIBPQ(PQfinish)(conn); }
+void PQreset(PGconn* conn) { KORVA_LIBPQ(PQreset)(conn); }
+PQconninfoOption* PQconninfoParse(const char* conninfo, char** errmsg) {
+    return KORVA_LIBPQ(PQconninfoParse)(conninfo, errmsg);
+}
+void PQconninfoFree(PQconninfoOption* connOptions) { KORVA_LIBPQ(PQconninfoFree)(connOptions); }
 ConnStatusType PQstatus(const PGconn* conn) { return KORVA_LIBPQ(PQstatus)(conn); }
 PGTransactionStatusType PQtransactionStatus(const PGconn* conn) { return KORVA_LIBPQ(PQtransactionStatus)(conn); }
 char* PQerrorMessage(const PGconn* conn) { return KORVA_LIBPQ(PQerrorMessage)(conn); }
@@ -68,6 +73,7 @@ int PQgetisnull(const PGresult* res, int tup_num, int field_num) {
     return KORVA_LIBPQ(PQgetisnull)(res, tup_num, field_num);
 }
 char* PQcmdTuples(PGresult* res) { return KORVA_LIBPQ(PQcmdTuples)(res); }
+char* PQcmdStatus(PGresult* res) { return KORVA_LIBPQ(PQcmdStatus)(res); }
 unsigned char* PQunescapeBytea(const unsigned char* strtext, size_t* retbuflen) {
     return KORVA_LIBPQ(PQunescapeBytea)(strtext, retbuflen);
 }

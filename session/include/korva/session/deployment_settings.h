@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korva::session {
 
@@ -20,7 +21,8 @@ public:
     // Reads the settings file (KORVA_SETTINGS, else
     // $XDG_CONFIG_HOME/korva/deployment.ini, else ~/.config/korva/deployment.ini)
     // and lets the environment override it: KORVA_SERVER_NAME,
-    // KORVA_USER_NAME, KORVA_PASSWORD, KORVA_ROLE_PASSWORD. With
+    // KORVA_USER_NAME, KORVA_PASSWORD, KORVA_ROLE_PASSWORD,
+    // KORVA_LOCK_TIMEOUT, KORVA_STATEMENT_TIMEOUT. With
     // Secrets::Leave the two passwords stay empty: neither the file's nor the
     // environment's are read.
     static DeploymentSettings load(Secrets secrets = Secrets::Read);
@@ -39,6 +41,15 @@ public:
     std::string userName;
     std::string password;
     std::string rolePassword;
+    // Seconds, as written (the connection checks them): how long a statement
+    // waits for a row another session holds, and how long any statement may
+    // run. Empty: the connection's defaults.
+    std::string lockTimeout;
+    std::string statementTimeout;
+
+    // "LOCK TIMEOUT=..." and "STATEMENT TIMEOUT=..." for a connection's
+    // parameter list, those that are set.
+    std::vector<std::string> timeoutParams() const;
 
     // For a new demo plant: makes sure a role password exists, generating a
     // random one and storing it in the settings file (owner-only permissions)

@@ -55,6 +55,9 @@ public:
     // Names of the named databases that hold a transaction open right now:
     // nobody may be kept waiting on a window while this is not empty.
     static std::vector<std::string> withOpenTransaction();
+    // Ends the engines' own read transactions of every named database (lists
+    // stay readable): called before the program waits for a person.
+    static void endReadTransactions();
 
     void closeDataSets();
     std::function<void(Database&)> AfterConnect;

@@ -4,6 +4,7 @@
 // statements and reads rows.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,12 @@ public:
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;
     virtual std::string describe() const = 0;  // for messages: engine and file
+    // Ends a transaction the engine opened by itself for reading lists, when
+    // it holds one; the lists stay readable. True when one was ended.
+    virtual bool endReadTransaction() { return false; }
+    // Run after the engine connected again by itself (the session's settings
+    // of the program are then gone).
+    virtual void setReconnectHandler(std::function<void()> handler) { (void)handler; }
 };
 
 // Opens a connection from a database's parameter list (NAME=VALUE lines).

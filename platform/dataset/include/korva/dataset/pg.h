@@ -5,16 +5,32 @@
 // upper case, so the server's objects carry upper-case names
 // ("KORVA_PCP"."MIX_CORTE") and result columns come back named as on Oracle.
 //
-// Rows: a query is a server-side cursor read in pages. A cursor lives in a
-// transaction; outside the module's own transaction the driver opens a read
-// transaction for it and ends it as soon as no cursor needs it (every open
-// cursor read to its end, or the module writes or starts its own transaction).
-// A cursor whose transaction ended is declared again at its next page and
-// moved past the rows it already handed out, so a list stays open across the
-// editors' commits and then reads what they committed.
+// Rows: a query is a server-side cursor read in pages, declared WITH HOLD.
+// Outside the module's own transaction the driver opens a read transaction
+// for it and commits it as soon as no list needs it: every open cursor read
+// to its end, the module writes or starts its own transaction, or the program
+// is about to wait for a person (Database::endReadTransactions). From then
+// on the server holds the rows the cursor has still to hand out, as they were
+// when the list was opened: a list read across commits, its own or other
+// sessions', never skips or repeats a row; opened again it reads what they
+// committed. A cursor declared inside the module's transaction is held by
+// its commit; a rollback first reads it to its end, so the list keeps what
+// it showed.
+//
+// Transactions: inside the module's transaction every statement, the pages
+// of lists included, runs under a savepoint, so a failure undoes only
+// itself. A commit is believed only when the server says COMMIT; a
+// transaction the server gave up, or lost with the connection, refuses to
+// commit and waits for the caller's rollback.
+//
+// Losing the server: TCP keepalives and a statement timeout bound every wait.
+// After a lost connection the next action connects again (outside a
+// transaction), sends the session settings and runs the reconnect handler;
+// a list that was being read says it must be read again.
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "korva/dataset/driver.h"
@@ -27,10 +43,22 @@ namespace korva::dataset {
 // postgres:// URI, or libpq keywords ("host=... dbname=...").
 bool isPostgresServerName(const std::string& serverName);
 
+// The libpq keywords for a SERVER NAME: the address's own; client_encoding
+// UTF8; sslmode=require for a server reached over the network when the
+// address names no mode; TCP keepalives and tcp_user_timeout. An address
+// that is not valid or carries a password is refused with a message that
+// never repeats it.
+std::vector<std::pair<std::string, std::string>> pgConnectionKeywords(const std::string& serverName);
+
 // Connects from a database's parameter list: SERVER NAME (URI or keywords),
 // USER NAME and PASSWORD (passed to libpq apart from any text that could be
 // shown), LOCK TIMEOUT (seconds a statement waits for a row another session
-// holds, 10 when absent) and ROWSET SIZE (rows of the first page, 20).
+// holds: 10 when absent, 0.1 to 3600), STATEMENT TIMEOUT (seconds any
+// statement may run: 300 when absent, 1 to 86400) and ROWSET SIZE (rows of
+// the first page, 20). A setting out of its bounds or not a number is an
+// error naming it. The session settings the adapter relies on are pinned
+// (standard_conforming_strings, DateStyle, search_path, extra_float_digits,
+// client_encoding), whatever the server's defaults.
 std::shared_ptr<Connection> openPostgres(const std::vector<std::string>& params);
 
 // The libpq handle behind a connection opened by openPostgres (null for other
@@ -41,12 +69,11 @@ pg_conn* nativePgHandle(Connection& connection);
 // sequences) after the stand-in created them on this connection.
 void reloadPgCatalogue(Connection& connection);
 
-// How many server-side cursors the connection declared, and how many of them
-// again after their transaction ended: tests prove with them that a list
-// survives a commit by re-reading.
+// What the connection did: cursors declared, pages fetched, reconnections.
 struct PgCursorCounts {
     std::size_t declared = 0;
-    std::size_t redeclared = 0;
+    std::size_t pages = 0;
+    std::size_t reconnected = 0;
 };
 PgCursorCounts pgCursorCounts(Connection& connection);
 

@@ -18,7 +18,8 @@ public:
 };
 
 // Runs WORK inside a transaction on DB: one is started unless one is in
-// progress already (that one is then committed here too). When WORK or the
+// progress already (that one is then committed here too). A transaction that
+// WORK ended by itself is an error: what was saved is not known. When WORK or the
 // commit throws, the transaction is rolled back and the error passes on
 // unchanged; when the rollback fails as well, or leaves the transaction open,
 // RollbackError is thrown instead. WORK must not wait for a person: the
