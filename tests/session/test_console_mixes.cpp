@@ -6,6 +6,8 @@
 #include <set>
 #include <sstream>
 
+#include <unistd.h>
+
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -54,7 +56,12 @@ protected:
     // and derived products of no mix yet.
     void SetUp() override {
         PlantTest::SetUp();
-        csv = dir / "mixes.csv";
+        // A folder of its own: on the server the plant has no file (nor folder).
+        pasta =
+            std::filesystem::temp_directory_path() / ("korva-mixes-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(pasta);
+        csv = pasta / "mixes.csv";
         mix = hostQuery("select min(id_mix_corte) from korva_pcp.mix_corte");
         cco = codigo("tipo_classificacao = 'CCO'");
         const std::string livre =
@@ -63,8 +70,12 @@ protected:
         d1 = codigo(livre);
         d2 = codigo(livre + " and codigo_produto > '" + d1 + "'");
     }
+    void TearDown() override {
+        std::filesystem::remove_all(pasta);
+        PlantTest::TearDown();
+    }
     std::ostringstream out, err;
-    std::filesystem::path csv;
+    std::filesystem::path pasta, csv;
     std::string mix, cco, d1, d2;
 };
 
@@ -81,7 +92,7 @@ TEST_F(ConsoleMixes, ExportedFileImportsBackWithoutAChange) {
     const std::string texto = le(csv);
     EXPECT_EQ(texto.substr(0, 3 + kCab.size()), "\xEF\xBB\xBF" + kCab);
     // No temporary file left beside it.
-    for (const auto& e : std::filesystem::directory_iterator(dir))
+    for (const auto& e : std::filesystem::directory_iterator(pasta))
         EXPECT_NE(e.path().filename().string().rfind(".mixes.csv.", 0), 0u) << e.path();
 
     const korva::cutmix::LeituraCsv lida = korva::cutmix::leCsv(texto);

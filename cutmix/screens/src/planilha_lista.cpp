@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QStyle>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "korva/cutmix/grade.h"
@@ -281,6 +280,13 @@ void exporta(TF_MixCorte& form) {
 
 void importa(TF_MixCorte& form, korva::widgets::ToolButton* botao) {
     if (!botao->isEnabled()) return;
+    if (form.NoInsert() || form.NoUpdate()) {
+        MessageDlg(emLingua({QStringLiteral("Importar mixes pede o direito de incluir e de alterar mixes."),
+                             QStringLiteral("Importar mixes requiere el derecho de incluir y de modificar mixes."),
+                             QStringLiteral("Importing mixes needs the rights to add and to change mixes.")}),
+                   MsgKind::Information, MsgButton::OK);
+        return;
+    }
     const auto arquivo = escolheArquivoPlanilha(&form, false);
     if (!arquivo) return;
     const std::string conteudo = leArquivo(arquivo->toStdString());
@@ -320,29 +326,24 @@ void importa(TF_MixCorte& form, korva::widgets::ToolButton* botao) {
     }
 }
 
-// Keeps Importar enabled while the user may insert and change mixes. The
-// rights are read when the list is shown; New and Alter are set right
-// after, so a change of either (or the showing itself) is the moment to
-// look again.
+// Keeps Importar enabled exactly while New is (the insert right, set when
+// the list is shown); the right to change mixes is asked on the click.
 class EstadoImporta : public QObject {
 public:
     EstadoImporta(TF_MixCorte& form, korva::widgets::ToolButton* botao, QAction* item)
         : QObject(&form), form_(form), botao_(botao), item_(item) {
         form.B_Novo->installEventFilter(this);
-        form.B_Altera->installEventFilter(this);
-        form.installEventFilter(this);
         atualiza();
     }
     void atualiza() {
-        const bool pode = !form_.NoInsert() && !form_.NoUpdate();
+        const bool pode = form_.B_Novo->isEnabled();
         botao_->setEnabled(pode);
         item_->setEnabled(pode);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::EnabledChange || (watched == &form_ && event->type() == QEvent::Show))
-            QTimer::singleShot(0, this, [this] { atualiza(); });
+        if (event->type() == QEvent::EnabledChange) atualiza();
         return QObject::eventFilter(watched, event);
     }
 
