@@ -61,7 +61,9 @@ const Texts kTitulos[4] = {
 TF_ImportaMixes::TF_ImportaMixes(QWidget* owner) : Form(owner) {
     setObjectName(QStringLiteral("F_ImportaMixes"));
     setCaption(QStringLiteral("Importar mixes de corte"));
-    resize(900, 420);
+    // Wide enough for most problem and fix texts on one line; the columns
+    // keep the widths at which the listing prints all four.
+    resize(1180, 440);
 
     consulta_ = new korva::widgets::QueryComponent(this, "Data_Base");
     consulta_->setObjectName(QStringLiteral("Q_Problemas"));
