@@ -1,5 +1,6 @@
 #include "korva/sql/ascii.h"
 #include "console.h"
+#include "mixes.h"
 
 #include <cctype>
 #include <filesystem>
@@ -22,6 +23,7 @@ namespace {
 const char* kUsage =
     "usage: korva-sql --db FILE|URI [--init|--upgrade] [--set NAME=VALUE]... [-e SQL]...\n"
     "       korva-sql --copy FILE URI [-e SQL]...\n"
+    "       korva-sql --db FILE|URI --export-mixes FILE | --import-mixes FILE [--dry-run]\n"
     "  --db URI         a PostgreSQL server: postgresql://host/database or libpq keywords; the account\n"
     "                   comes from the deployment settings\n"
     "  --init           create FILE (or the empty database at URI) with the plant schema and demo data\n"
@@ -30,6 +32,10 @@ const char* kUsage =
     "  --upgrade        add what this version adds to a plant made by an earlier one (the cut\n"
     "                   mixes' history, indexes); nothing when the plant is up to date\n"
     "  --set NAME=VALUE value for the parameter :NAME of the statements that use it\n"
+    "  --export-mixes FILE  write every cut mix to FILE, a CSV file a spreadsheet opens (UTF-8, ;)\n"
+    "  --import-mixes FILE  check FILE and, when nothing is wrong, create and update its mixes in one\n"
+    "                   transaction; the problems print one a line (line, column, problem, fix)\n"
+    "  --dry-run        with --import-mixes: check only, write nothing\n"
     "  -e SQL           run one statement or BEGIN ... END; block; without -e, statements\n"
     "                   are read from standard input, each ended by a line holding only /";
 
@@ -145,6 +151,12 @@ ConsoleOptions parseArguments(int argc, char** argv) {
             if (eq == std::string::npos || eq == 0)
                 throw std::invalid_argument("--set takes NAME=VALUE, not '" + kv + "'\n" + kUsage);
             o.params[upper(kv.substr(0, eq))] = kv.substr(eq + 1);
+        } else if (a == "--import-mixes") {
+            o.importMixes = value("--import-mixes");
+        } else if (a == "--export-mixes") {
+            o.exportMixes = value("--export-mixes");
+        } else if (a == "--dry-run") {
+            o.dryRun = true;
         } else if (a == "-e") {
             o.statements.push_back(value("-e"));
         } else if (a == "-h" || a == "--help") {
@@ -160,6 +172,13 @@ ConsoleOptions parseArguments(int argc, char** argv) {
     if (!o.copyFrom.empty() && (o.init || !korva::dataset::isPostgresServerName(o.dbPath)))
         throw std::invalid_argument(
             std::string("--copy takes a plant file and a postgresql:// address, without --init\n") + kUsage);
+    const bool mixes = !o.importMixes.empty() || !o.exportMixes.empty();
+    if (mixes && (o.init || !o.copyFrom.empty() || o.upgrade || !o.statements.empty() ||
+                  (!o.importMixes.empty() && !o.exportMixes.empty())))
+        throw std::invalid_argument(
+            std::string("--import-mixes and --export-mixes go alone with --db, one at a time\n") + kUsage);
+    if (o.dryRun && o.importMixes.empty())
+        throw std::invalid_argument(std::string("--dry-run goes with --import-mixes\n") + kUsage);
     return o;
 }
 
@@ -205,6 +224,13 @@ int runConsole(const ConsoleOptions& o, std::istream& in, std::ostream& out, std
             handle = korva::dataset::newHandle(std::move(connection));
         }
         db.attach(handle);
+        if (!o.importMixes.empty() || !o.exportMixes.empty()) {
+            const int code = o.exportMixes.empty() ? importMixes(o.importMixes, o.dryRun, out, err)
+                                                   : exportMixes(o.exportMixes, out, err);
+            db.detach();
+            korva::dataset::freeHandle(handle);
+            return code;
+        }
 
         std::vector<std::string> statements = o.statements;
         if (statements.empty() && !o.init && o.copyFrom.empty() && !o.upgrade) statements = splitScript(in);

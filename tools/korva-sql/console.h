@@ -17,6 +17,9 @@ struct ConsoleOptions {
     bool upgrade = false;                       // --upgrade: what a newer version adds to an existing plant
     std::map<std::string, std::string> params;  // upper-case name -> value
     std::vector<std::string> statements;        // -e, in order
+    std::string importMixes;                    // --import-mixes FILE
+    bool dryRun = false;                        // --dry-run: check the file only
+    std::string exportMixes;                    // --export-mixes FILE
 };
 
 // Parses the command line; throws std::invalid_argument with a usage hint.

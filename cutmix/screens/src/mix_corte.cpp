@@ -10,6 +10,7 @@
 #include "korva/cutmix/mix_corte_detalhe.h"
 #include "korva/cutmix/mixes_a_corrigir.h"
 #include "korva/cutmix/onde_usado.h"
+#include "korva/cutmix/planilha_lista.h"
 #include "korva/cutmix/statements.h"
 #include "korva/dataset/abort.h"
 #include "korva/dataset/query.h"
@@ -43,6 +44,7 @@ TF_MixCorte::TF_MixCorte(QWidget* owner) : TF_EntryGrid5(owner), Default(korva::
     instalaMixesACorrigir(*this);
     instalaOndeUsado(*this);
     instalaDuplicaMix(*this);
+    instalaPlanilha(*this);
 }
 
 void TF_MixCorte::buildGrid() {

@@ -13,6 +13,7 @@
 #include "korva/cutmix/mix_corte_detalhe.h"
 #include "korva/cutmix/onde_usado_sql.h"
 #include "korva/cutmix/pesquisa_produto.h"
+#include "korva/cutmix/substitui_produto.h"
 #include "korva/dataset/query.h"
 #include "korva/search/pesquisa_global5.h"
 #include "korva/widgets/application.h"
@@ -136,12 +137,15 @@ TF_OndeUsado::TF_OndeUsado(QWidget* owner) : Form(owner) {
                                                QStringLiteral("Producto: %1 — no se usa en ningún mix."),
                                                QStringLiteral("Product: %1 — used in no mix.")});
     t.link(korva::widgets::Application::instance().languages());
+    instalaSubstituicao(*this);
 }
 
 TF_OndeUsado::~TF_OndeUsado() { delete consulta_; }
 
 std::optional<std::int64_t> TF_OndeUsado::Executa(std::int64_t sequencial, const QString& produto) {
     escolhido_.reset();
+    sequencialProduto = sequencial;
+    textoProduto = produto;
     Q_OndeUsado->close();
     Q_OndeUsado->paramByName("sequencial_produto").setAsInteger(sequencial);
     Q_OndeUsado->open();

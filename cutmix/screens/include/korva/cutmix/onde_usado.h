@@ -57,6 +57,10 @@ public:
 
     void B_AbrirClick();
 
+    // The product listed (its key, and as the user knows it).
+    std::int64_t sequencialProduto = 0;
+    QString textoProduto;
+
 private:
     korva::widgets::QueryComponent* consulta_;
     std::optional<std::int64_t> escolhido_;
