@@ -27,16 +27,27 @@ bool runGuarded(F&& fn) noexcept {
     }
 }
 
+namespace detail {
+// Calls fn with the signal's arguments, or with none when it takes none. A
+// template of its own, so that the call fn cannot take is never compiled.
+template <typename F, typename... A>
+void callWithArgumentsOrNone(F& fn, A&&... args) {
+    if constexpr (std::is_invocable_v<F&, A...>)
+        std::invoke(fn, std::forward<A>(args)...);
+    else
+        std::invoke(fn);
+}
+}  // namespace detail
+
 // Wraps a handler for a signal connection. The handler may take the signal's
-// arguments or none of them.
+// arguments or none of them. The constraint tells Qt, which probes a slot
+// with fewer and fewer of the signal's arguments, which calls really work.
 template <typename F>
 auto guard(F fn) {
-    return [fn = std::move(fn)](auto&&... args) mutable noexcept {
+    return [fn = std::move(fn)](auto&&... args) mutable noexcept requires(std::is_invocable_v<F&, decltype(args)...> ||
+                                                                          std::is_invocable_v<F&>) {
         try {
-            if constexpr (std::is_invocable_v<F&, decltype(args)...>)
-                std::invoke(fn, std::forward<decltype(args)>(args)...);
-            else
-                std::invoke(fn);
+            detail::callWithArgumentsOrNone(fn, std::forward<decltype(args)>(args)...);
         } catch (...) {
             routeCurrentException();
         }
