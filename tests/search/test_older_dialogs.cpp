@@ -16,6 +16,7 @@
 #include "korva/widgets/application.h"
 #include "korva/widgets/guard.h"
 #include "korva/widgets/message_dlg.h"
+#include "gui_support.h"
 #include "plant_fixture.h"
 
 using korva::Variant;
@@ -244,6 +245,37 @@ TEST_F(PesquisaGlobal2, SingleModeHasNoWordPanel) {
         },
         [&] { return dlg->Open(kProducts, 1, 1, 1, korva::search::pgSingle); });
     EXPECT_EQ(v.toInt(), 5);
+}
+
+TEST_F(PesquisaGlobal2, AReopenedDialogListsWhatItsWordFinds) {
+    using korva::testsupport::press;
+    open(
+        [&] {
+            dlg->Word_Search->setText("bovina");
+            press(dlg->Word_Search, Qt::Key_Return);  // searches, then on to the grid
+            press(dlg->DBGrid1, Qt::Key_Escape);
+        },
+        1);
+    QString word, firstKey;
+    std::vector<std::string> listed;
+    const Variant v = open(
+        [&] {
+            word = dlg->Word_Search->text();
+            auto* grid = dlg->DBGrid1;
+            for (int r = 0; r < grid->gridRowCount(); ++r)
+                listed.push_back(grid->cellText(r, grid->column("DESCRICAO")).toStdString());
+            if (!listed.empty()) firstKey = grid->cellText(0, grid->column("SEQUENCIAL_PRODUTO"));
+            press(dlg->DBGrid1, Qt::Key_Return);
+        },
+        1);
+    EXPECT_EQ(word, "bovina");
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(std::to_string(listed.size()),
+              hostQuery("select count(*) from KORVA_VEN.PRODUTO where SEQUENCIAL_PRODUTO <= 30 and "
+                        "upper(DESCRICAO) like '%BOVINA%'"));
+    for (const std::string& d : listed) EXPECT_NE(d.find("BOVINA"), std::string::npos) << d;
+    EXPECT_EQ(QString::fromStdString(v.toString()), firstKey);  // Enter on the grid: its first row
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 }  // namespace
