@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
@@ -100,6 +101,24 @@ constexpr const char* kProducts =
     "SELECT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO FROM KORVA_VEN.PRODUTO P "
     "WHERE P.SEQUENCIAL_PRODUTO <= 30";
 
+// How much of the description column a grid shows: at least the longest
+// description of the rows in view, or half the grid's visible width.
+void expectDescriptionsReadable(korva::widgets::ClassicGrid& grid, const QString& column) {
+    korva::testsupport::pump();
+    const korva::widgets::GridColumn* c = grid.column(column);
+    ASSERT_NE(c, nullptr);
+    const int index = c->index();
+    const int left = std::max(0, grid.columnViewportPosition(index));
+    const int right = std::min(grid.viewport()->width(), grid.columnViewportPosition(index) + grid.columnWidth(index));
+    int longest = 0;
+    const QFontMetrics metrics(grid.font());
+    for (int r = 0; r < std::min(grid.gridRowCount(), 10); ++r)
+        longest = std::max(longest, metrics.horizontalAdvance(grid.cellText(r, c)));
+    ASSERT_GT(longest, 0);
+    EXPECT_GE(right - left, std::min(longest, grid.viewport()->width() / 2))
+        << "shown " << left << " to " << right << " of " << grid.viewport()->width();
+}
+
 // --- TF_PesquisaGlobal ----------------------------------------------------------
 
 class PesquisaGlobal : public OlderDialogs {
@@ -147,6 +166,16 @@ TEST_F(PesquisaGlobal, WordIsBoundAsAnUpperCasePattern) {
     EXPECT_EQ(dlg->GetResults(1).toInt(), 2);
     EXPECT_EQ(dlg->GetResults(3).toString(),
               hostQuery("select DESCRICAO from KORVA_VEN.PRODUTO where SEQUENCIAL_PRODUTO = 2"));
+}
+
+TEST_F(PesquisaGlobal, DescriptionsReadableAtTheDesignedSize) {
+    dlg->Query->query().setSql(
+        "SELECT P.SEQUENCIAL_PRODUTO \"Sequencial\", P.CODIGO_PRODUTO \"Código\", P.DESCRICAO \"Descrição\" "
+        "FROM KORVA_VEN.PRODUTO P WHERE UPPER(P.DESCRICAO) LIKE :WordSearch");
+    open([&] {
+        expectDescriptionsReadable(*dlg->DBGrid1, QString::fromUtf8("Descrição"));
+        dlg->B_Cancela->click();
+    });
 }
 
 TEST_F(PesquisaGlobal, GetResultsOutsideTheColumnsIsAClearError) {
@@ -232,6 +261,21 @@ TEST_F(PesquisaGlobal2, OneRowFoundDoesNotClose) {
         dlg->B_OK->click();
     });
     EXPECT_EQ(v.toInt(), 7);
+}
+
+TEST_F(PesquisaGlobal2, DescriptionsReadableAtTheDesignedSize) {
+    run(
+        dlg,
+        [&] {
+            expectDescriptionsReadable(*dlg->DBGrid1, "DESCRICAO");
+            dlg->B_Cancela->click();
+        },
+        [&] {
+            return dlg->Open(
+                "SELECT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO, P.TIPO_CLASSIFICACAO, "
+                "P.UNIDADE, P.ATIVO FROM KORVA_VEN.PRODUTO P",
+                1, 3, 1, korva::search::pgWordSearch);
+        });
 }
 
 TEST_F(PesquisaGlobal2, SingleModeHasNoWordPanel) {
