@@ -64,13 +64,6 @@ const FilterField* fieldNamed(const std::vector<FilterField>& fields, const std:
     return nullptr;
 }
 
-std::size_t lastLineWith(const std::vector<std::string>& lines, const char* marker) {
-    std::size_t found = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].find(marker) != std::string::npos) found = i;
-    return found;
-}
-
 }  // namespace
 
 std::optional<std::string> checkedLiteral(std::string_view value) {

@@ -1,10 +1,6 @@
 #include "korva/search/locate_text.h"
 
-#include "korva/search/filter_text.h"
-
 namespace korva::search {
-
-namespace {
 
 std::size_t lastLineWith(const std::vector<std::string>& lines, const char* marker) {
     std::size_t found = 0;
@@ -12,8 +8,6 @@ std::size_t lastLineWith(const std::vector<std::string>& lines, const char* mark
         if (lines[i].find(marker) != std::string::npos) found = i;
     return found;
 }
-
-}  // namespace
 
 std::string locateCondition(const std::string& column, const std::string& word, CaseMode mode,
                             const std::string& operador, LiteralKind kind) {

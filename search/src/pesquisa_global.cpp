@@ -1,17 +1,13 @@
 #include "korva/search/pesquisa_global.h"
-#include "faixa_ok_cancela.h"
 
 #include <stdexcept>
 
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "grid_columns.h"
 #include "korva/dataset/query.h"
 #include "korva/search/ordena_grid.h"
 #include "korva/search/predicado.h"
@@ -21,35 +17,17 @@
 
 namespace korva::search {
 
-TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner) : Form(owner) {
-    setObjectName(QStringLiteral("F_PesquisaGlobal"));
-    setCaption(QStringLiteral("Pesquisa "));
-    resize(426, 336);
-    Query = make<widgets::QueryComponent>(nullptr, QStringLiteral("Query"));
-    DataSource1 = make<widgets::DataSource>(nullptr, QStringLiteral("DataSource1"));
-    DataSource1->setDataSet(Query);
+TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner)
+    : TF_PesquisaBase(owner, QStringLiteral("F_PesquisaGlobal"), QSize(426, 336)) {
     // A query opened before the grid exists is shown when the grid is made.
     Query->query().AfterOpen = [this](dataset::Query&) {
-        if (DBGrid1) showColumns();
+        if (DBGrid1) mostraColunas(*DBGrid1, false);
     };
     OnShow = [this] { FormShow(); };
-    // Made at start-up for a search that may never run in the session.
-    widgets::deferBuild(this, [this] { buildComponents(); });
 }
 
 void TF_PesquisaGlobal::buildComponents() {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    const auto faixa = detail::criaFaixaOkCancela(*this);
-    Panel_ToolBar = faixa.Panel_ToolBar;
-    ToolBar1 = faixa.ToolBar1;
-    B_OK = faixa.B_OK;
-    B_Cancela = faixa.B_Cancela;
-    detail::fechaFaixa(faixa, {}, 76);
-    B_OK->OnClick = [this] { B_OKClick(); };
-    B_Cancela->OnClick = [this] { B_CancelaClick(); };
+    criaFaixa(76);
 
     Panel1 = make<widgets::Panel>(nullptr, QStringLiteral("Panel1"));
     Panel1->setFixedHeight(62);
@@ -80,32 +58,12 @@ void TF_PesquisaGlobal::buildComponents() {
     rows->addLayout(modes);
     rows->addLayout(word);
 
-    DBGrid1 = make<widgets::ClassicGrid>(nullptr, QStringLiteral("DBGrid1"));
-    DBGrid1->setReadOnly(true);
-    DBGrid1->setTabKeyNavigation(true);
-    DBGrid1->OnDblClick = [this] { DBGrid1DblClick(); };
-    DBGrid1->OnTitleClick = [this](widgets::GridColumn& c) { DBGrid1TitleClick(c); };
-    DBGrid1->setDataSource(DataSource1);
-    if (Query->query().active()) showColumns();
-
-    layout->addWidget(Panel_ToolBar);
-    layout->addWidget(Panel1);
-    layout->addWidget(DBGrid1, 1);
-
+    DBGrid1 = criaDBGrid1([this] { DBGrid1DblClick(); }, [this](widgets::GridColumn& c) { DBGrid1TitleClick(c); });
+    if (Query->query().active()) mostraColunas(*DBGrid1, false);
+    empilha({Panel_ToolBar, Panel1, DBGrid1}, DBGrid1);
     // The grid's menu only: in the word panel Esc and F3 do nothing.
-    PopupMenu1 = make<widgets::PopupMenu>(nullptr, QStringLiteral("PopupMenu1"));
-    PopupMenu1->addItem(QStringLiteral("Pesquisar1"), QStringLiteral("&Pesquisar"), QKeySequence(Qt::Key_F3),
-                        [this] { Pesquisar1Click(); });
-    PopupMenu1->addSeparatorItem(QStringLiteral("N1"));
-    PopupMenu1->addItem(QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return),
-                        [this] { OK1Click(); });
-    PopupMenu1->addItem(QStringLiteral("Cancela1"), QStringLiteral("Cancela"), QKeySequence(Qt::Key_Escape),
-                        [this] { Cancela1Click(); });
-    PopupMenu1->attachTo(DBGrid1);
-    PopupMenu2 = make<widgets::PopupMenu>(nullptr, QStringLiteral("PopupMenu2"));
-    PopupMenu2->addItem(QStringLiteral("Pesquisar2"), QStringLiteral("&Localizar"), QKeySequence(Qt::Key_Return),
-                        [this] { Pesquisar2Click(); });
-    PopupMenu2->attachTo(Panel1);
+    criaMenus({"Pesquisar1", "&Pesquisar", [this] { Pesquisar1Click(); }}, {DBGrid1},
+              {"Pesquisar2", "&Localizar", [this] { Pesquisar2Click(); }}, Panel1);
 
     setTabOrder({Word_Search, B_Pesquisa, RadioButton1, RadioButton2, RadioButton3, DBGrid1});
 }
@@ -170,25 +128,17 @@ void TF_PesquisaGlobal::B_PesquisaClick() {
     q.open();
 }
 
-void TF_PesquisaGlobal::B_OKClick() { setModalResult(widgets::mrOk); }
-void TF_PesquisaGlobal::B_CancelaClick() { setModalResult(widgets::mrCancel); }
 void TF_PesquisaGlobal::Pesquisar1Click() { B_PesquisaClick(); }
 void TF_PesquisaGlobal::Pesquisar2Click() {
     widgets::ensureBuilt(this);
     B_PesquisaClick();
     DBGrid1->setFocus();
 }
-void TF_PesquisaGlobal::OK1Click() { B_OKClick(); }
-void TF_PesquisaGlobal::Cancela1Click() { B_CancelaClick(); }
 void TF_PesquisaGlobal::DBGrid1DblClick() { B_OKClick(); }
 void TF_PesquisaGlobal::DBGrid1TitleClick(widgets::GridColumn& column) {
     widgets::ensureBuilt(this);
     OrdenaGrid(*DBGrid1, column);
 }
-
-void TF_PesquisaGlobal::showColumns() { followFields(*DBGrid1, Query->query()); }
-
-bool TF_PesquisaGlobal::eventFilter(QObject* watched, QEvent* event) { return Form::eventFilter(watched, event); }
 
 TF_PesquisaGlobal* createF_PesquisaGlobal() { return widgets::Application::instance().createForm<TF_PesquisaGlobal>(); }
 

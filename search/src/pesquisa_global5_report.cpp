@@ -1,20 +1,15 @@
 #include "korva/search/pesquisa_global5_report.h"
-#include "faixa_ok_cancela.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStyle>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include "korva/dataset/abort.h"
 #include "korva/dataset/query.h"
-#include "korva/search/filter_text.h"
 #include "korva/widgets/application.h"
 #include "korva/widgets/deferred_build.h"
 #include "korva/widgets/guard.h"
@@ -27,75 +22,31 @@ namespace {
 constexpr int kGridColumns = 11;
 constexpr const char* kAtivoMessage = "Informe uma das situações, \"Ativo\" ou \"Inativo\" !";
 
-LiteralKind literalKindOf(dataset::FieldType type) {
-    if (type == dataset::FieldType::DateTime) return LiteralKind::Date;
-    return dataset::isNumeric(type) ? LiteralKind::Number : LiteralKind::Text;
-}
-
 QString upper(const std::string& s) { return QString::fromStdString(s).toUpper(); }
 
 }  // namespace
 
-TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner) : Form(owner) {
-    setObjectName(QStringLiteral("F_PesquisaGlobal5Report"));
-    setCaption(QStringLiteral("Pesquisa "));
-    resize(526, 380);
-
-    Query = make<widgets::QueryComponent>(nullptr, QStringLiteral("Query"));
+TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
+    : TF_PesquisaCampo(owner, QStringLiteral("F_PesquisaGlobal5Report"), QSize(526, 380)) {
     Query->query().cachedUpdates = true;
     Query->query().updateObject = &UPD_Query;  // no statements: ticks stay in memory
-    DataSource1 = make<widgets::DataSource>(nullptr, QStringLiteral("DataSource1"));
-    DataSource1->setDataSet(Query);
-
     OnCreate = [this] { FormCreate(); };
     OnShow = [this] { FormShow(); };
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
-    // Made at start-up for a search that may never run in the session.
-    widgets::deferBuild(this, [this] { buildComponents(); });
 }
 
 void TF_PesquisaGlobal5Report::buildComponents() {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    const auto faixa = detail::criaFaixaOkCancela(*this);
-    Panel_ToolBar = faixa.Panel_ToolBar;
-    ToolBar1 = faixa.ToolBar1;
-    B_OK = faixa.B_OK;
-    B_Cancela = faixa.B_Cancela;
-    B_Localiza = ToolBar1->addButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
-                                     QStringLiteral("Localiza um registro"));
-    B_Tabela = ToolBar1->addButton(QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"));
-    detail::fechaFaixa(faixa, {B_Localiza, B_Tabela}, 65);
+    const auto extra =
+        criaFaixa(65, {{"B_Localiza", "&Localizar", "Localiza um registro"}, {"B_Tabela", "&Tabela", nullptr}});
+    B_Localiza = extra[0];
+    B_Tabela = extra[1];
     B_Tabela->setVisible(false);
     B_Localiza->setEnabled(false);
-    B_OK->OnClick = [this] { B_OKClick(); };
-    B_Cancela->OnClick = [this] { B_CancelaClick(); };
     B_Localiza->OnClick = [this] { B_LocalizaClick(); };
 
-    Panel1 = make<widgets::Panel>(nullptr, QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(54);
-    auto* row = new QHBoxLayout(Panel1);
-    row->setContentsMargins(6, 4, 6, 4);
-    ComboBox1 = make<QComboBox>(Panel1, QStringLiteral("ComboBox1"));
-    ComboBox1->setMinimumContentsLength(14);
-    ComboBox2 = make<QComboBox>(Panel1, QStringLiteral("ComboBox2"));
-    for (const char* op : kOperadores) ComboBox2->addItem(QString::fromUtf8(op));
-    Word_Search = make<QLineEdit>(Panel1, QStringLiteral("Word_Search"));
-    Word_Search->installEventFilter(this);
+    criaPainelPalavra(kOperadores, 54);
+    enterRuns(Word_Search, [this] { Localizar1Click(); });
     connect(Word_Search, &QLineEdit::textChanged, this, widgets::guard([this] { Word_SearchChange(); }));
-    auto* cases = new QVBoxLayout;
-    cases->setSpacing(0);
-    RadioMaiuscula = make<QRadioButton>(Panel1, QStringLiteral("RadioMaiuscula"), QStringLiteral("&Maiúsculas"));
-    RadioMinuscula = make<QRadioButton>(Panel1, QStringLiteral("RadioMinuscula"), QStringLiteral("Mi&núsculas"));
-    RadioIdentico = make<QRadioButton>(Panel1, QStringLiteral("RadioIdentico"), QStringLiteral("&Idêntico"));
-    RadioMaiuscula->setChecked(true);
-    for (auto* r : {RadioMaiuscula, RadioMinuscula, RadioIdentico}) cases->addWidget(r);
-    row->addWidget(ComboBox1);
-    row->addWidget(ComboBox2);
-    row->addWidget(Word_Search, 1);
-    row->addLayout(cases);
 
     pnlAtivo = make<widgets::Panel>(nullptr, QStringLiteral("pnlAtivo"));
     pnlAtivo->setFixedHeight(24);
@@ -157,26 +108,9 @@ void TF_PesquisaGlobal5Report::buildComponents() {
     b_DesmarcarTodos->OnClick = [this] { b_DesmarcarTodosClick(); };
     b_InverterSelecao->OnClick = [this] { b_InverterSelecaoClick(); };
 
-    layout->addWidget(Panel_ToolBar);
-    layout->addWidget(Panel1);
-    layout->addWidget(pnlAtivo);
-    layout->addWidget(cxGrid1DBTableView1, 1);
-    layout->addWidget(pnlMultiplasSelecao);
-
-    PopupMenu1 = make<widgets::PopupMenu>(nullptr, QStringLiteral("PopupMenu1"));
-    PopupMenu1->addItem(QStringLiteral("Pesquisar1"), QStringLiteral("&Localizar"), QKeySequence(Qt::Key_F3),
-                        [this] { Pesquisar1Click(); });
-    PopupMenu1->addSeparatorItem(QStringLiteral("N1"));
-    PopupMenu1->addItem(QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return),
-                        [this] { OK1Click(); });
-    PopupMenu1->addItem(QStringLiteral("Cancela1"), QStringLiteral("Cancela"), QKeySequence(Qt::Key_Escape),
-                        [this] { Cancela1Click(); });
-    PopupMenu1->attachTo(this);
-    PopupMenu1->attachTo(cxGrid1DBTableView1);
-    PopupMenu2 = make<widgets::PopupMenu>(nullptr, QStringLiteral("PopupMenu2"));
-    PopupMenu2->addItem(QStringLiteral("Localizar1"), QStringLiteral("Localizar"), QKeySequence(Qt::Key_Return),
-                        [this] { Localizar1Click(); });
-    PopupMenu2->attachTo(Word_Search);
+    empilha({Panel_ToolBar, Panel1, pnlAtivo, cxGrid1DBTableView1, pnlMultiplasSelecao}, cxGrid1DBTableView1);
+    criaMenus({"Pesquisar1", "&Localizar", [this] { Pesquisar1Click(); }}, {this, cxGrid1DBTableView1},
+              {"Localizar1", "Localizar", [this] { Localizar1Click(); }}, Word_Search);
 
     setTabOrder({Word_Search, ComboBox1, ComboBox2, RadioMaiuscula, RadioMinuscula, RadioIdentico, chkAtivos,
                  chkInativos, cxGrid1DBTableView1});
@@ -193,10 +127,7 @@ std::vector<std::string> TF_PesquisaGlobal5Report::MontaSQLBase() const {
 std::optional<std::vector<std::string>> TF_PesquisaGlobal5Report::Open() {
     widgets::ensureBuilt(this);
     dataset::Query& q = Query->query();
-    struct CloseOnExit {
-        dataset::Query& q;
-        ~CloseOnExit() { q.close(); }
-    } closeOnExit{q};
+    FechaAoSair closeOnExit{q};
     std::vector<std::string> result;
     bool collecting = false;
     try {
@@ -223,8 +154,7 @@ std::optional<std::vector<std::string>> TF_PesquisaGlobal5Report::Open() {
         Panel1->setVisible(true);
         PopupMenu1->item(QStringLiteral("Pesquisar1"))->setEnabled(true);
         // 6-7.
-        ComboBox1->clear();
-        fieldKinds_.clear();
+        listaCampos(q);
         int activePos = -1, selPos = -1;
         const auto& columns = cxGrid1DBTableView1->columns();
         for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -233,8 +163,6 @@ std::optional<std::vector<std::string>> TF_PesquisaGlobal5Report::Open() {
         for (std::size_t i = 0; i < q.fieldCount(); ++i) {
             const dataset::Field& f = q.field(i);
             const QString name = QString::fromStdString(f.name());
-            ComboBox1->addItem(name);
-            fieldKinds_.emplace_back(f.name(), literalKindOf(f.type()));
             if (!ativo.empty() && name.toUpper() == QString::fromStdString(ativo)) {
                 activePos = static_cast<int>(i);
                 activeField_ = f.name();
@@ -266,10 +194,7 @@ std::optional<std::vector<std::string>> TF_PesquisaGlobal5Report::Open() {
         // 12.
         if (selPos >= 0) ComboBox1->removeItem(selPos);
         // 13.
-        ComboBox1->setCurrentIndex(p.DefaultField >= 1 && p.DefaultField <= ComboBox1->count() ? p.DefaultField - 1
-                                                                                               : -1);
-        ComboBox2->setCurrentIndex(
-            p.DefaultOperator >= 1 && p.DefaultOperator <= ComboBox2->count() ? p.DefaultOperator - 1 : -1);
+        selecionaPadroes(p.DefaultField, p.DefaultOperator);
         Tag = 1;
         // 14.
         const int resultField = p.ResultField;
@@ -332,52 +257,26 @@ void TF_PesquisaGlobal5Report::FormCloseQuery(bool& canClose) {
     canClose = true;
 }
 
-void TF_PesquisaGlobal5Report::B_OKClick() { setModalResult(widgets::mrOk); }
-void TF_PesquisaGlobal5Report::B_CancelaClick() { setModalResult(widgets::mrCancel); }
-
 void TF_PesquisaGlobal5Report::B_LocalizaClick() {
     widgets::ensureBuilt(this);
     if (!pnlAtivo->isHidden() && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
         widgets::MessageDlg(QString::fromUtf8(kAtivoMessage), widgets::MsgKind::Information, widgets::MsgButton::OK);
         return;
     }
-    dataset::Query& q = Query->query();
-    {
-        widgets::WaitCursor wait;
-        q.close();
-        const std::string column = ComboBox1->currentText().toStdString();
-        CaseMode mode = RadioMaiuscula->isChecked()   ? CaseMode::Upper
-                        : RadioMinuscula->isChecked() ? CaseMode::Lower
-                                                      : CaseMode::Same;
-        LiteralKind kind = LiteralKind::Text;
-        for (const auto& [name, k] : fieldKinds_)
-            if (name == column) kind = k;
-        std::vector<std::string> lines =
-            withCondition(MontaSQLBase(), locateCondition(column, Word_Search->text().toStdString(), mode,
-                                                          ComboBox2->currentText().toStdString(), kind));
-        if (!pnlAtivo->isHidden()) {
-            const std::string field = quoteIdentifier(activeField_);
-            if (chkAtivos->isChecked() && !chkInativos->isChecked())
-                lines.push_back(" AND " + field + " = 1 ");
-            else if (!chkAtivos->isChecked() && chkInativos->isChecked())
-                lines.push_back(" AND " + field + " = 0 ");
-            else
-                lines.push_back("");
-        }
-        q.setSql(lines);
-        q.open();
+    std::vector<std::string> lines = withCondition(MontaSQLBase(), condicao());
+    if (!pnlAtivo->isHidden()) {
+        const std::string field = quoteIdentifier(activeField_);
+        if (chkAtivos->isChecked() && !chkInativos->isChecked())
+            lines.push_back(" AND " + field + " = 1 ");
+        else if (!chkAtivos->isChecked() && chkInativos->isChecked())
+            lines.push_back(" AND " + field + " = 0 ");
+        else
+            lines.push_back("");
     }
-    if (!q.rowExists(0)) return;
-    if (q.rowExists(1)) {
-        q.first();
-        throw korva::Abort();
-    }
-    B_OKClick();
+    executa(std::move(lines), *cxGrid1DBTableView1, [this] { decideUmaLinha(); });
 }
 
 void TF_PesquisaGlobal5Report::Pesquisar1Click() { B_LocalizaClick(); }
-void TF_PesquisaGlobal5Report::OK1Click() { B_OKClick(); }
-void TF_PesquisaGlobal5Report::Cancela1Click() { B_CancelaClick(); }
 
 void TF_PesquisaGlobal5Report::Localizar1Click() {
     widgets::ensureBuilt(this);
@@ -425,17 +324,6 @@ void TF_PesquisaGlobal5Report::setAllSel(int mode) {
 void TF_PesquisaGlobal5Report::b_SelecionarTodosClick() { setAllSel(1); }
 void TF_PesquisaGlobal5Report::b_DesmarcarTodosClick() { setAllSel(0); }
 void TF_PesquisaGlobal5Report::b_InverterSelecaoClick() { setAllSel(-1); }
-
-bool TF_PesquisaGlobal5Report::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Word_Search && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            widgets::runGuarded([this] { Localizar1Click(); });
-            return true;
-        }
-    }
-    return Form::eventFilter(watched, event);
-}
 
 TF_PesquisaGlobal5Report* createF_PesquisaGlobal5Report() {
     return widgets::Application::instance().createForm<TF_PesquisaGlobal5Report>();

@@ -23,6 +23,12 @@ constexpr const char* kProductsSelect =
     "SELECT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO, P.TIPO_CLASSIFICACAO, P.UNIDADE, P.ATIVO "
     "FROM KORVA_VEN.PRODUTO P";
 
+// The first search dialog is the narrowest: the three columns a product is
+// picked by, labelled as the cut-mix editor labels them.
+constexpr const char* kProductsPick =
+    "SELECT P.SEQUENCIAL_PRODUTO \"Sequencial\", P.CODIGO_PRODUTO \"Código\", P.DESCRICAO \"Descrição\" "
+    "FROM KORVA_VEN.PRODUTO P";
+
 std::string valueLine(const korva::Variant& v) { return "value=" + (v.isNull() ? std::string() : v.toString()); }
 
 }  // namespace
@@ -99,7 +105,7 @@ std::vector<std::string> openDemo(const std::string& name) {
         auto* dialog = qobject_cast<korva::search::TF_PesquisaGlobal*>(F_PesquisaGlobal);
         if (!dialog) throw std::runtime_error("F_PesquisaGlobal is not available");
         // The typed word, bound, against the description.
-        dialog->Query->query().setSql(std::string(kProductsSelect) + " WHERE UPPER(P.DESCRICAO) LIKE :WordSearch");
+        dialog->Query->query().setSql(std::string(kProductsPick) + " WHERE UPPER(P.DESCRICAO) LIKE :WordSearch");
         dialog->ResultField = 1;
         dialog->WordSearch = true;
         return {valueLine(dialog->Open())};

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include "korva/widgets/application.h"
 #include "korva/widgets/guard.h"
 #include "korva/widgets/message_dlg.h"
+#include "gui_support.h"
 #include "plant_fixture.h"
 
 using korva::Variant;
@@ -99,6 +101,24 @@ constexpr const char* kProducts =
     "SELECT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO FROM KORVA_VEN.PRODUTO P "
     "WHERE P.SEQUENCIAL_PRODUTO <= 30";
 
+// How much of the description column a grid shows: at least the longest
+// description of the rows in view, or half the grid's visible width.
+void expectDescriptionsReadable(korva::widgets::ClassicGrid& grid, const QString& column) {
+    korva::testsupport::pump();
+    const korva::widgets::GridColumn* c = grid.column(column);
+    ASSERT_NE(c, nullptr);
+    const int index = c->index();
+    const int left = std::max(0, grid.columnViewportPosition(index));
+    const int right = std::min(grid.viewport()->width(), grid.columnViewportPosition(index) + grid.columnWidth(index));
+    int longest = 0;
+    const QFontMetrics metrics(grid.font());
+    for (int r = 0; r < std::min(grid.gridRowCount(), 10); ++r)
+        longest = std::max(longest, metrics.horizontalAdvance(grid.cellText(r, c)));
+    ASSERT_GT(longest, 0);
+    EXPECT_GE(right - left, std::min(longest, grid.viewport()->width() / 2))
+        << "shown " << left << " to " << right << " of " << grid.viewport()->width();
+}
+
 // --- TF_PesquisaGlobal ----------------------------------------------------------
 
 class PesquisaGlobal : public OlderDialogs {
@@ -146,6 +166,16 @@ TEST_F(PesquisaGlobal, WordIsBoundAsAnUpperCasePattern) {
     EXPECT_EQ(dlg->GetResults(1).toInt(), 2);
     EXPECT_EQ(dlg->GetResults(3).toString(),
               hostQuery("select DESCRICAO from KORVA_VEN.PRODUTO where SEQUENCIAL_PRODUTO = 2"));
+}
+
+TEST_F(PesquisaGlobal, DescriptionsReadableAtTheDesignedSize) {
+    dlg->Query->query().setSql(
+        "SELECT P.SEQUENCIAL_PRODUTO \"Sequencial\", P.CODIGO_PRODUTO \"Código\", P.DESCRICAO \"Descrição\" "
+        "FROM KORVA_VEN.PRODUTO P WHERE UPPER(P.DESCRICAO) LIKE :WordSearch");
+    open([&] {
+        expectDescriptionsReadable(*dlg->DBGrid1, QString::fromUtf8("Descrição"));
+        dlg->B_Cancela->click();
+    });
 }
 
 TEST_F(PesquisaGlobal, GetResultsOutsideTheColumnsIsAClearError) {
@@ -233,6 +263,21 @@ TEST_F(PesquisaGlobal2, OneRowFoundDoesNotClose) {
     EXPECT_EQ(v.toInt(), 7);
 }
 
+TEST_F(PesquisaGlobal2, DescriptionsReadableAtTheDesignedSize) {
+    run(
+        dlg,
+        [&] {
+            expectDescriptionsReadable(*dlg->DBGrid1, "DESCRICAO");
+            dlg->B_Cancela->click();
+        },
+        [&] {
+            return dlg->Open(
+                "SELECT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO, P.TIPO_CLASSIFICACAO, "
+                "P.UNIDADE, P.ATIVO FROM KORVA_VEN.PRODUTO P",
+                1, 3, 1, korva::search::pgWordSearch);
+        });
+}
+
 TEST_F(PesquisaGlobal2, SingleModeHasNoWordPanel) {
     const Variant v = run(
         dlg,
@@ -244,6 +289,37 @@ TEST_F(PesquisaGlobal2, SingleModeHasNoWordPanel) {
         },
         [&] { return dlg->Open(kProducts, 1, 1, 1, korva::search::pgSingle); });
     EXPECT_EQ(v.toInt(), 5);
+}
+
+TEST_F(PesquisaGlobal2, AReopenedDialogListsWhatItsWordFinds) {
+    using korva::testsupport::press;
+    open(
+        [&] {
+            dlg->Word_Search->setText("bovina");
+            press(dlg->Word_Search, Qt::Key_Return);  // searches, then on to the grid
+            press(dlg->DBGrid1, Qt::Key_Escape);
+        },
+        1);
+    QString word, firstKey;
+    std::vector<std::string> listed;
+    const Variant v = open(
+        [&] {
+            word = dlg->Word_Search->text();
+            auto* grid = dlg->DBGrid1;
+            for (int r = 0; r < grid->gridRowCount(); ++r)
+                listed.push_back(grid->cellText(r, grid->column("DESCRICAO")).toStdString());
+            if (!listed.empty()) firstKey = grid->cellText(0, grid->column("SEQUENCIAL_PRODUTO"));
+            press(dlg->DBGrid1, Qt::Key_Return);
+        },
+        1);
+    EXPECT_EQ(word, "bovina");
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(std::to_string(listed.size()),
+              hostQuery("select count(*) from KORVA_VEN.PRODUTO where SEQUENCIAL_PRODUTO <= 30 and "
+                        "upper(DESCRICAO) like '%BOVINA%'"));
+    for (const std::string& d : listed) EXPECT_NE(d.find("BOVINA"), std::string::npos) << d;
+    EXPECT_EQ(QString::fromStdString(v.toString()), firstKey);  // Enter on the grid: its first row
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 }  // namespace

@@ -332,7 +332,7 @@ TEST_F(SearchDialog, OneEnterInTheWordFieldRunsOneLocate) {
 
 // --- what each opening starts from --------------------------------------------------
 
-TEST_F(SearchDialog, WordAndCaseChoicePersistButNotTheCondition) {
+TEST_F(SearchDialog, WordAndCaseChoicePersistAndOnlyTheWordFiltersTheNextList) {
     QWidget* firstFocus = nullptr;
     bool locateEnabledAtFirst = true;
     openProducts([&] {
@@ -347,10 +347,10 @@ TEST_F(SearchDialog, WordAndCaseChoicePersistButNotTheCondition) {
     EXPECT_EQ(firstFocus, dlg->Word_Search);
     EXPECT_FALSE(locateEnabledAtFirst);
 
-    std::size_t lines = 0;
+    std::vector<std::string> sql;
     QString selected;
     openProducts([&] {
-        lines = query().sql().size();
+        sql = query().sql();
         selected = dlg->Word_Search->selectedText();
         EXPECT_TRUE(dlg->RadioMinuscula->isChecked());
         EXPECT_TRUE(dlg->B_Localiza->isEnabled());
@@ -358,9 +358,51 @@ TEST_F(SearchDialog, WordAndCaseChoicePersistButNotTheCondition) {
         EXPECT_EQ(dlg->ComboBox2->currentText(), QStringLiteral("Contendo"));
         EXPECT_EQ(dlg->Tag, 1);
     });
-    EXPECT_EQ(lines, 5u);
+    // The previous condition is gone; the kept word, in the kept case, on the
+    // column and operator of this opening, is the list's only condition.
+    ASSERT_EQ(sql.size(), 6u);
+    EXPECT_EQ(sql[4], "WHERE Lower(\"Descrição\") LIKE '%zzpar%'");
     EXPECT_EQ(selected, QStringLiteral("ZZPAR"));
 }
+
+// Reopened, the dialog lists what the word still in its field finds: never
+// a full list under an old word, and never a row confirmed by itself.
+struct ReopenCase {
+    const char* name;
+    const char* word;  // located with Enter; several rows are left with Esc
+    std::vector<std::string> listed;
+};
+
+class Reopen : public SearchDialog, public ::testing::WithParamInterface<ReopenCase> {};
+
+TEST_P(Reopen, ListsWhatTheKeptWordFinds) {
+    const ReopenCase& c = GetParam();
+    openProducts([&] {
+        setWord(QString::fromUtf8(c.word), Case::Upper);
+        press(dlg->Word_Search, Qt::Key_Return);
+        if (dlg->isVisible()) press(dlg->Word_Search, Qt::Key_Escape);
+    });
+    QString word;
+    std::vector<std::string> listed;
+    const Variant v = openProducts([&] {
+        pump();
+        word = dlg->Word_Search->text();
+        auto* grid = dlg->DBGrid1;
+        for (int r = 0; r < grid->gridRowCount(); ++r)
+            listed.push_back(grid->cellText(r, grid->column(QStringLiteral("Sequencial"))).toStdString());
+        press(dlg->DBGrid1, Qt::Key_Return);
+    });
+    EXPECT_EQ(word, QString::fromUtf8(c.word));
+    EXPECT_EQ(listed, c.listed);
+    EXPECT_FALSE(leftOpen);
+    EXPECT_EQ(v.toString(), c.listed.front());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptWords, Reopen,
+                         ::testing::Values(ReopenCase{"SeveralRowsLeftWithEsc", "zzpar", {"90002", "90003"}},
+                                           ReopenCase{"OneRowConfirmed", "zzunico", {"90001"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SearchDialog, SingleModeHidesTheWordPanelAndStartsOnTheGrid) {
     QWidget* firstFocus = nullptr;

@@ -248,6 +248,9 @@ TEST_P(SearchDialogFirstUse, GivesTheWholeWorkingDialogInTheSessionLanguage) {
                   QString::fromLatin1(kWord).toUpper().toStdString() + "%'");
     EXPECT_EQ(d.use(lazy), expected);
     EXPECT_EQ(d.use(*eager), expected);
+    // Both as they settle once closed: a grid sized to its rows lays itself
+    // out again when its query closes.
+    korva::testsupport::pump();
     EXPECT_EQ(components(lazy), components(*eager));
     EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_TRUE(answers.seen.empty()) << answers.texts().front();

@@ -10,10 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace korva::search {
+#include "korva/search/locate_text.h"
 
-inline constexpr const char* kClausulaWhere = "/* Clausula WHERE */";
-inline constexpr const char* kClausulaOrderBy = "/* Clausula ORDER BY */";
+namespace korva::search {
 
 // Widths of the criteria columns.
 inline constexpr std::size_t kConectorWidth = 2;

@@ -11,6 +11,9 @@
 
 namespace korva::search {
 
+inline constexpr const char* kClausulaWhere = "/* Clausula WHERE */";
+inline constexpr const char* kClausulaOrderBy = "/* Clausula ORDER BY */";
+
 enum class CaseMode { Upper, Lower, Same };
 
 // "WHERE Upper("COL") LIKE '%WORD%'" and the like.
@@ -20,5 +23,8 @@ std::string locateCondition(const std::string& column, const std::string& word, 
 // LINES with the lines from the last WHERE marker up to the last ORDER BY
 // marker replaced by the marker and CONDITION.
 std::vector<std::string> withCondition(std::vector<std::string> lines, const std::string& condition);
+
+// Index of the last of LINES holding MARKER; 0 when none does.
+std::size_t lastLineWith(const std::vector<std::string>& lines, const char* marker);
 
 }  // namespace korva::search

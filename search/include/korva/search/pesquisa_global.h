@@ -6,21 +6,16 @@
 // always bound to :WordSearch as an upper-case LIKE pattern, never spliced.
 // A title click re-sorts the list through OrdenaGrid.
 
+#include <string>
 #include <vector>
 
-#include "korva/dataset/variant.h"
-#include "korva/widgets/controls.h"
-#include "korva/widgets/data/data_source.h"
-#include "korva/widgets/data/grid_view.h"
-#include "korva/widgets/form.h"
+#include "korva/search/pesquisa_base.h"
 
 class QLabel;
-class QLineEdit;
-class QRadioButton;
 
 namespace korva::search {
 
-class TF_PesquisaGlobal : public widgets::Form {
+class TF_PesquisaGlobal : public TF_PesquisaBase {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal(QWidget* owner = nullptr);
@@ -38,38 +33,20 @@ public:
     // off, with the percent signs of the mode.
     std::string Pattern(const QString& word) const;
 
-    void B_OKClick();
-    void B_CancelaClick();
     void B_PesquisaClick();
     void Pesquisar1Click();
     void Pesquisar2Click();
-    void OK1Click();
-    void Cancela1Click();
     void DBGrid1DblClick();
     void DBGrid1TitleClick(widgets::GridColumn& column);
     void FormShow();
 
-    // Made on first use (Open, a look-up by name, the first show): null
-    // until then. Query and DataSource1 exist from the start, because callers
-    // put their SELECT into Query before Open.
-    widgets::Panel* Panel_ToolBar = nullptr;
-    widgets::ToolBar* ToolBar1 = nullptr;
-    widgets::ToolButton *B_OK = nullptr, *B_Cancela = nullptr;
-    widgets::Panel* Panel1 = nullptr;
     QLabel* Label1 = nullptr;
     QRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr, *RadioButton3 = nullptr;
-    QLineEdit* Word_Search = nullptr;
     widgets::Button* B_Pesquisa = nullptr;
     widgets::ClassicGrid* DBGrid1 = nullptr;
-    widgets::DataSource* DataSource1 = nullptr;
-    widgets::QueryComponent* Query = nullptr;
-    widgets::PopupMenu* PopupMenu1 = nullptr;
-    widgets::PopupMenu* PopupMenu2 = nullptr;
 
 private:
-    void buildComponents();
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showColumns();
+    void buildComponents() override;
     std::vector<korva::Variant> Results;
 };
 

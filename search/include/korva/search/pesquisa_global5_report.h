@@ -8,22 +8,12 @@
 
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "korva/dataset/update_sql.h"
-#include "korva/dataset/variant.h"
-#include "korva/search/locate_text.h"
-#include "korva/search/pesquisa_global5.h"
-#include "korva/widgets/controls.h"
-#include "korva/widgets/data/data_source.h"
-#include "korva/widgets/data/grid_view.h"
-#include "korva/widgets/form.h"
+#include "korva/search/pesquisa_base.h"
 
 class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QRadioButton;
 
 namespace korva::search {
 
@@ -37,7 +27,7 @@ struct TParametrosPesquisa {
     bool utilizaMultiplasSelecao = false;
 };
 
-class TF_PesquisaGlobal5Report : public widgets::Form {
+class TF_PesquisaGlobal5Report : public TF_PesquisaCampo {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal5Report(QWidget* owner = nullptr);
@@ -53,12 +43,8 @@ public:
     void FormCreate();
     void FormShow();
     void FormCloseQuery(bool& canClose);
-    void B_OKClick();
-    void B_CancelaClick();
     void B_LocalizaClick();
     void Pesquisar1Click();
-    void OK1Click();
-    void Cancela1Click();
     void Localizar1Click();
     void Word_SearchChange();
     void chkAtivosClick();
@@ -68,17 +54,8 @@ public:
     void b_DesmarcarTodosClick();
     void b_InverterSelecaoClick();
 
-    // Components. Made on first use (Open, a look-up by name, the first
-    // show): null until then; Query, UPD_Query and DataSource1 exist from
-    // the start.
-    widgets::Panel* Panel_ToolBar = nullptr;
-    widgets::ToolBar* ToolBar1 = nullptr;
-    widgets::ToolButton *B_OK = nullptr, *B_Cancela = nullptr, *B_Localiza = nullptr, *B_Tabela = nullptr;
-    widgets::Panel* Panel1 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QComboBox* ComboBox2 = nullptr;
-    QLineEdit* Word_Search = nullptr;
-    QRadioButton *RadioMaiuscula = nullptr, *RadioMinuscula = nullptr, *RadioIdentico = nullptr;
+    // Components beside the shared ones; UPD_Query exists from the start.
+    widgets::ToolButton *B_Localiza = nullptr, *B_Tabela = nullptr;
     widgets::Panel* pnlAtivo = nullptr;
     QCheckBox* chkAtivos = nullptr;
     QCheckBox* chkInativos = nullptr;
@@ -87,21 +64,15 @@ public:
     widgets::GridColumn* grdAtivo = nullptr;
     widgets::Panel* pnlMultiplasSelecao = nullptr;
     widgets::ToolButton *b_SelecionarTodos = nullptr, *b_DesmarcarTodos = nullptr, *b_InverterSelecao = nullptr;
-    widgets::QueryComponent* Query = nullptr;
     dataset::UpdateSQL UPD_Query;
-    widgets::DataSource* DataSource1 = nullptr;
-    widgets::PopupMenu* PopupMenu1 = nullptr;
-    widgets::PopupMenu* PopupMenu2 = nullptr;
     int Tag = 0;
 
 private:
-    void buildComponents();
+    void buildComponents() override;
     void LimpaParametros();
     std::vector<std::string> MontaSQLBase() const;
     void setAllSel(int mode);  // 1 tick, 0 untick, -1 invert
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
-    std::vector<std::pair<std::string, LiteralKind>> fieldKinds_;
     std::string activeField_;  // the query's own name of the active column
 };
 
