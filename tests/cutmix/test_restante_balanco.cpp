@@ -259,6 +259,8 @@ struct RecusaDaGravacaoCase {
     bool erro;                // the error reaches the error dialog
 };
 
+void PrintTo(const RecusaDaGravacaoCase& c, std::ostream* os) { *os << c.nome; }
+
 class RecusaDaGravacaoDoBalanco : public MixTest, public ::testing::WithParamInterface<RecusaDaGravacaoCase> {};
 
 TEST_P(RecusaDaGravacaoDoBalanco, LinhaComoEstavaEBancoIntacto) {
