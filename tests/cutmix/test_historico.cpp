@@ -16,6 +16,8 @@
 #include "korva/cutmix/mensagens.h"
 #include "korva/cutmix/pagina_historico.h"
 #include "korva/dataset/query.h"
+#include "korva/dataset/sqlite.h"
+#include "korva/erp/upgrade.h"
 #include "korva/widgets/application.h"
 #include "korva/widgets/controls.h"
 #include "korva/widgets/data/data_controls.h"
@@ -86,6 +88,32 @@ protected:
         }
     }
     int linhas(const std::string& where) { return conta("korva_pcp.mix_corte_historico", where); }
+    // The plant as an earlier version made it, and what korva-sql --upgrade
+    // does to it, each on a connection of its own.
+    void tiraATabela() {
+        if (server) {
+            PGconn* c = PQconnectdb(file.c_str());
+            PQclear(PQexec(c, "DROP TABLE \"KORVA_PCP\".\"MIX_CORTE_HISTORICO\""));
+            PQfinish(c);
+        } else {
+            sqlite3* c = nullptr;
+            ASSERT_EQ(sqlite3_open(file.c_str(), &c), SQLITE_OK);
+            sqlite3_exec(c, "DROP TABLE KORVA_PCP__MIX_CORTE_HISTORICO", nullptr, nullptr, nullptr);
+            sqlite3_close(c);
+        }
+    }
+    std::vector<std::string> atualizaAPlanta() {
+        std::vector<std::string> acrescentado;
+        if (server) {
+            PGconn* c = PQconnectdb(file.c_str());
+            acrescentado = korva::erp::upgradePgPlant(c);
+            PQfinish(c);
+        } else {
+            auto c = korva::dataset::openSqlite(file.string());
+            acrescentado = korva::erp::upgradePlant(korva::dataset::nativeHandle(*c));
+        }
+        return acrescentado;
+    }
     std::string produto(const std::string& sequencial) {
         return db("select codigo_produto from korva_ven.produto where sequencial_produto = " + sequencial) + " - " +
                db("select descricao from korva_ven.produto where sequencial_produto = " + sequencial);
@@ -253,16 +281,7 @@ TEST_F(Historico, SemDireitoDeAlterarVeOHistoricoSomenteLeitura) {
 // A plant database from before the history table: saves work as before and
 // the page says that the plant keeps no history.
 TEST_F(Historico, PlantaSemTabelaGravaEAvisa) {
-    if (server) {
-        PGconn* c = PQconnectdb(file.c_str());
-        PQclear(PQexec(c, "DROP TABLE \"KORVA_PCP\".\"MIX_CORTE_HISTORICO\""));
-        PQfinish(c);
-    } else {
-        sqlite3* c = nullptr;
-        ASSERT_EQ(sqlite3_open(file.c_str(), &c), SQLITE_OK);
-        sqlite3_exec(c, "DROP TABLE KORVA_PCP__MIX_CORTE_HISTORICO", nullptr, nullptr, nullptr);
-        sqlite3_close(c);
-    }
+    tiraATabela();
     abre();
     Answers answers;
     const std::int64_t novo = produtoCco(3);
@@ -284,6 +303,44 @@ TEST_F(Historico, PlantaSemTabelaGravaEAvisa) {
     EXPECT_EQ(db("select descricao from korva_pcp.mix_corte where id_mix_corte = 3"), "FRANGO SEM HISTORICO");
     EXPECT_EQ(conta("korva_pcp.mix_corte_origem", "id_mix_corte = 3 and sequencial_produto = " + std::to_string(novo)),
               1);
+}
+
+// A plant given the table while the module runs keeps history from the
+// next save on, the master's and each product's, without reopening.
+TEST_F(Historico, TabelaAcrescentadaComOModuloAbertoGravaDaProximaVezEmDiante) {
+    tiraATabela();
+    abre();
+    Answers answers;
+    const std::int64_t antes = produtoCco(3);
+    std::vector<std::string> acrescentado;
+    std::int64_t depois = 0;
+    alteraMix(3, [&] {
+        digita(editor(), "antes da tabela");
+        respondePesquisa(antes);
+        editor().btnInserirProdutoOrigem->click();
+        pump();
+        acrescentado = atualizaAPlanta();
+        depois = produtoCco(3);
+        respondePesquisa(depois);
+        editor().btnInserirProdutoOrigem->click();
+        pump();
+        digita(editor(), "depois da tabela");
+        editor().B_Grava->click();
+        pump();
+    });
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    ASSERT_FALSE(acrescentado.empty());
+    EXPECT_EQ(
+        linhas("id_mix_corte = 3 and item = 'O' and operacao = 'I' and sequencial_produto = " + std::to_string(depois)),
+        1);
+    EXPECT_EQ(linhas("id_mix_corte = 3 and item = 'M' and operacao = 'A' and valor_anterior = 'ANTES DA TABELA'"
+                     " and valor_novo = 'DEPOIS DA TABELA'"),
+              1);
+    EXPECT_EQ(linhas("1 = 1"), 2);
+    alteraMix(3, [&] {
+        EXPECT_TRUE(editor().tsHistorico->mantido());
+        EXPECT_TRUE(fecha());
+    });
 }
 
 // --- the lines of one record's change, without windows ------------------------------

@@ -249,5 +249,74 @@ TEST_F(MixTest, ListaMarcaOsMixesQueNaoGravam) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// On a list longer than its first page the marks reach the rows fetched
+// later, F3 reaches a marked mix not fetched yet, and each reading of the
+// list shows the saves made since, from this workstation or another.
+TEST_F(MixTest, MarcasSeguemAsLinhasBuscadasEAsGravacoes) {
+    std::string digitos = "(select 0 d from dual";
+    for (int d = 1; d <= 9; ++d) digitos += " union all select " + std::to_string(d) + " from dual";
+    digitos += ")";
+    hostExec(
+        "insert into korva_pcp.mix_corte (id_mix_corte, descricao, forma_pesagem, incluir_etiquetas_irmas,"
+        " leitura_entrada) select 1000 + c.d * 100 + b.d * 10 + a.d, 'MIX DE LISTA LONGA', 'B', 0, 'A' from " +
+        digitos + " a, " + digitos + " b, " + digitos + " c where c.d < 3");
+    hostExec("update korva_pcp.mix_corte set forma_pesagem = 'V' where id_mix_corte = 1250");
+    abre();
+    auto* marcas = browse->findChild<MixesACorrigir*>(QStringLiteral("MixesACorrigir"));
+    ASSERT_NE(marcas, nullptr);
+    korva::widgets::GridView* v = browse->cxGridPrinciplaDBTV;
+    QAbstractItemModel* m = v->model();
+    ASSERT_FALSE(lista().allRowsFetched());
+
+    // F3 from the top: mix 1250 is the only one to mend.
+    lista().first();
+    EXPECT_TRUE(korva::widgets::PopupMenu::of(browse)->dispatchShortcut(QKeySequence(Qt::Key_F3)));
+    EXPECT_EQ(lista().fieldByName("ID_MIX_CORTE").asInteger(), 1250);
+
+    // Each mix's colour, once the grid has fetched every row.
+    const QColor marcada(255, 214, 214);
+    auto marcados = [&] {
+        while (m->canFetchMore({})) m->fetchMore({});
+        pump();
+        const std::size_t chave = lista().fieldByName("ID_MIX_CORTE").index();
+        std::vector<std::int64_t> out;
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->data(m->index(r, 1), Qt::BackgroundRole).value<QColor>() == marcada)
+                out.push_back(lista().row(static_cast<std::size_t>(r)).values.at(chave).toInt());
+        return out;
+    };
+    auto releLista = [&] {
+        browse->B_Localiza->click();
+        pump();
+    };
+    releLista();
+    EXPECT_EQ(marcados(), std::vector<std::int64_t>{1250});
+
+    // Another workstation mends 1250 and breaks 1280.
+    const std::string p1 = db("select min(sequencial_produto) from korva_ven.produto");
+    const std::string p2 = db("select min(sequencial_produto) from korva_ven.produto where sequencial_produto > " + p1);
+    const std::string insere =
+        "insert into korva_pcp.mix_corte_derivado (id_mix_corte_derivado, id_mix_corte, sequencial_produto,"
+        " reutiliza_etiqueta, percentual_peso_entrada, paletizar) values ";
+    EXPECT_EQ(outraEstacao(insere + "(9901, 1250, " + p1 + ", 0, 60, 0)"), "");
+    EXPECT_EQ(outraEstacao(insere + "(9902, 1250, " + p2 + ", 0, 40, 0)"), "");
+    EXPECT_EQ(outraEstacao("update korva_pcp.mix_corte set forma_pesagem = 'T' where id_mix_corte = 1280"), "");
+    releLista();
+    EXPECT_EQ(marcados(), std::vector<std::int64_t>{1280});
+
+    // This workstation: a derived row of 1250 deleted in the editor is
+    // stored at once; the list read after the editor marks the mix.
+    Answers answers({korva::widgets::MsgButton::Yes});  // M7
+    alteraMix(1250, [&] {
+        editor().PageControl1->setCurrentIndex(1);
+        editor().view_Derivados->setGridRow(0);
+        editor().btnExcluirProdutoDerivado->click();
+        pump();
+        editor().QDialog::done(0);
+    });
+    EXPECT_EQ(marcados(), (std::vector<std::int64_t>{1250, 1280}));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 }  // namespace
 }  // namespace korva::cutmix::test

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QTabWidget>
 
+#include "korva/cutmix/mensagens.h"
 #include "korva/cutmix/regras.h"
 #include "korva/cutmix/restante_balanco.h"
 #include "korva/dataset/query.h"
@@ -244,6 +245,74 @@ INSTANTIATE_TEST_SUITE_P(
                    0,
                    "CONSULTA",
                    "Você não tem permissão para alterar este mix; o restante não foi lançado."}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// A balance whose store is refused, by the rules or by the database, says
+// so and leaves the row as it was before it: stored and untouched, or still
+// being edited with the user's own values; the database is unchanged.
+struct RecusaDaGravacaoCase {
+    const char* nome;
+    bool duasReutilizar;      // both rows stored with "Reutilizar": the rules refuse (M4)
+    bool editando;            // the row has the user's unsaved "Paletizar"
+    bool outraEstacaoExclui;  // the row deleted meanwhile: the database refuses
+    const char* mensagem;     // the warning, or nullptr
+    bool erro;                // the error reaches the error dialog
+};
+
+void PrintTo(const RecusaDaGravacaoCase& c, std::ostream* os) { *os << c.nome; }
+
+class RecusaDaGravacaoDoBalanco : public MixTest, public ::testing::WithParamInterface<RecusaDaGravacaoCase> {};
+
+TEST_P(RecusaDaGravacaoDoBalanco, LinhaComoEstavaEBancoIntacto) {
+    const RecusaDaGravacaoCase& c = GetParam();
+    derivadosCom(1, {"50", "30"});
+    if (c.duasReutilizar)
+        hostExec("update korva_pcp.mix_corte_derivado set reutiliza_etiqueta = 1 where id_mix_corte = 1");
+    const std::string linhas =
+        "select count(*) || '/' || sum(percentual_peso_entrada) || '/' || sum(reutiliza_etiqueta) || '/' ||"
+        " sum(paletizar) from korva_pcp.mix_corte_derivado where id_mix_corte = 1";
+    abre();
+    Answers answers;
+    std::string antes;
+    alteraMix(1, [&] {
+        TF_MixCorteDetalhe& e = editor();
+        paginaDerivados(e);
+        e.view_Derivados->setGridRow(1);
+        korva::dataset::Query& q = *e.Q_Derivados;
+        const double percentual = q.fieldByName("PERCENTUAL_PESO_ENTRADA").asFloat();
+        const std::int64_t chave = q.fieldByName("ID_MIX_CORTE_DERIVADO").asInteger();
+        const char* campo = "PALETIZAR";
+        const std::int64_t lido = q.fieldByName(campo).asInteger();
+        if (c.editando) {
+            q.edit();
+            q.fieldByName(campo).setValue(std::int64_t{1 - lido});
+        }
+        if (c.outraEstacaoExclui) {
+            EXPECT_EQ(outraEstacao("delete from korva_pcp.mix_corte_derivado where id_mix_corte_derivado = " +
+                                   std::to_string(chave)),
+                      "");
+        }
+        antes = lidoPorOutraEstacao(linhas);
+        restante(e).Balancear1->trigger();
+        pump();
+        EXPECT_EQ(answers.texts(), c.mensagem ? Texts{c.mensagem} : Texts{});
+        EXPECT_EQ(errors.size(), c.erro ? 1u : 0u);
+        EXPECT_EQ(q.fieldByName("ID_MIX_CORTE_DERIVADO").asInteger(), chave);
+        EXPECT_EQ(q.state(), c.editando ? korva::dataset::DataSetState::Edit : korva::dataset::DataSetState::Browse);
+        EXPECT_EQ(q.fieldByName("PERCENTUAL_PESO_ENTRADA").asFloat(), percentual);
+        EXPECT_EQ(q.fieldByName(campo).asInteger(), c.editando ? 1 - lido : lido);
+        EXPECT_EQ(restante(e).lblRestante->text().toStdString(), "Falta: 20,00");
+        e.QDialog::done(0);
+    });
+    EXPECT_EQ(lidoPorOutraEstacao(linhas), antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, RecusaDaGravacaoDoBalanco,
+    ::testing::Values(RecusaDaGravacaoCase{"regra_com_a_linha_gravada", true, false, false, kMsgM4, false},
+                      RecusaDaGravacaoCase{"regra_com_a_linha_em_edicao", true, true, false, kMsgM4, false},
+                      RecusaDaGravacaoCase{"banco_com_a_linha_gravada", false, false, true, nullptr, true},
+                      RecusaDaGravacaoCase{"banco_com_a_linha_em_edicao", false, true, true, nullptr, true}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // Above 100 cannot come from data the table accepts (shares are never below

@@ -107,3 +107,34 @@ TEST_F(Fetching, NavigationFlagsFollowThePlatformRules) {
     EXPECT_EQ(empty->recNo(), 0);
     EXPECT_TRUE(empty->fieldByName("ID").isNull());
 }
+
+// A list read only as far as it is shown must not keep this connection on
+// the database as it was when the list opened: once another connection has
+// committed, this one still writes (a sequence's next value, a statement, a
+// transaction), and the list still gives every row it held.
+TEST_F(Fetching, AListReadInPartLetsThisConnectionWriteAfterAnotherOnesCommit) {
+    fillRows(300);
+    auto list = query("select id from korva.t order by id");
+    list->open();
+    ASSERT_FALSE(list->allRowsFetched());
+    auto other = openConnection({"SERVER NAME=" + serverName()});
+    other->execute({"update korva.t set name = 'OUTRA ESTACAO' where id = 300", {}});
+
+    auto next = query("select korva.sq_t.nextval valor from dual");
+    next->open();
+    EXPECT_FALSE(next->fieldByName("VALOR").isNull());
+    auto update = query("update korva.t set amount = 7 where id = 1");
+    update->execSQL();
+    db->startTransaction();
+    auto insert = query("insert into korva.t (id, name) values (301, 'NOVA')");
+    insert->execSQL();
+    db->commit();
+
+    std::vector<std::int64_t> ids;
+    for (; !list->eof(); list->next()) ids.push_back(list->fieldByName("ID").asInteger());
+    // The server's list may show the row added since; the rows it held stay.
+    ASSERT_GE(ids.size(), 300u);
+    EXPECT_EQ(ids.front(), 1);
+    EXPECT_EQ(ids[299], 300);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM KORVA__T WHERE AMOUNT = 7 OR ID = 301 OR NAME = 'OUTRA ESTACAO'"), "3");
+}

@@ -88,7 +88,9 @@ TEST_F(Role, RightPasswordEnablesTheRoleInThisConnectionOnly) {
 
 TEST_F(Role, WrongOrMissingPasswordIsRefusedWithoutRepeatingIt) {
     Connection db(path());
-    const std::string wrong = "X" + rolePassword().substr(1);
+    // One character changed, to one the alphabet of the password holds too.
+    std::string wrong = rolePassword();
+    wrong[0] = wrong[0] == 'X' ? 'Y' : 'X';
     const std::string clauses[] = {
         "KORVA_USER IDENTIFIED BY " + wrong,
         "KORVA_USER IDENTIFIED BY " + rolePassword() + "X",

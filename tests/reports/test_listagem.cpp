@@ -153,6 +153,18 @@ const ListingCase kCases[] = {
       {"Charlie", -1, 600, true},
       {"Delta", 621, 200, true},
       {"Eco", -1, 900, true}}},
+    // The portrait band is 718 wide, the landscape one 1047: a column ending
+    // exactly there fits.
+    {"a_column_ending_at_the_portrait_edge_stays_portrait",
+     GridKind::Table,
+     {{"Alfa", "DESCRICAO", 100}, {"Bravo", "DESCRICAO", 607}},
+     false,
+     {{"Alfa", 1, 100, true}, {"Bravo", 111, 607, true}}},
+    {"a_column_ending_at_the_landscape_edge_is_kept",
+     GridKind::Table,
+     {{"Alfa", "DESCRICAO", 300}, {"Bravo", "DESCRICAO", 736}},
+     true,
+     {{"Alfa", 1, 300, true}, {"Bravo", 311, 736, true}}},
     {"a_hidden_column_prints_in_a_table_view",
      GridKind::Table,
      {{"Alfa", "DESCRICAO", 100}, {"Bravo", "DESCRICAO", 100, false}, {"Charlie", "DESCRICAO", 100}},

@@ -1,5 +1,9 @@
 #include "korva/cutmix/mixes_a_corrigir.h"
 
+#include <algorithm>
+#include <limits>
+#include <optional>
+
 #include <QAction>
 #include <QHelpEvent>
 #include <QToolTip>
@@ -47,12 +51,14 @@ MixesACorrigir::MixesACorrigir(TF_MixCorte& browse) : QObject(&browse), browse_(
         {QStringLiteral("Mixes a &corrigir"), QStringLiteral("Mixes a &corregir"), QStringLiteral("Mixes to &mend")});
     browse.siLang_F_EntryGrid5->apply(browse.siLang_F_EntryGrid5->language());
 
-    // The set follows every reading of the list.
+    // The marks follow every reading of the list, and each page it fetches.
     Query::Event anterior = browse.MainTable->AfterOpen;
     browse.MainTable->AfterOpen = [this, anterior](Query& q) {
         if (anterior) anterior(q);
         atualiza();
     };
+    connect(browse.cxGridPrinciplaDBTV->model(), &QAbstractItemModel::rowsInserted, this,
+            korva::widgets::guard([this] { leLinhasNovas(); }));
 
     korva::widgets::GridView* view = browse.cxGridPrinciplaDBTV;
     auto coresAnteriores = view->OnCellColors;
@@ -78,10 +84,37 @@ std::int64_t MixesACorrigir::idDaLinha(int row) const {
 
 void MixesACorrigir::atualiza() {
     marcados_.clear();
+    linhasLidas_ = 0;
+    todasLidas_ = false;
+    leLinhasNovas();
+}
+
+void MixesACorrigir::leLinhasNovas() {
+    Query& lista = *browse_.MainTable;
+    if (!lista.active()) return;
+    const std::size_t linhas = lista.rowsHeld();
+    // A row deleted from the list: the rows after it moved up by one.
+    linhasLidas_ = std::min(linhasLidas_, linhas);
+    if (linhasLidas_ == linhas) return;
+    std::optional<std::int64_t> de, ate;
+    for (std::size_t i = linhasLidas_; i < linhas; ++i) {
+        const std::int64_t id = idDaLinha(static_cast<int>(i));
+        if (id < 0) continue;
+        de = de ? std::min(*de, id) : id;
+        ate = ate ? std::max(*ate, id) : id;
+    }
+    linhasLidas_ = linhas;
+    if (de && !todasLidas_) leFaixa(*de, *ate);
+}
+
+void MixesACorrigir::leFaixa(std::int64_t de, std::int64_t ate) {
     Query& q = consulta_->query();
     q.close();
     try {
+        q.paramByName("de").setAsInteger(de);
+        q.paramByName("ate").setAsInteger(ate);
         q.open();
+        marcados_.erase(marcados_.lower_bound(de), marcados_.upper_bound(ate));
         for (; !q.eof(); q.next())
             marcados_[q.fieldByName("ID_MIX_CORTE").asInteger()] =
                 Motivo{q.fieldByName("QTDE_DERIVADOS").asInteger(), q.fieldByName("SOMA_CENTESIMOS").asInteger()};
@@ -135,6 +168,11 @@ bool MixesACorrigir::eventFilter(QObject* watched, QEvent* event) {
 void MixesACorrigir::MixesACorrigir1Click() {
     Query& q = *browse_.MainTable;
     if (!q.active()) return;
+    // The next one may be among the rows not fetched yet.
+    if (!todasLidas_ && !q.allRowsFetched()) {
+        leFaixa(std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
+        todasLidas_ = true;
+    }
     if (marcados_.empty()) {
         korva::widgets::MessageDlg(
             emLingua({QStringLiteral("Não há mixes a corrigir."), QStringLiteral("No hay mixes para corregir."),

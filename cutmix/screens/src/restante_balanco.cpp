@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include <QEvent>
 #include <QHeaderView>
@@ -198,18 +199,28 @@ void RestanteBalanco::Balancear1Click() {
     if (b.recusa != RecusaBalanco::Nenhuma) recusa(b, mix);
     Query& q = *editor_.Q_Derivados;
     const bool jaEditando = korva::framework::isEditing(q);
+    // The row as the user left it, unsaved edits included.
+    std::vector<korva::Variant> antes;
+    for (std::size_t i = 0; i < q.fieldCount(); ++i) antes.push_back(q.field(i).value());
     try {
         if (!jaEditando) q.edit();
         q.fieldByName("PERCENTUAL_PESO_ENTRADA").setValue(static_cast<double>(b.novoPercentual) / 100.0);
         // The row's own store: its rules, then the at-once apply.
         q.post();
     } catch (...) {
-        // A refused balance leaves the row as it was, unless the user was
-        // already editing it.
-        if (!jaEditando)
-            korva::framework::bestEffort([&] {
+        // A refused balance leaves the row as it was before it: stored and
+        // untouched, or still being edited with the user's own values. A
+        // refused apply has put the stored values back; the user's edit
+        // is put on them again.
+        korva::framework::bestEffort([&] {
+            if (!jaEditando) {
                 if (korva::framework::isEditing(q)) q.cancel();
-            });
+                return;
+            }
+            if (!korva::framework::isEditing(q)) q.edit();
+            for (std::size_t i = 0; i < antes.size(); ++i)
+                if (!(q.field(i).value() == antes[i])) q.field(i).setValue(antes[i]);
+        });
         throw;
     }
     atualiza();

@@ -41,10 +41,10 @@ const std::vector<std::string>& SProdutoPorSequencial() {
 const std::vector<std::string>& SMixesACorrigir() {
     // Only derived rows whose product still exists count: those are the rows
     // the editor lists and its save adds up. Each share is taken with two
-    // decimals, as the grid shows it. The derived rows are summed per mix
-    // first, then joined: on a plant of 20 000 mixes this reads in about
-    // the time the whole list takes, where grouping after the outer join
-    // took twice that.
+    // decimals, as the grid shows it. The keys between :de and :ate only,
+    // named on both sides of the join: the derived rows are then read
+    // through the index that begins with the mix's key, and a page of the
+    // list costs the same on a plant of 20 000 mixes as on one of eight.
     static const std::vector<std::string> lines = {
         R"__(SELECT M.ID_MIX_CORTE,)__",
         R"__(       NVL(S.QTDE_DERIVADOS, 0) QTDE_DERIVADOS,)__",
@@ -55,8 +55,10 @@ const std::vector<std::string>& SMixesACorrigir() {
         R"__(               SUM(ROUND(NVL(D.PERCENTUAL_PESO_ENTRADA, 0) * 100)) SOMA_CENTESIMOS)__",
         R"__(          FROM KORVA_PCP.MIX_CORTE_DERIVADO D, KORVA_VEN.PRODUTO P)__",
         R"__(         WHERE P.SEQUENCIAL_PRODUTO = D.SEQUENCIAL_PRODUTO)__",
+        R"__(           AND D.ID_MIX_CORTE BETWEEN :de AND :ate)__",
         R"__(         GROUP BY D.ID_MIX_CORTE) S)__",
         R"__( WHERE S.ID_MIX_CORTE(+) = M.ID_MIX_CORTE)__",
+        R"__(   AND M.ID_MIX_CORTE BETWEEN :de AND :ate)__",
         R"__(   AND M.FORMA_PESAGEM IN ('V', 'T'))__",
         R"__(   AND NVL(S.SOMA_CENTESIMOS, 0) <> 10000)__",
         R"__( ORDER BY M.ID_MIX_CORTE)__",

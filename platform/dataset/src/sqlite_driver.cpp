@@ -2,7 +2,9 @@
 #include "korva/sql/ascii.h"
 #include <strings.h>
 
+#include <deque>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 #include "korva/dataset/errors.h"
@@ -131,15 +133,20 @@ public:
     ~SqliteCursor() override;
     const std::vector<ColumnInfo>& columns() const override { return columns_; }
     bool next(std::vector<Variant>& row) override;
+    // Reads the rows not read yet into memory and lets the statement go.
+    void readRest();
 
 private:
     bool step();
+    [[noreturn]] void fail();
 
     std::shared_ptr<SqliteConnection> owner_;
     sqlite3_stmt* st_;
     std::vector<ColumnInfo> columns_;
     bool haveRow_ = false;
     bool done_ = false;
+    bool readAll_ = false;  // the rest is in rest_
+    std::deque<std::vector<Variant>> rest_;
 };
 
 class SqliteConnection : public Connection, public std::enable_shared_from_this<SqliteConnection> {
@@ -164,10 +171,28 @@ public:
         idle_.emplace(sqlite3_sql(st), st);
     }
 
+    // A statement still reading (a list read as it is shown) keeps the
+    // connection's read snapshot; a write from a snapshot older than another
+    // connection's commit is refused as busy. Before this connection writes,
+    // the rows those statements have not read yet are read into memory, so
+    // that the write starts from the database as it is now.
+    void reading(SqliteCursor* c, bool on) {
+        if (on)
+            reading_.insert(c);
+        else
+            reading_.erase(c);
+    }
+    void endReadSnapshot() {
+        const std::vector<SqliteCursor*> cursors(reading_.begin(), reading_.end());
+        for (SqliteCursor* c : cursors) c->readRest();
+    }
+
     std::unique_ptr<Cursor> query(const BoundStatement& statement) override {
         const Translation& t = translate(statement.sql);
         if (t.block || t.statements.size() != 1)
             throw DatasetError("The statement does not return rows; run it instead of opening it");
+        // Taking a sequence's next value writes its counter.
+        if (!inTransaction() && t.statements[0].text.find("KORVA_NEXTVAL") != std::string::npos) endReadSnapshot();
         sqlite3_stmt* st = prepare(t.statements[0], statement);
         if (sqlite3_column_count(st) == 0) {  // opening must never write
             release(st);
@@ -190,6 +215,7 @@ public:
 
     std::int64_t execute(const BoundStatement& statement) override {
         const Translation& t = translate(statement.sql);
+        if (!inTransaction()) endReadSnapshot();
         if (!t.block) {
             std::int64_t n = run(t.statements.at(0), statement);
             afterSuccess();
@@ -212,6 +238,7 @@ public:
 
     void begin() override {
         settleFailedRollback();
+        endReadSnapshot();
         exec("BEGIN IMMEDIATE");
     }
     void commit() override {
@@ -487,19 +514,41 @@ private:
     std::unordered_multimap<std::string, sqlite3_stmt*> idle_;
     std::size_t prepared_ = 0;
     bool rollbackFailed_ = false;
+    std::set<SqliteCursor*> reading_;
 };
 
-SqliteCursor::~SqliteCursor() { owner_->release(st_); }
+SqliteCursor::~SqliteCursor() {
+    owner_->reading(this, false);
+    owner_->release(st_);
+}
 
 SqliteCursor::SqliteCursor(std::shared_ptr<SqliteConnection> owner, sqlite3_stmt* st, std::vector<ColumnInfo> columns)
     : owner_(std::move(owner)), st_(st), columns_(std::move(columns)) {
-    if (!step()) {
-        DatabaseError e = owner_->lastError("");
-        sqlite3_finalize(st_);
-        st_ = nullptr;
-        owner_->afterFailure();
-        throw e;
+    if (!step()) fail();
+    if (haveRow_) owner_->reading(this, true);
+}
+
+void SqliteCursor::fail() {
+    DatabaseError e = owner_->lastError("");
+    sqlite3_finalize(st_);
+    st_ = nullptr;
+    owner_->reading(this, false);
+    owner_->afterFailure();
+    throw e;
+}
+
+void SqliteCursor::readRest() {
+    while (haveRow_) {
+        std::vector<Variant> row(columns_.size());
+        for (std::size_t i = 0; i < columns_.size(); ++i)
+            row[i] = readColumn(st_, static_cast<int>(i), columns_[i].type);
+        rest_.push_back(std::move(row));
+        if (!step()) fail();
     }
+    readAll_ = true;
+    owner_->reading(this, false);
+    owner_->release(st_);
+    st_ = nullptr;
 }
 
 bool SqliteCursor::step() {
@@ -514,17 +563,18 @@ bool SqliteCursor::step() {
 }
 
 bool SqliteCursor::next(std::vector<Variant>& row) {
+    if (readAll_) {
+        if (rest_.empty()) return false;
+        row = std::move(rest_.front());
+        rest_.pop_front();
+        return true;
+    }
     if (!haveRow_) return false;
     row.resize(columns_.size());
     for (std::size_t i = 0; i < columns_.size(); ++i) row[i] = readColumn(st_, static_cast<int>(i), columns_[i].type);
-    if (!step()) {
-        DatabaseError e = owner_->lastError("");
-        sqlite3_finalize(st_);
-        st_ = nullptr;
-        owner_->afterFailure();
-        throw e;
-    }
+    if (!step()) fail();
     if (done_) {
+        owner_->reading(this, false);
         owner_->release(st_);  // ends the read snapshot as soon as the last row is read
         st_ = nullptr;
     }

@@ -20,8 +20,8 @@ const std::vector<std::string>& SProdutoPorSequencial();
 
 // The mixes of modes V and T whose listed derived percentages do not total
 // exactly 100,00 (in whole hundredths, as saving counts them), no derived row
-// at all included. Columns: ID_MIX_CORTE, QTDE_DERIVADOS, SOMA_CENTESIMOS.
-// One grouped read for the whole list.
+// at all included, among the mixes whose keys are between :de and :ate.
+// Columns: ID_MIX_CORTE, QTDE_DERIVADOS, SOMA_CENTESIMOS.
 const std::vector<std::string>& SMixesACorrigir();
 
 // The product search over every product, for where-used from the list.
