@@ -36,6 +36,15 @@ korva::session::DeploymentSettings PlantTest::settings() const {
     return s;
 }
 
+void PlantTest::ownerExec(const std::string& sql) {
+    if (!server) return hostExec(sql);
+    char err[512] = "";
+    korva_db* owner = korva_db_open(server->ownerUri().c_str(), 0, err, sizeof err);
+    ASSERT_NE(owner, nullptr) << err;
+    korva::testsupport::hostExec(owner, sql);
+    korva_db_close(owner);
+}
+
 int PlantTest::rowCount(const std::string& table, const std::string& where) {
     return std::stoi(hostQuery("select count(*) from " + table + " where " + where));
 }

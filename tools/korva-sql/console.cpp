@@ -115,8 +115,11 @@ korva_db* openServer(const ConsoleOptions& o, std::ostream& out, std::ostream& e
             korva::erp::copyPlantToPg(korva::dataset::nativeHandle(*source), native, settings.rolePassword);
         }
         korva::dataset::reloadPgCatalogue(*connection);
+        const std::string role = korva::erp::pgModuleRole(native);
+        out << "korva-sql: the plant's workstations log in with accounts that hold its module role " << role
+            << " (GRANT \"" << role << "\" TO <account>;)\n";
     }
-    if (o.upgrade) printUpgrade(korva::erp::upgradePgPlant(native), out);
+    if (o.upgrade) printUpgrade(korva::erp::upgradePgPlant(native, settings.rolePassword), out);
     return korva::dataset::newHandle(std::move(connection));
 }
 
