@@ -396,11 +396,21 @@ $$;
 
 -- A history row's key, time and user are the server's: a client can neither
 -- date nor sign a change for someone else, nor take a key ahead of the
--- sequence.
+-- sequence. The key the session itself last drew from the sequence (the
+-- module's statement draws it) is kept; any other is replaced by a new one.
 CREATE OR REPLACE FUNCTION public.korva_history_row() RETURNS trigger LANGUAGE plpgsql
 SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  v_drawn bigint;
 BEGIN
-  NEW."ID_MIX_CORTE_HISTORICO" := nextval('"KORVA_PCP"."SQ_MIX_CORTE_HISTORICO"');
+  BEGIN
+    v_drawn := currval('"KORVA_PCP"."SQ_MIX_CORTE_HISTORICO"');
+  EXCEPTION WHEN object_not_in_prerequisite_state THEN
+    v_drawn := NULL;
+  END;
+  IF NEW."ID_MIX_CORTE_HISTORICO" IS DISTINCT FROM v_drawn THEN
+    NEW."ID_MIX_CORTE_HISTORICO" := nextval('"KORVA_PCP"."SQ_MIX_CORTE_HISTORICO"');
+  END IF;
   NEW."DATA_HORA" := public."KORVA_SYSDATE"();
   NEW."USUARIO" := COALESCE(
     (SELECT NULLIF(trim("C_VALUE"), '') FROM public."KORVA_SESSION_MINE"

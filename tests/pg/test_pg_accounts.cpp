@@ -237,4 +237,83 @@ TEST(PgCopyOwnTables, AFileNamingAnyOtherTableIsRefused) {
     std::filesystem::remove_all(file.parent_path());
 }
 
+// --init as an owner that may not create roles, before the administrator
+// made the plant's role: it says which statement to run, and leaves nothing.
+TEST(PgInit, WithoutThePlantsRoleSaysWhatTheAdministratorRuns) {
+    if (!korva::testsupport::pgTestServer()) GTEST_SKIP() << "no PostgreSQL test server (KORVA_PG_TEST_URI)";
+    PgTestDatabase target(false);
+    const std::string role = korva::erp::modulePgRoleName(target.name());
+    korva::testsupport::pgAdminExec("DROP ROLE " + role);
+    ::setenv("KORVA_ROLE_PASSWORD", korva::testsupport::kRolePassword, 1);
+    korva::tools::ConsoleOptions o;
+    o.init = true;
+    o.dbPath = target.ownerUri();
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(korva::tools::runConsole(o, in, out, err), 1);
+    EXPECT_NE(err.str().find("CREATE ROLE \"" + role + "\" NOLOGIN"), std::string::npos) << err.str();
+    Session owner(target.ownerUri());
+    EXPECT_TRUE(korva::erp::isEmptyPgDatabase(owner.handle()));
+    korva::testsupport::pgAdminExec("CREATE ROLE " + role + " NOLOGIN");
+}
+
+// A plant made when every plant of a server shared the role KORVA_USER (with
+// an older, weaker password hash and the history written by the client) is
+// brought to its own role by --upgrade; the shared role keeps nothing there
+// and the plant's stations run the module.
+TEST(PgUpgrade, APlantOfTheSharedRoleGetsItsOwn) {
+    if (!korva::testsupport::pgTestServer()) GTEST_SKIP() << "no PostgreSQL test server (KORVA_PG_TEST_URI)";
+    PgTestDatabase plant(false);
+    const std::string role = korva::erp::modulePgRoleName(plant.name());
+    korva::testsupport::pgAdminExec(
+        "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'KORVA_USER') THEN BEGIN"
+        " CREATE ROLE \"KORVA_USER\" NOLOGIN; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END;"
+        " END IF; END $$");
+    {
+        Session owner(plant.ownerUri());
+        ASSERT_TRUE(owner.connected()) << owner.error();
+        korva::erp::createPgPlantDatabase(owner.handle(), {korva::testsupport::kRolePassword, true});
+        const std::string old =
+            "DELETE FROM public.\"KORVA_SERVER_SETTINGS\" WHERE \"NAME\" = 'MODULE_ROLE';"
+            "UPDATE public.\"KORVA_SERVER_SETTINGS\" SET \"VALUE\" = public.crypt('" +
+            std::string(korva::testsupport::kRolePassword) +
+            "', public.gen_salt('bf', 8)) WHERE \"NAME\" = 'KORVA_USER_PASSWORD_HASH';"
+            "DROP TRIGGER \"TG_MIX_CORTE_HISTORICO_SERVIDOR\" ON \"KORVA_PCP\".\"MIX_CORTE_HISTORICO\";"
+            "DROP INDEX \"KORVA\".\"UK_USUARIO_DIREITO_MAIUSCULAS\";"
+            "REVOKE ALL ON ALL TABLES IN SCHEMA \"KORVA\", \"KORVA_PCP\", \"KORVA_VEN\", \"KORVA_FIS\", public FROM " +
+            role + ";GRANT CONNECT ON DATABASE " + plant.name() +
+            " TO PUBLIC;"
+            "GRANT USAGE ON SCHEMA \"KORVA\", \"KORVA_PCP\", \"KORVA_VEN\", \"KORVA_FIS\", \"SYS\" TO \"KORVA_USER\";"
+            "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA \"KORVA\", \"KORVA_PCP\", \"KORVA_VEN\", "
+            "\"KORVA_FIS\" TO \"KORVA_USER\";";
+        ASSERT_EQ(owner.run(old), "");
+    }
+    ::setenv("KORVA_ROLE_PASSWORD", korva::testsupport::kRolePassword, 1);
+    korva::tools::ConsoleOptions o;
+    o.upgrade = true;
+    o.dbPath = plant.ownerUri();
+    std::istringstream in;
+    std::ostringstream out, err;
+    ASSERT_EQ(korva::tools::runConsole(o, in, out, err), 0) << err.str();
+    for (const std::string& said : {role, std::string("verifier"), std::string("UK_USUARIO_DIREITO_MAIUSCULAS")})
+        EXPECT_NE(out.str().find(said), std::string::npos) << out.str();
+
+    Session owner(plant.ownerUri());
+    EXPECT_EQ(owner.value("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+                          " WHERE n.nspname LIKE 'KORVA%' AND has_table_privilege('KORVA_USER', c.oid,"
+                          " 'SELECT,INSERT,UPDATE,DELETE')"),
+              "0");
+    EXPECT_EQ(owner.value("SELECT has_database_privilege('KORVA_USER', current_database(), 'CONNECT')"), "f");
+    Session station(plant.stationUri());
+    ASSERT_TRUE(station.connected()) << station.error();
+    korva::erp::enablePgModuleRole(station.handle(), korva::testsupport::kRolePassword);
+    EXPECT_EQ(station.value("SELECT \"KORVA\".\"SESSION_INFO\"('ROLE')"), "KORVA_USER");
+    EXPECT_EQ(station.run("DELETE FROM \"KORVA_PCP\".\"MIX_CORTE\" WHERE \"ID_MIX_CORTE\" = 3"), "");
+    EXPECT_EQ(station.run("UPDATE \"KORVA\".\"USUARIO_DIREITO\" SET \"NO_INSERT\" = 0"), kDenied);
+    // Up to date now: a second run adds nothing.
+    std::ostringstream again, err2;
+    ASSERT_EQ(korva::tools::runConsole(o, in, again, err2), 0) << err2.str();
+    EXPECT_EQ(again.str().find(role), std::string::npos) << again.str();
+}
+
 }  // namespace
