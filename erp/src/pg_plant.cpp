@@ -47,8 +47,9 @@ void pgExec(PGconn* conn, const std::string& sql) {
     PQclear(r);
 }
 
-std::string pgText(PGconn* conn, const std::string& sql) {
-    PGresult* r = PQexec(conn, sql.c_str());
+// The first value of a query's result ("" for none or null); the result is
+// freed on every path.
+std::string firstValue(PGconn* conn, PGresult* r) {
     if (PQresultStatus(r) != PGRES_TUPLES_OK) {
         std::string m = pgMessage(conn, r);
         PQclear(r);
@@ -59,17 +60,12 @@ std::string pgText(PGconn* conn, const std::string& sql) {
     return out;
 }
 
+std::string pgText(PGconn* conn, const std::string& sql) { return firstValue(conn, PQexec(conn, sql.c_str())); }
+
 std::string pgTextParams(PGconn* conn, const char* sql, std::initializer_list<const char*> values) {
     std::vector<const char*> v(values);
-    PGresult* r = PQexecParams(conn, sql, static_cast<int>(v.size()), nullptr, v.data(), nullptr, nullptr, 0);
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        std::string m = pgMessage(conn, r);
-        PQclear(r);
-        throw PgFailure(m);
-    }
-    std::string out = PQntuples(r) > 0 && !PQgetisnull(r, 0, 0) ? PQgetvalue(r, 0, 0) : "";
-    PQclear(r);
-    return out;
+    return firstValue(conn,
+                      PQexecParams(conn, sql, static_cast<int>(v.size()), nullptr, v.data(), nullptr, nullptr, 0));
 }
 
 void pgExecParams(PGconn* conn, const char* sql, std::initializer_list<const char*> values) {
