@@ -61,15 +61,16 @@ TEST_F(OwnConnection, DesignTimeParametersCarryTheDeploymentSettings) {
 // The role is the session's once the password was checked, and only then;
 // on the server no statement the server may log carries the password.
 TEST_F(OwnConnection, TheRoleIsEnabledByThePasswordAndNeverLogged) {
+    if (!server) GTEST_SKIP() << "the embedded engine's role check is tests/erp's";
     const char* logDir = std::getenv("KORVA_PG_TEST_DIR");
-    if (server) korva::testsupport::pgAdminExec("ALTER DATABASE " + server->name() + " SET log_statement = 'all'");
+    korva::testsupport::pgAdminExec("ALTER DATABASE " + server->name() + " SET log_statement = 'all'");
     useOwnConnection("1");
     korva::dataset::Query q("Data_Base");
     q.setSql("select korva.session_info('ROLE') papel from dual");
     q.open();
     EXPECT_EQ(q.fieldByName("PAPEL").asString(), "KORVA_USER");
     q.close();
-    if (!server || !logDir) return;
+    if (!logDir) return;
     std::ifstream log(std::string(logDir) + "/server.log");
     if (!log) GTEST_SKIP() << "the server's log is not readable here";
     std::stringstream text;
