@@ -8,6 +8,8 @@
 #
 # As root the server runs as the unprivileged user nobody (the server refuses
 # to run as root); the cluster trusts local connections of its one user.
+# The address printed is the cluster's administrator: the tests create the
+# plants' owner and station logins and roles through it (tests/support).
 set -euo pipefail
 bindir="${KORVA_PG_BINDIR:-}"
 if [ -z "$bindir" ]; then

@@ -16,6 +16,7 @@
 #include "korva/erp/pg_plant.h"
 #include "korva/erp/schema.h"
 #include "pg_parts.h"
+#include "pg_role_key.h"
 #include "role_password.h"
 #include "schema_parts.h"
 #include "sqlite_util.h"
@@ -46,8 +47,9 @@ void pgExec(PGconn* conn, const std::string& sql) {
     PQclear(r);
 }
 
-std::string pgText(PGconn* conn, const std::string& sql) {
-    PGresult* r = PQexec(conn, sql.c_str());
+// The first value of a query's result ("" for none or null); the result is
+// freed on every path.
+std::string firstValue(PGconn* conn, PGresult* r) {
     if (PQresultStatus(r) != PGRES_TUPLES_OK) {
         std::string m = pgMessage(conn, r);
         PQclear(r);
@@ -56,6 +58,14 @@ std::string pgText(PGconn* conn, const std::string& sql) {
     std::string out = PQntuples(r) > 0 && !PQgetisnull(r, 0, 0) ? PQgetvalue(r, 0, 0) : "";
     PQclear(r);
     return out;
+}
+
+std::string pgText(PGconn* conn, const std::string& sql) { return firstValue(conn, PQexec(conn, sql.c_str())); }
+
+std::string pgTextParams(PGconn* conn, const char* sql, std::initializer_list<const char*> values) {
+    std::vector<const char*> v(values);
+    return firstValue(conn,
+                      PQexecParams(conn, sql, static_cast<int>(v.size()), nullptr, v.data(), nullptr, nullptr, 0));
 }
 
 void pgExecParams(PGconn* conn, const char* sql, std::initializer_list<const char*> values) {
@@ -170,24 +180,71 @@ void createPgSchema(PGconn* conn) {
         pgExec(conn,
                "CREATE SEQUENCE " + quoteName(s.substr(0, dot)) + "." + quoteName(s.substr(dot + 1)) + " START 1");
     }
-    // Rights of the module's database role. The role may exist already: it
-    // belongs to the server, not to one database.
-    pgExec(conn, R"SQL(
-DO $$ BEGIN
-  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'KORVA_USER') THEN
-    -- Two plants created at once on one server race for the role.
-    BEGIN
-      CREATE ROLE "KORVA_USER" NOLOGIN;
-    EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL;
-    END;
-  END IF;
-END $$;
-GRANT USAGE ON SCHEMA "KORVA", "KORVA_PCP", "KORVA_VEN", "KORVA_FIS", "SYS" TO "KORVA_USER";
-GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA "KORVA", "KORVA_PCP", "KORVA_VEN", "KORVA_FIS" TO "KORVA_USER";
-GRANT USAGE ON ALL SEQUENCES IN SCHEMA "KORVA", "KORVA_PCP" TO "KORVA_USER";
--- The mixes' history is added to and read, never rewritten.
-REVOKE UPDATE, DELETE ON "KORVA_PCP"."MIX_CORTE_HISTORICO" FROM "KORVA_USER";
+}
+
+// Every right the module needs and no more, for the plant's own role. Run
+// again by every upgrade: what a later version adds gets its rights too.
+std::string moduleRightsSql(const std::string& role, const std::string& database) {
+    const std::string r = quoteName(role);
+    return "REVOKE CONNECT ON DATABASE " + quoteName(database) + " FROM PUBLIC;\n" + "GRANT CONNECT ON DATABASE " +
+           quoteName(database) + " TO " + r + ";\n" +
+           "GRANT USAGE ON SCHEMA \"KORVA\", \"KORVA_PCP\", \"KORVA_VEN\", \"KORVA_FIS\", \"SYS\" TO " + r + ";\n" +
+           "GRANT SELECT ON ALL TABLES IN SCHEMA \"KORVA\", \"KORVA_PCP\", \"KORVA_VEN\", \"KORVA_FIS\" TO " + r +
+           ";\n" + "REVOKE ALL ON \"KORVA\".\"KORVA_SESSION_ROWS\" FROM " + r + ";\n" +
+           // What the screens write: the mixes and their lists, the
+           // framework's demo register, the accounting check's work tables.
+           "GRANT INSERT, UPDATE, DELETE ON \"KORVA\".\"KORVA_SESSION\", \"KORVA\".\"TESTE_CADASTRO\","
+           " \"KORVA_PCP\".\"MIX_CORTE\", \"KORVA_PCP\".\"MIX_CORTE_ORIGEM\", \"KORVA_PCP\".\"MIX_CORTE_DERIVADO\","
+           " \"KORVA_FIS\".\"INCONSISTENCIA_CONTABILIZACAO\", \"KORVA_FIS\".\"INCONSISTENCIA_PENDENTE\" TO " +
+           r + ";\n" +
+           // The history is added to and read, never rewritten.
+           "GRANT INSERT ON \"KORVA_PCP\".\"MIX_CORTE_HISTORICO\" TO " + r + ";\n" +
+           "GRANT USAGE ON ALL SEQUENCES IN SCHEMA \"KORVA\", \"KORVA_PCP\" TO " + r + ";\n" +
+           "GRANT SELECT ON public.\"DUAL\", public.\"KORVA_CATALOGUE\", public.\"KORVA_SERVER_SETTINGS\","
+           " public.\"KORVA_SESSION_MINE\", public.\"KORVA_SESSION_ROLE_MINE\" TO " +
+           r + ";\n";
+}
+
+// The plant's module role exists once per plant; the server's administrator
+// creates it when this account may not.
+void ensureModuleRole(PGconn* conn, const std::string& role) {
+    if (pgTextParams(conn, "SELECT count(*) FROM pg_roles WHERE rolname = $1", {role.c_str()}) != "0") return;
+    if (pgText(conn, "SELECT rolcreaterole OR rolsuper FROM pg_roles WHERE rolname = current_user") != "t")
+        throw PgFailure("the plant's module role " + role +
+                        " does not exist and this account may not create roles; as the server's administrator run "
+                        "CREATE ROLE " +
+                        quoteName(role) + " NOLOGIN; then run this again");
+    pgExec(conn, "CREATE ROLE " + quoteName(role) + " NOLOGIN");
+}
+
+// A user and screen name one rights row whatever their case, as the look-up
+// reads them.
+void requireFoldedRightsKey(PGconn* conn) {
+    const std::string twins = pgText(conn, R"SQL(
+SELECT string_agg(k, ', ' ORDER BY k) FROM (
+  SELECT upper("USUARIO") || '/' || upper("TELA") AS k FROM "KORVA"."USUARIO_DIREITO"
+   GROUP BY 1 HAVING count(*) > 1) t
 )SQL");
+    if (!twins.empty())
+        throw PgFailure("the rights table KORVA.USUARIO_DIREITO holds rows that differ only in case (" + twins +
+                        "): keep one row of each and run this again");
+    pgExec(conn,
+           "CREATE UNIQUE INDEX IF NOT EXISTS \"UK_USUARIO_DIREITO_MAIUSCULAS\""
+           " ON \"KORVA\".\"USUARIO_DIREITO\" (upper(\"USUARIO\"), upper(\"TELA\"))");
+}
+
+// What makes the plant one plant's, once its rows are in: the module role
+// and its rights, the guarded routines, the server's triggers.
+void securePlant(PGconn* conn, const std::string& role) {
+    ensureModuleRole(conn, role);
+    pgExecParams(conn,
+                 "INSERT INTO public.\"KORVA_SERVER_SETTINGS\" (\"NAME\", \"VALUE\") VALUES ('MODULE_ROLE', $1)"
+                 " ON CONFLICT (\"NAME\") DO UPDATE SET \"VALUE\" = EXCLUDED.\"VALUE\"",
+                 {role.c_str()});
+    pgExec(conn, detail::pgSessionKeyFunction());
+    pgExec(conn, detail::pgGuardedObjects());
+    requireFoldedRightsKey(conn);
+    pgExec(conn, moduleRightsSql(role, PQdb(conn)));
 }
 
 // COPY's text form of one value of the embedded file.
@@ -298,9 +355,33 @@ void copyRows(sqlite3* source, PGconn* target) {
         };
         return rank(a) < rank(b);
     });
+    // Only the plant's own tables, as this version creates them: a file that
+    // names any other table (the server's catalogue, say) is refused whole.
+    std::set<std::string> own;
+    {
+        PGresult* r = PQexec(target, R"SQL(
+SELECT CASE WHEN n.nspname = 'public' THEN '' ELSE n.nspname || '__' END || c.relname
+  FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+ WHERE c.relkind = 'r' AND c.relowner = (SELECT oid FROM pg_roles WHERE rolname = current_user)
+   AND (n.nspname IN ('KORVA', 'KORVA_PCP', 'KORVA_VEN', 'KORVA_FIS')
+        OR (n.nspname = 'public' AND c.relname IN ('KORVA_CATALOGUE', 'KORVA_SERVER_SETTINGS')))
+   AND c.relname <> 'KORVA_SESSION_ROWS'
+)SQL");
+        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+        for (int i = 0; ok && i < PQntuples(r); ++i) own.insert(PQgetvalue(r, i, 0));
+        std::string why = ok ? "" : pgMessage(target, r);
+        PQclear(r);
+        if (!ok) throw PgFailure(why);
+    }
+    for (const auto& table : tables)
+        if (!own.count(korva::sql::upperAscii(table)))
+            throw PgFailure("the file holds the table " + table +
+                            ", which is no table of a plant; only a plant's own tables are copied");
     for (const auto& table : tables) {
         const std::string skip =
-            table == "KORVA_SERVER_SETTINGS" ? std::string("NAME <> '") + detail::kRolePasswordSetting + "'" : "";
+            table == "KORVA_SERVER_SETTINGS"
+                ? std::string("NAME NOT IN ('") + detail::kRolePasswordSetting + "', 'MODULE_ROLE')"
+                : "";
         copyTable(source, target, table, skip);
     }
     detail::Statement sequences(source, "SELECT NAME, LAST_VALUE FROM KORVA_SEQUENCES");
@@ -369,11 +450,24 @@ SELECT CASE WHEN EXISTS (SELECT 1 FROM pg_class c JOIN pg_namespace s ON s.oid =
     return n == "0";
 }
 
+std::string modulePgRoleName(const std::string& database) {
+    const std::string role = "korva_user_" + database;
+    if (role.size() > 63)
+        throw std::runtime_error("The database name " + database +
+                                 " is too long to name its module role after it (at most 52 characters)");
+    return role;
+}
+
+std::string pgModuleRole(pg_conn* conn) {
+    return pgText(conn, "SELECT \"VALUE\" FROM public.\"KORVA_SERVER_SETTINGS\" WHERE \"NAME\" = 'MODULE_ROLE'");
+}
+
 void createPgPlantDatabase(pg_conn* conn, const CreateOptions& options) {
     const std::string what = std::string("Creating the plant database ") + PQdb(conn);
     if (options.rolePassword.empty())
         throw std::runtime_error(what + ": the KORVA_USER role password is a deployment setting and must be given");
     requireEmpty(conn, what);
+    const std::string role = modulePgRoleName(PQdb(conn));
     MemoryPlant plant;
     detail::exec(plant.db, "BEGIN");
     createSchema(plant.db);
@@ -383,6 +477,7 @@ void createPgPlantDatabase(pg_conn* conn, const CreateOptions& options) {
         createPgSchema(conn);
         copyRows(plant.db, conn);
         setPgRolePassword(conn, options.rolePassword);
+        securePlant(conn, role);
     });
 }
 
@@ -391,12 +486,14 @@ void copyPlantToPg(sqlite3* source, pg_conn* target, const std::string& rolePass
     if (rolePassword.empty())
         throw std::runtime_error(what + ": the KORVA_USER role password is a deployment setting and must be given");
     requireEmpty(target, what);
+    const std::string role = modulePgRoleName(PQdb(target));
     detail::exec(source, "BEGIN");  // one consistent view of the file
     try {
         inOneTransaction(target, what, [&] {
             createPgSchema(target);
             copyRows(source, target);
             setPgRolePassword(target, rolePassword);
+            securePlant(target, role);
         });
     } catch (...) {
         sqlite3_exec(source, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -405,32 +502,70 @@ void copyPlantToPg(sqlite3* source, pg_conn* target, const std::string& rolePass
     detail::exec(source, "COMMIT");
 }
 
-bool upgradePgPlantDatabase(pg_conn* conn) {
-    bool added = false;
+std::vector<std::string> upgradePgPlantDatabase(pg_conn* conn, const std::string& rolePassword) {
+    std::vector<std::string> added;
     inOneTransaction(conn, std::string("Upgrading the plant database ") + PQdb(conn), [&] {
-        // Same key, found faster: replaced whatever else the plant lacks.
-        pgExec(conn, detail::pgSessionKeyFunction());
-        if (!pgText(conn, "SELECT to_regclass('\"KORVA_PCP\".\"MIX_CORTE_HISTORICO\"')").empty()) return;
-        pgExec(conn, detail::pgDefinition(detail::cutMixHistoryDefinition()));
-        pgExec(conn, R"SQL(
+        if (pgText(conn, "SELECT to_regclass('\"KORVA_PCP\".\"MIX_CORTE_HISTORICO\"')").empty()) {
+            pgExec(conn, detail::pgDefinition(detail::cutMixHistoryDefinition()));
+            pgExec(conn, R"SQL(
 CREATE SEQUENCE IF NOT EXISTS "KORVA_PCP"."SQ_MIX_CORTE_HISTORICO" START 1;
-GRANT SELECT, INSERT ON "KORVA_PCP"."MIX_CORTE_HISTORICO" TO "KORVA_USER";
-GRANT USAGE ON SEQUENCE "KORVA_PCP"."SQ_MIX_CORTE_HISTORICO" TO "KORVA_USER";
 INSERT INTO public."KORVA_CATALOGUE" ("NAME", "KIND") VALUES ('KORVA_PCP.SQ_MIX_CORTE_HISTORICO', 'SEQUENCE')
   ON CONFLICT DO NOTHING;
 )SQL");
-        added = true;
+            added.push_back("table KORVA_PCP.MIX_CORTE_HISTORICO");
+        }
+        std::string role = pgModuleRole(conn);
+        if (role.empty()) {
+            // A plant of the time when every plant of a server shared the
+            // role KORVA_USER: it gets its own, and the shared one loses
+            // every right here.
+            role = modulePgRoleName(PQdb(conn));
+            pgExec(conn, R"SQL(
+DO $$ BEGIN
+  IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'KORVA_USER') THEN
+    REVOKE ALL ON ALL TABLES IN SCHEMA "KORVA", "KORVA_PCP", "KORVA_VEN", "KORVA_FIS", public FROM "KORVA_USER";
+    REVOKE ALL ON ALL SEQUENCES IN SCHEMA "KORVA", "KORVA_PCP", public FROM "KORVA_USER";
+    REVOKE ALL ON SCHEMA "KORVA", "KORVA_PCP", "KORVA_VEN", "KORVA_FIS", "SYS" FROM "KORVA_USER";
+    EXECUTE format('REVOKE ALL ON DATABASE %I FROM "KORVA_USER"', current_database());
+  END IF;
+END $$;
+)SQL");
+            added.push_back("the plant's own module role " + role +
+                            " in place of KORVA_USER (grant it to the plant's workstation accounts)");
+        }
+        const std::string verifier = pgText(
+            conn, "SELECT \"VALUE\" FROM public.\"KORVA_SERVER_SETTINGS\" WHERE \"NAME\" = 'KORVA_USER_PASSWORD_HASH'");
+        if (verifier.rfind("scram-bcrypt:", 0) != 0) {
+            if (rolePassword.empty())
+                throw PgFailure(
+                    "the KORVA_USER role password is kept in an earlier form; give the role password of the deployment "
+                    "settings (ROLE PASSWORD or KORVA_ROLE_PASSWORD) so that it is stored anew");
+            setPgRolePassword(conn, rolePassword);
+            added.push_back("the KORVA_USER role password's verifier (bcrypt, cost 12, checked by challenge)");
+        }
+        if (pgText(conn, "SELECT to_regclass('\"KORVA\".\"UK_USUARIO_DIREITO_MAIUSCULAS\"')").empty())
+            added.push_back("index UK_USUARIO_DIREITO_MAIUSCULAS");
+        if (pgText(conn, "SELECT to_regclass('public.\"KORVA_SESSION_ROLES\"')").empty())
+            added.push_back("session roles and history rows kept by the server");
+        securePlant(conn, role);
     });
     return added;
 }
 
 void setPgRolePassword(pg_conn* conn, const std::string& password) {
     if (password.empty()) throw std::invalid_argument("The KORVA_USER role password must not be empty");
+    // Only the verifier travels: the statement may be logged by the server.
+    const std::string verifier = detail::pgRoleVerifier(password);
     pgExecParams(conn,
-                 "INSERT INTO public.\"KORVA_SERVER_SETTINGS\" (\"NAME\", \"VALUE\")"
-                 " VALUES ($1, public.crypt($2, public.gen_salt('bf', 8)))"
+                 "INSERT INTO public.\"KORVA_SERVER_SETTINGS\" (\"NAME\", \"VALUE\") VALUES ($1, $2)"
                  " ON CONFLICT (\"NAME\") DO UPDATE SET \"VALUE\" = EXCLUDED.\"VALUE\"",
-                 {detail::kRolePasswordSetting, password.c_str()});
+                 {detail::kRolePasswordSetting, verifier.c_str()});
+}
+
+void enablePgModuleRole(pg_conn* conn, const std::string& password) {
+    const std::string challenge = pgTextParams(conn, "SELECT \"SYS\".\"KORVA_ROLE_CHALLENGE\"($1)", {"KORVA_USER"});
+    const std::string answer = detail::pgRoleAnswer(password, challenge);
+    pgExecParams(conn, "SELECT \"SYS\".\"KORVA_ROLE_ANSWER\"($1, $2)", {"KORVA_USER", answer.c_str()});
 }
 
 void setPgServerClockOffset(pg_conn* conn, double days) {

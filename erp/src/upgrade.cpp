@@ -122,12 +122,12 @@ std::vector<std::string> upgradePlant(sqlite3* db) {
     return added;
 }
 
-std::vector<std::string> upgradePgPlant(pg_conn* conn) {
-    std::vector<std::string> added;
+std::vector<std::string> upgradePgPlant(pg_conn* conn, const std::string& rolePassword) {
     std::set<std::string> tables;
-    // The history comes in its own transaction, first: each part is added
-    // whole or not at all, and a second run adds what the first could not.
-    if (upgradePgPlantDatabase(conn)) added.push_back("table KORVA_PCP.MIX_CORTE_HISTORICO");
+    // The plant's objects and rights come in their own transaction, first:
+    // each part is added whole or not at all, and a second run adds what the
+    // first could not.
+    std::vector<std::string> added = upgradePgPlantDatabase(conn, rolePassword);
     PgResult begin(conn, "BEGIN");
     try {
         for (const DeclaredIndex& index : declaredIndexes()) {

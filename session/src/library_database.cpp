@@ -3,6 +3,8 @@
 #include <openssl/crypto.h>
 
 #include "korva/dataset/errors.h"
+#include "korva/dataset/pg.h"
+#include "korva/erp/pg_plant.h"
 #include "korva/dataset/query.h"
 
 namespace korva::session {
@@ -51,15 +53,27 @@ void LibraryDatabase::Database1AfterConnect(korva::dataset::Database& db) {
             "settings (" +
             DeploymentSettings::defaultPath() + ") or KORVA_ROLE_PASSWORD");
     Query q(db.name());
-    // The password travels as a bound value: it never becomes part of a
-    // statement text, a cache key or an error message.
-    q.setSql("BEGIN SYS.DBMS_SESSION.SET_ROLE(:role_spec); END;");
-    std::string spec = "KORVA_USER IDENTIFIED BY " + rolePassword;
-    OPENSSL_cleanse(rolePassword.data(), rolePassword.size());
-    q.paramByName("role_spec").setAsString(spec);
-    OPENSSL_cleanse(spec.data(), spec.size());
-    q.execSQL();
-    q.paramByName("role_spec").clear();
+    if (pg_conn* server = korva::dataset::nativePgHandle(db.connection())) {
+        // The server checks the password by a challenge: no statement, which
+        // its log may keep, carries the clear text.
+        try {
+            korva::erp::enablePgModuleRole(server, rolePassword);
+        } catch (const std::exception& e) {
+            OPENSSL_cleanse(rolePassword.data(), rolePassword.size());
+            throw korva::dataset::DatabaseError(e.what());
+        }
+        OPENSSL_cleanse(rolePassword.data(), rolePassword.size());
+    } else {
+        // The password travels as a bound value: it never becomes part of a
+        // statement text, a cache key or an error message.
+        q.setSql("BEGIN SYS.DBMS_SESSION.SET_ROLE(:role_spec); END;");
+        std::string spec = "KORVA_USER IDENTIFIED BY " + rolePassword;
+        OPENSSL_cleanse(rolePassword.data(), rolePassword.size());
+        q.paramByName("role_spec").setAsString(spec);
+        OPENSSL_cleanse(spec.data(), spec.size());
+        q.execSQL();
+        q.paramByName("role_spec").clear();
+    }
     q.setSql("BEGIN KORVA.SET_NLS_PARAMETERS; END;");
     q.execSQL();
     double empresa = 1;

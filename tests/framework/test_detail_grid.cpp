@@ -490,7 +490,7 @@ TEST_F(EditorTest, ConsultDisablesSavingOnlyWhileOpen) {
 
 TEST_F(EditorTest, WithoutTheInsertRightSaveAndInsertAnotherIsOff) {
     signIn("ADMIN");
-    hostExec("update KORVA.USUARIO_DIREITO set NO_INSERT = 1 where USUARIO = 'ADMIN' and TELA = 'F_TesteCadastro'");
+    ownerExec("update KORVA.USUARIO_DIREITO set NO_INSERT = 1 where USUARIO = 'ADMIN' and TELA = 'F_TesteCadastro'");
     open("ADMIN");
     withEditor(browse->B_Altera, [&] {
         EXPECT_FALSE(editor().B_Novo->isEnabled());

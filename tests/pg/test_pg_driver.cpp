@@ -31,8 +31,10 @@ protected:
     void SetUp() override {
         if (!korva::testsupport::pgTestServer()) GTEST_SKIP() << "no PostgreSQL test server (KORVA_PG_TEST_URI)";
         plant = std::make_unique<PgTestDatabase>(true);
-        a = std::make_unique<Session>("Pg_A", plant->uri());
-        b = std::make_unique<Session>("Pg_B", plant->uri(), 0.5);
+        // The driver's own behaviour, on tables it may write whatever they
+        // hold: as the plant's owner (the module's login is the other tests').
+        a = std::make_unique<Session>("Pg_A", plant->ownerUri());
+        b = std::make_unique<Session>("Pg_B", plant->ownerUri(), 0.5);
     }
     void TearDown() override {
         a.reset();

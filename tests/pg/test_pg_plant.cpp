@@ -291,7 +291,7 @@ TEST(PgCopy, MovesAPlantFileOntoTheServerWithTheSameListsKeysAndSequences) {
     ASSERT_EQ(korva::tools::runConsole(o, in, out, err), 0) << err.str();
 
     Database server("Plant_Server");
-    server.setParams({"SERVER NAME=" + target.uri()});
+    server.setParams({"SERVER NAME=" + target.stationUri()});
     after = cutMixListing("Plant_Server");
     EXPECT_EQ(after, before);
     EXPECT_NE(before.find("MIX DA PLANTA"), std::string::npos);
@@ -361,7 +361,7 @@ TEST(PgCopy, MovesTheMixHistoryAndPlantsFromBeforeIt) {
         ASSERT_EQ(korva::tools::runConsole(o, in, out, err), 0) << err.str();
         {
             Database server("Plant_Server");
-            server.setParams({"SERVER NAME=" + target.uri()});
+            server.setParams({"SERVER NAME=" + target.stationUri()});
             EXPECT_EQ(text("Plant_Server", "select count(*) from korva_pcp.mix_corte_historico"),
                       semHistorico ? "0" : "1");
             if (!semHistorico)
@@ -378,9 +378,10 @@ TEST(PgCopy, MovesTheMixHistoryAndPlantsFromBeforeIt) {
         }
         PGconn* c = PQconnectdb(target.uri().c_str());
         ASSERT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
-        PGresult* r = PQexec(c,
-                             "SELECT has_table_privilege('KORVA_USER', '\"KORVA_PCP\".\"MIX_CORTE_HISTORICO\"', p)"
-                             " FROM unnest(ARRAY['SELECT', 'INSERT', 'UPDATE', 'DELETE']) p");
+        const std::string question = "SELECT has_table_privilege('" + korva::erp::modulePgRoleName(target.name()) +
+                                     "', '\"KORVA_PCP\".\"MIX_CORTE_HISTORICO\"', p)"
+                                     " FROM unnest(ARRAY['SELECT', 'INSERT', 'UPDATE', 'DELETE']) p";
+        PGresult* r = PQexec(c, question.c_str());
         ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQerrorMessage(c);
         std::string rights;
         for (int i = 0; i < PQntuples(r); ++i) rights += PQgetvalue(r, i, 0);

@@ -26,7 +26,7 @@ std::string run(PGconn* conn, const std::string& sql) {
 TEST(PgSearchOrder, TitleClicksWalkAnIndexOfTheCatalogue) {
     if (!korva::testsupport::pgTestServer()) GTEST_SKIP() << "no PostgreSQL test server (KORVA_PG_TEST_URI)";
     korva::testsupport::PgTestDatabase plant(true);
-    PGconn* conn = PQconnectdb(plant.uri().c_str());
+    PGconn* conn = PQconnectdb(plant.ownerUri().c_str());
     ASSERT_EQ(PQstatus(conn), CONNECTION_OK) << PQerrorMessage(conn);
     // A catalogue large enough, and analysed, for the planner to choose as it
     // does on a plant's.

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FilterTest, NuloSelectsTheNullRows) {
-    hostExec("update KORVA_VEN.PRODUTO set TIPO_CLASSIFICACAO = null where SEQUENCIAL_PRODUTO in (1, 2)");
+    ownerExec("update KORVA_VEN.PRODUTO set TIPO_CLASSIFICACAO = null where SEQUENCIAL_PRODUTO in (1, 2)");
     filter([&](TF_FiltroGlobal2& d) {
         addRow(d, "TIPO_CLASSIFICACAO", "NULO", "");
         d.B_OK->click();
@@ -72,7 +72,7 @@ TEST_F(FilterTest, NuloSelectsTheNullRows) {
 }
 
 TEST_F(FilterTest, QuoteInATextValueMatchesLiterally) {
-    hostExec("update KORVA_VEN.PRODUTO set DESCRICAO = 'CORTE D''ANCA' where SEQUENCIAL_PRODUTO = 5");
+    ownerExec("update KORVA_VEN.PRODUTO set DESCRICAO = 'CORTE D''ANCA' where SEQUENCIAL_PRODUTO = 5");
     filter([&](TF_FiltroGlobal2& d) {
         addRow(d, "DESCRICAO", "IGUAL", "CORTE D'ANCA");
         d.B_OK->click();

@@ -51,7 +51,7 @@ protected:
     void SetUp() override {
         GuiPlantTest::SetUp();
         for (const char* p : kProducts)
-            hostExec(std::string("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, "
+            ownerExec(std::string("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, "
                                  "TIPO_CLASSIFICACAO) VALUES ") +
                      p);
         dlg = korva::search::createF_PesquisaGlobal5();

@@ -13,7 +13,8 @@ using namespace korva::tools;
 class Console : public PlantTest {
 protected:
     int run(ConsoleOptions o, const std::string& input = "") {
-        o.dbPath = file.string();
+        // Reading and writing as the module's login; upgrading as the owner.
+        o.dbPath = o.upgrade && server ? server->ownerUri() : file.string();
         std::istringstream in(input);
         out.str("");
         err.str("");
@@ -114,7 +115,7 @@ TEST_F(Console, RefusesWhatTheServerRefusesWithItsErrors) {
 // is written as on a new plant.
 TEST_F(Console, UpgradeAddsTheMixHistoryToAPlantFromBeforeIt) {
     if (server) {
-        PGconn* c = PQconnectdb(file.c_str());
+        PGconn* c = PQconnectdb(server->ownerUri().c_str());
         PGresult* r =
             PQexec(c,
                    "DROP TABLE \"KORVA_PCP\".\"MIX_CORTE_HISTORICO\";"
@@ -159,7 +160,12 @@ TEST_F(Console, UpgradeAddsTheMixHistoryToAPlantFromBeforeIt) {
 // --upgrade, once: a second run finds nothing to add.
 TEST_F(Console, UpgradeAddsTheIndexesAnOlderPlantLacksOnlyOnce) {
     auto& connection = *korva::dataset::connectionOf(handle);
-    pg_conn* pg = korva::dataset::nativePgHandle(connection);
+    // On the server, as the owner of the indexes.
+    PGconn* pg = server ? PQconnectdb(server->ownerUri().c_str()) : nullptr;
+    struct Close {
+        PGconn* c;
+        ~Close() { PQfinish(c); }
+    } close{pg};
     // Counts (or runs) on the plant's own engine, outside the module's SQL.
     auto raw = [&](const std::string& sqlite, const std::string& server) -> std::string {
         if (pg) {

@@ -121,7 +121,7 @@ TEST_F(CutMixStatements, S5AndS9ListOneMixByProductCodeWithThePalletModelOuterJo
     // A row whose product is gone is not listed; nulls of migrated rows read as 0.
     hostExec(
         "update korva_pcp.mix_corte_derivado set reutiliza_etiqueta = null, paletizar = null where id_mix_corte = 1");
-    hostExec(
+    ownerExec(
         "delete from korva_ven.produto where sequencial_produto = (select min(sequencial_produto) from korva_pcp.mix_corte_origem where id_mix_corte = 1)");
     auto again = open(S5_Origem(), {{"id_mix_corte", Variant(1.0)}});
     EXPECT_EQ(column(*again, "CODIGO_PRODUTO").size(), codes.size() - 1);
@@ -191,7 +191,7 @@ TEST_F(CutMixStatements, S13BeginsWithTheBlankEntryEvenWithoutActiveModels) {
         std::string tipo = q->fieldByName("TIPO_PALLET").asString();
         EXPECT_TRUE(tipo == "Produto" || tipo == "Misto") << tipo;
     }
-    hostExec("update korva_pcp.modelo_pallet set ativo = 0");
+    ownerExec("update korva_pcp.modelo_pallet set ativo = 0");
     auto none = open(S13_ModeloPallet());
     EXPECT_EQ(none->recordCount(), 1u);
 }

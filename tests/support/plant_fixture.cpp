@@ -36,6 +36,15 @@ korva::session::DeploymentSettings PlantTest::settings() const {
     return s;
 }
 
+void PlantTest::ownerExec(const std::string& sql) {
+    if (!server) return hostExec(sql);
+    char err[512] = "";
+    korva_db* owner = korva_db_open(server->ownerUri().c_str(), 0, err, sizeof err);
+    ASSERT_NE(owner, nullptr) << err;
+    korva::testsupport::hostExec(owner, sql);
+    korva_db_close(owner);
+}
+
 int PlantTest::rowCount(const std::string& table, const std::string& where) {
     return std::stoi(hostQuery("select count(*) from " + table + " where " + where));
 }
@@ -51,9 +60,15 @@ int PlantTest::committedRowCount(const std::string& table, const std::string& wh
 }
 
 void PlantTest::setServerClockOffset(double days) {
+    if (server) {
+        // A setting of the plant's: the owner's to change.
+        char err[512] = "";
+        korva_db* owner = korva_db_open(server->ownerUri().c_str(), 0, err, sizeof err);
+        ASSERT_NE(owner, nullptr) << err;
+        korva::erp::setPgServerClockOffset(korva::dataset::nativePgHandle(*korva::dataset::connectionOf(owner)), days);
+        korva_db_close(owner);
+        return;
+    }
     auto& connection = *korva::dataset::connectionOf(handle);
-    if (auto* pg = korva::dataset::nativePgHandle(connection))
-        korva::erp::setPgServerClockOffset(pg, days);
-    else
-        korva::erp::setServerClockOffset(korva::dataset::nativeHandle(connection), days);
+    korva::erp::setServerClockOffset(korva::dataset::nativeHandle(connection), days);
 }

@@ -31,6 +31,10 @@ protected:
     // First column of the first row, through the host's handle ("" for null).
     std::string hostQuery(const std::string& oracleSql) { return korva::testsupport::hostQuery(handle, oracleSql); }
     void hostExec(const std::string& oracleSql) { korva::testsupport::hostExec(handle, oracleSql); }
+    // A change of what the module only reads (products, rights, pallet
+    // models), made as the plant's owner: on the server the module's own
+    // login may not.
+    void ownerExec(const std::string& oracleSql);
     int rowCount(const std::string& table, const std::string& where = "1 = 1");
     // The same count through a connection of its own: only what is committed.
     int committedRowCount(const std::string& table, const std::string& where = "1 = 1");

@@ -27,10 +27,12 @@ const char* kUsage =
     "  --db URI         a PostgreSQL server: postgresql://host/database or libpq keywords; the account\n"
     "                   comes from the deployment settings\n"
     "  --init           create FILE (or the empty database at URI) with the plant schema and demo data\n"
-    "                   (never overwrites)\n"
+    "                   (never overwrites); on a server, as the database's owner: the plant's role\n"
+    "                   korva_user_<database> must exist or the owner needs CREATEROLE\n"
     "  --copy FILE URI  move the plant file into the empty database at URI, in one transaction\n"
     "  --upgrade        add what this version adds to a plant made by an earlier one (the cut\n"
-    "                   mixes' history, indexes); nothing when the plant is up to date\n"
+    "                   mixes' history, indexes, on a server the plant's own role and rights);\n"
+    "                   nothing when the plant is up to date\n"
     "  --set NAME=VALUE value for the parameter :NAME of the statements that use it\n"
     "  --export-mixes FILE  write every cut mix to FILE, a CSV file a spreadsheet opens (UTF-8, ;)\n"
     "  --import-mixes FILE  check FILE and, when nothing is wrong, create and update its mixes in one\n"
@@ -121,8 +123,11 @@ korva_db* openServer(const ConsoleOptions& o, std::ostream& out, std::ostream& e
             korva::erp::copyPlantToPg(korva::dataset::nativeHandle(*source), native, settings.rolePassword);
         }
         korva::dataset::reloadPgCatalogue(*connection);
+        const std::string role = korva::erp::pgModuleRole(native);
+        out << "korva-sql: the plant's workstations log in with accounts that hold its module role " << role
+            << " (GRANT \"" << role << "\" TO <account>;)\n";
     }
-    if (o.upgrade) printUpgrade(korva::erp::upgradePgPlant(native), out);
+    if (o.upgrade) printUpgrade(korva::erp::upgradePgPlant(native, settings.rolePassword), out);
     return korva::dataset::newHandle(std::move(connection));
 }
 

@@ -415,7 +415,12 @@ public:
         cache_.clear();
         Result r(PQexec(conn_, "SELECT \"NAME\", \"KIND\" FROM public.\"KORVA_CATALOGUE\""));
         if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
-            return;  // no stand-in here (an empty database): names are plain names
+            // No stand-in here (an empty database): names are plain names.
+            // Any other failure (a login without the right to read it) would
+            // leave every ERP name unknown: said at once instead.
+            const char* state = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
+            if (state && std::string(state) == "42P01") return;
+            throw failure(r.get(), "SELECT \"NAME\", \"KIND\" FROM public.\"KORVA_CATALOGUE\"");
         }
         for (int i = 0; i < PQntuples(r.get()); ++i) {
             std::string name = PQgetvalue(r.get(), i, 0);

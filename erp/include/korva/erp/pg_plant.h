@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <vector>
 
 #include "korva/erp/plant_database.h"
 
@@ -38,10 +39,30 @@ void createPgPlantDatabase(pg_conn* conn, const CreateOptions& options);
 // file's hash is of another kind). Refuses a database that is not empty.
 void copyPlantToPg(sqlite3* source, pg_conn* target, const std::string& rolePassword);
 
-// As upgradePlantDatabase, on the server, in one transaction, with the
-// KORVA_USER role's rights on what it adds.
-bool upgradePgPlantDatabase(pg_conn* conn);
+// The server role of the plant's workstations: korva_user_<database>, made
+// by --init and --copy (or by the server's administrator beforehand when the
+// owner may not create roles), kept in the setting MODULE_ROLE. Every plant
+// of a server has its own; the module still names it KORVA_USER.
+std::string modulePgRoleName(const std::string& database);
+// The module role of the plant at conn (empty for a plant of an earlier kind).
+std::string pgModuleRole(pg_conn* conn);
+
+// Brings a plant made by an earlier version up to this one, in one
+// transaction, and says what it added: the history table, the plant's own
+// module role with its rights (a plant of the shared KORVA_USER role), the
+// role password's verifier (stored anew from rolePassword when it is of an
+// earlier kind), the guarded session routines and the server's triggers.
+std::vector<std::string> upgradePgPlantDatabase(pg_conn* conn, const std::string& rolePassword);
+
+// Stores the verifier of the KORVA_USER role password (bcrypt, cost 12); the
+// clear text never reaches the server.
 void setPgRolePassword(pg_conn* conn, const std::string& password);
+
+// Enables the module role in this server session by answering the server's
+// challenge with the role password: no statement carries the clear text.
+// Throws on a wrong password (ORA-01979) or a login without the plant's
+// role (ORA-01924).
+void enablePgModuleRole(pg_conn* conn, const std::string& password);
 void setPgServerClockOffset(pg_conn* conn, double days);
 
 }  // namespace korva::erp

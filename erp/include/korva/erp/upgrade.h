@@ -17,8 +17,10 @@ namespace korva::erp {
 // Each adds what is missing (nothing when anything fails, with
 // std::runtime_error) and returns what it added ("index IX_...", "table
 // KORVA_PCP.MIX_CORTE_HISTORICO"). On the embedded engine all in one
-// transaction; on the server the history and the indexes in one each.
+// transaction; on the server the plant's objects and rights and the indexes
+// in one each. The server's plant may need the KORVA_USER role password to
+// store its verifier anew (upgradePgPlantDatabase).
 std::vector<std::string> upgradePlant(sqlite3* db);
-std::vector<std::string> upgradePgPlant(pg_conn* conn);
+std::vector<std::string> upgradePgPlant(pg_conn* conn, const std::string& rolePassword);
 
 }  // namespace korva::erp
