@@ -17,6 +17,9 @@
 namespace korva::erp {
 namespace {
 
+constexpr const char* kCutTestTables =
+    "tables KORVA_PCP.MIX_CORTE_TESTE, KORVA_PCP.MIX_CORTE_TESTE_PESO, KORVA_PCP.MIX_CORTE_VALOR";
+
 // An index the schema declares: its statement in the embedded engine's SQL,
 // its name and its table as that engine names them (OWNER__TABLE).
 struct DeclaredIndex {
@@ -104,6 +107,7 @@ std::vector<std::string> upgradePlant(sqlite3* db) {
     detail::exec(db, "BEGIN IMMEDIATE");
     try {
         if (upgradePlantDatabase(db)) added.push_back("table KORVA_PCP.MIX_CORTE_HISTORICO");
+        if (detail::addCutTests(db)) added.push_back(kCutTestTables);
         for (const DeclaredIndex& index : declaredIndexes()) {
             detail::Statement known(db, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND upper(name) = ?");
             known.bind(1, index.name);
@@ -128,6 +132,7 @@ std::vector<std::string> upgradePgPlant(pg_conn* conn) {
     // The history comes in its own transaction, first: each part is added
     // whole or not at all, and a second run adds what the first could not.
     if (upgradePgPlantDatabase(conn)) added.push_back("table KORVA_PCP.MIX_CORTE_HISTORICO");
+    if (detail::addPgCutTests(conn)) added.push_back(kCutTestTables);
     PgResult begin(conn, "BEGIN");
     try {
         for (const DeclaredIndex& index : declaredIndexes()) {
