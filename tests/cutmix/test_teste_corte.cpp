@@ -42,7 +42,9 @@ TEST_P(Proposta, DosPesosAosPercentuais) {
     ASSERT_EQ(p.recusa, c.recusa);
     if (!p.aceita()) {
         EXPECT_TRUE(p.linhas.empty());
-        if (c.recusa == RecusaTeste::DerivadoSemPeso) EXPECT_EQ(p.linhaSemPeso, c.linhaSemPeso);
+        if (c.recusa == RecusaTeste::DerivadoSemPeso) {
+            EXPECT_EQ(p.linhaSemPeso, c.linhaSemPeso);
+        }
         return;
     }
     Lista propostos, gramas;
@@ -55,8 +57,12 @@ TEST_P(Proposta, DosPesosAosPercentuais) {
     }
     EXPECT_EQ(propostos, c.propostos);
     EXPECT_EQ(std::accumulate(propostos.begin(), propostos.end(), std::int64_t{0}), 10000);
-    if (!c.diferencaGramas.empty()) EXPECT_EQ(gramas, c.diferencaGramas);
-    if (!c.marcados.empty()) EXPECT_EQ(marcados, c.marcados);
+    if (!c.diferencaGramas.empty()) {
+        EXPECT_EQ(gramas, c.diferencaGramas);
+    }
+    if (!c.marcados.empty()) {
+        EXPECT_EQ(marcados, c.marcados);
+    }
     EXPECT_EQ(p.naoPesado, c.naoPesado);
 }
 
@@ -120,16 +126,18 @@ INSTANTIATE_TEST_SUITE_P(
                      {5051, 4949},
                      {51, -51},
                      {true, true}},
-        // Half a gram of difference is a gram, away from zero either way.
-        PropostaCase{"diferenca_meio_grama",
-                     5000,
+        // A gram and a half of difference is two grams, away from zero either way.
+        PropostaCase{"diferenca_grama_e_meio",
+                     15000,
                      nada,
                      {5001, 4999},
                      {5000, 5000},
                      100,
                      RecusaTeste::Nenhuma,
                      {5001, 4999},
-                     {1, -1}},
+                     {2, -2},
+                     {false, false},
+                     5000},
         PropostaCase{"produto_nao_obtido",
                      2000,
                      nada,
@@ -224,7 +232,9 @@ TEST_P(Valor, CustoRepartidoAoCentavo) {
     EXPECT_EQ(porValorKg, c.custoPorValorKg);
     // No drift: both splits are the entry's cost to the cent (when a value exists).
     EXPECT_EQ(std::accumulate(porPeso.begin(), porPeso.end(), std::int64_t{0}), v.custoEntrada);
-    if (v.temValor) EXPECT_EQ(std::accumulate(porValor.begin(), porValor.end(), std::int64_t{0}), v.custoEntrada);
+    if (v.temValor) {
+        EXPECT_EQ(std::accumulate(porValor.begin(), porValor.end(), std::int64_t{0}), v.custoEntrada);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
