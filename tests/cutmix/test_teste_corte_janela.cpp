@@ -4,6 +4,9 @@
 // tests taken together.
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -100,6 +103,18 @@ TEST_F(TesteDeCorte, AplicaOsPercentuaisComHistoricoEGuardaOTeste) {
         EXPECT_TRUE(naJanela([&] { focusAndPress(editor().edtDescricao, Qt::Key_T, Qt::ControlModifier); },
                              [&](TF_TesteCorte& j) {
                                  EXPECT_TRUE(j.isModal());
+                                 // Each Alt+letter reaches one control: a shared one would only move the focus.
+                                 std::map<QChar, QString> atalhos;
+                                 auto confere = [&](const QString& texto) {
+                                     const int i = texto.indexOf(QLatin1Char('&'));
+                                     if (i < 0 || i + 1 >= texto.size()) return;
+                                     const QChar letra = texto.at(i + 1).toLower();
+                                     EXPECT_FALSE(atalhos.count(letra))
+                                         << texto.toStdString() << " / " << atalhos[letra].toStdString();
+                                     atalhos[letra] = texto;
+                                 };
+                                 for (QLabel* l : j.findChildren<QLabel*>()) confere(l->text());
+                                 for (QAbstractButton* b : j.findChildren<QAbstractButton*>()) confere(b->text());
                                  ASSERT_EQ(j.grdTeste->gridRowCount(), 3);
                                  digita(j.edtPesoEntrada, "100");
                                  digita(j.edtPerda, "5");

@@ -172,7 +172,7 @@ void traduz(korva::widgets::TranslationTable& t) {
     legenda("lblTestes", "Testes guardados", "Pruebas guardadas", "Kept tests");
     legenda("B_Aplica", "&Aplicar", "&Aplicar", "&Apply");
     legenda("B_GravaTeste", "&Guardar Teste", "&Guardar Prueba", "&Keep Test");
-    legenda("B_Imprime", "Im&primir", "Im&primir", "&Print");
+    legenda("B_Imprime", "Imp&rimir", "Imp&rimir", "&Print");
     legenda("B_Media", "&Média dos Selecionados", "Pro&medio de los Seleccionados", "Average &Selected");
     legenda("B_Fecha", "&Fechar", "&Cerrar", "&Close");
 }
@@ -263,7 +263,7 @@ TF_TesteCorte::TF_TesteCorte(TF_MixCorteDetalhe& editor, QWidget* owner) : Form(
 
     B_Aplica = make<Button>(this, QStringLiteral("B_Aplica"), QStringLiteral("&Aplicar"));
     B_GravaTeste = make<Button>(this, QStringLiteral("B_GravaTeste"), QStringLiteral("&Guardar Teste"));
-    B_Imprime = make<Button>(this, QStringLiteral("B_Imprime"), QStringLiteral("Im&primir"));
+    B_Imprime = make<Button>(this, QStringLiteral("B_Imprime"), QStringLiteral("Imp&rimir"));
     B_Imprime->setIcon(korva::widgets::printerGlyph());
     B_Fecha = make<Button>(this, QStringLiteral("B_Fecha"), QStringLiteral("&Fechar"));
 
