@@ -197,8 +197,11 @@ std::string moduleRightsSql(const std::string& role, const std::string& database
            " \"KORVA_PCP\".\"MIX_CORTE\", \"KORVA_PCP\".\"MIX_CORTE_ORIGEM\", \"KORVA_PCP\".\"MIX_CORTE_DERIVADO\","
            " \"KORVA_FIS\".\"INCONSISTENCIA_CONTABILIZACAO\", \"KORVA_FIS\".\"INCONSISTENCIA_PENDENTE\" TO " +
            r + ";\n" +
-           // The history is added to and read, never rewritten.
-           "GRANT INSERT ON \"KORVA_PCP\".\"MIX_CORTE_HISTORICO\" TO " + r + ";\n" +
+           // The history is added to and read, never rewritten; so are the
+           // cutting tests. The cuts' values are typed anew over the old.
+           "GRANT INSERT ON \"KORVA_PCP\".\"MIX_CORTE_HISTORICO\", \"KORVA_PCP\".\"MIX_CORTE_TESTE\","
+           " \"KORVA_PCP\".\"MIX_CORTE_TESTE_PESO\" TO " + r + ";\n" +
+           "GRANT INSERT, DELETE ON \"KORVA_PCP\".\"MIX_CORTE_VALOR\" TO " + r + ";\n" +
            "GRANT USAGE ON ALL SEQUENCES IN SCHEMA \"KORVA\", \"KORVA_PCP\" TO " + r + ";\n" +
            "GRANT SELECT ON public.\"DUAL\", public.\"KORVA_CATALOGUE\", public.\"KORVA_SERVER_SETTINGS\","
            " public.\"KORVA_SESSION_MINE\", public.\"KORVA_SESSION_ROLE_MINE\" TO " +

@@ -205,14 +205,15 @@ END;
 const char* detail::cutMixHistoryDefinition() { return kCutMixHistory; }
 
 std::span<const char* const> detail::tableDefinitions() {
-    static constexpr const char* parts[] = {kKorvaTables, kFiscalTables, kProductTables, kCutMixTables, kCutMixHistory};
+    static const char* const parts[] = {kKorvaTables,  kFiscalTables,  kProductTables,
+                                        kCutMixTables, kCutMixHistory, detail::cutTestDefinition()};
     return parts;
 }
 
 void createSchema(sqlite3* db) {
     detail::Savepoint unit(db, "KORVA_CREATE_SCHEMA");
-    for (const char* part :
-         {kSystemTables, kKorvaTables, kFiscalTables, kProductTables, kCutMixTables, kCutMixHistory, kCutMixTriggers})
+    for (const char* part : {kSystemTables, kKorvaTables, kFiscalTables, kProductTables, kCutMixTables, kCutMixHistory,
+                             detail::cutTestDefinition(), kCutMixTriggers})
         detail::exec(db, part);
     detail::loadCatalogue(db);
     detail::loadErrorTexts(db);

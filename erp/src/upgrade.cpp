@@ -17,6 +17,9 @@
 namespace korva::erp {
 namespace {
 
+constexpr const char* kCutTestTables =
+    "tables KORVA_PCP.MIX_CORTE_TESTE, KORVA_PCP.MIX_CORTE_TESTE_PESO, KORVA_PCP.MIX_CORTE_VALOR";
+
 // An index the schema declares: its statement in the embedded engine's SQL,
 // its name and its table as that engine names them (OWNER__TABLE).
 struct DeclaredIndex {
@@ -104,6 +107,7 @@ std::vector<std::string> upgradePlant(sqlite3* db) {
     detail::exec(db, "BEGIN IMMEDIATE");
     try {
         if (upgradePlantDatabase(db)) added.push_back("table KORVA_PCP.MIX_CORTE_HISTORICO");
+        if (detail::addCutTests(db)) added.push_back(kCutTestTables);
         for (const DeclaredIndex& index : declaredIndexes()) {
             detail::Statement known(db, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND upper(name) = ?");
             known.bind(1, index.name);
@@ -127,7 +131,11 @@ std::vector<std::string> upgradePgPlant(pg_conn* conn, const std::string& rolePa
     // The plant's objects and rights come in their own transaction, first:
     // each part is added whole or not at all, and a second run adds what the
     // first could not.
+    // The cutting tests' tables come before the step that grants the plant's
+    // module role its rights on every table the module uses.
+    const bool cutTests = detail::addPgCutTests(conn);
     std::vector<std::string> added = upgradePgPlantDatabase(conn, rolePassword);
+    if (cutTests) added.insert(added.begin(), kCutTestTables);
     PgResult begin(conn, "BEGIN");
     try {
         for (const DeclaredIndex& index : declaredIndexes()) {

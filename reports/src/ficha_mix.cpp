@@ -4,129 +4,19 @@
 #include <memory>
 
 #include "korva/cutmix/rendimento.h"
+#include "korva/cutmix/valor_cortes.h"
+#include "escritor_ficha.h"
 #include "korva/report/layout.h"
 #include "korva/widgets/application.h"
 
 namespace korva::reports {
 
 using korva::cutmix::FichaMix;
-using korva::report::Element;
-using korva::report::ElementKind;
 using korva::report::HAlign;
 
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
-
-// One column of a product table: its title, alignment, whether it gives way
-// when the table is too wide (descriptions), and where it landed.
-struct Coluna {
-    QString titulo;
-    HAlign align = HAlign::Left;
-    bool flexivel = false;
-    double left = 0, width = 0;
-};
-
-constexpr double kEntreColunas = 6;
-
-// Places the columns across WIDTH for their titles and CELLS at POINTS:
-// every column as wide as its widest text, the rest of the line to the last
-// one. When the line is too short the flexible ones share what is left, and
-// cut their texts: false then.
-bool distribui(std::vector<Coluna>& colunas, const std::vector<std::vector<QString>>& celulas, double pontos,
-               double largura) {
-    korva::report::Font normal, negrito;
-    normal.points = negrito.points = pontos;
-    negrito.bold = true;
-    std::vector<double> precisa(colunas.size());
-    double fixas = 0, flexiveis = 0;
-    for (std::size_t c = 0; c < colunas.size(); ++c) {
-        precisa[c] = korva::report::textWidth(negrito, colunas[c].titulo) + 4;
-        for (const auto& linha : celulas)
-            if (c < linha.size()) precisa[c] = std::max(precisa[c], korva::report::textWidth(normal, linha[c]) + 4);
-        (colunas[c].flexivel ? flexiveis : fixas) += precisa[c];
-    }
-    const double sobra = largura - fixas - kEntreColunas * static_cast<double>(colunas.size() - 1);
-    const bool cabe = flexiveis <= sobra;
-    double left = 0;
-    for (std::size_t c = 0; c < colunas.size(); ++c) {
-        double w = precisa[c];
-        if (!cabe && colunas[c].flexivel)
-            w = std::max(0.0, sobra) * w / flexiveis;
-        else if (cabe && c + 1 == colunas.size())
-            w = largura - left;
-        colunas[c].left = left;
-        colunas[c].width = w;
-        left += w + kEntreColunas;
-    }
-    return cabe;
-}
-
-// Writes the sheet line by line into the band, at a line height and type
-// size that the caller has chosen so that everything fits the page.
-class Escritor {
-public:
-    Escritor(korva::report::Band& band, double escala) : band_(band), escala_(escala) {}
-
-    double linha() const { return 17 * escala_; }
-    double y() const { return y_; }
-
-    void texto(const QString& t, double left, double width, bool negrito = false, HAlign align = HAlign::Left,
-               double pontos = 10, bool fundo = false) {
-        Element e;
-        e.name = QStringLiteral("Ficha%1").arg(++seq_);
-        e.kind = ElementKind::Label;
-        e.text = t;
-        e.left = left;
-        e.top = y_ + 1 * escala_;
-        e.width = width;
-        e.height = linha() * pontos / 10;
-        e.align = align;
-        e.font.points = pontos * escala_;
-        e.font.bold = negrito;
-        if (fundo) {
-            e.transparent = false;
-            e.background = QColor(0xC0, 0xC0, 0xC0);
-            e.top = y_;
-            e.height = linha();
-        }
-        band_.add(std::move(e));
-    }
-    void traco() {
-        Element e;
-        e.name = QStringLiteral("Ficha%1").arg(++seq_);
-        e.kind = ElementKind::HLine;
-        e.top = y_;
-        e.lineWidth = 0.5;
-        band_.add(std::move(e));
-    }
-    void avanca(double linhas = 1) { y_ += linhas * linha(); }
-
-    // A table: its title row on a grey strip, then its rows; the type as
-    // large as lets the descriptions show whole, down to 8 points (below
-    // that the floor would not read it: a long description is cut instead).
-    void tabela(std::vector<Coluna> colunas, const std::vector<std::vector<QString>>& linhas, double largura,
-                bool ultimaEmNegrito = false) {
-        double pontos = 10;
-        while (!distribui(colunas, linhas, pontos * escala_, largura) && pontos > 8) pontos -= 0.5;
-        texto(QString(), 0, largura, false, HAlign::Left, 10, true);
-        for (const Coluna& c : colunas) texto(c.titulo, c.left, c.width, true, c.align, pontos);
-        avanca();
-        for (std::size_t l = 0; l < linhas.size(); ++l) {
-            const bool negrito = ultimaEmNegrito && l + 1 == linhas.size();
-            if (negrito) traco();
-            for (std::size_t i = 0; i < colunas.size() && i < linhas[l].size(); ++i)
-                texto(linhas[l][i], colunas[i].left, colunas[i].width, negrito, colunas[i].align, pontos);
-            avanca();
-        }
-    }
-
-private:
-    korva::report::Band& band_;
-    double escala_;
-    double y_ = 0;
-    int seq_ = 0;
-};
 
 // Lines the sheet takes: the mix's three, two gaps, each table's section
 // title, column titles and rows, and the derived total.
@@ -134,7 +24,8 @@ double linhasDaFicha(const FichaMix& f) {
     const double origens = 2 + static_cast<double>(std::max<std::size_t>(f.origens.size(), 1));
     const double derivados =
         2 + static_cast<double>(std::max<std::size_t>(f.derivados.size(), 1)) + (f.virtual_() ? 1 : 0);
-    return 3 + 0.5 + origens + 0.8 + derivados + 0.2;
+    const double valor = f.custoKg && f.pesoEntradaGramas ? 1.5 : 0;
+    return 3 + 0.5 + origens + 0.8 + derivados + 0.2 + valor;
 }
 
 }  // namespace
@@ -186,10 +77,26 @@ void TF_FichaMix::Monta(const FichaMix& f) {
     w.texto(QStringLiteral("Produtos Derivados"), 0, largura, true, HAlign::Left, 11);
     w.avanca();
     const bool pesos = f.virtual_() && f.pesoEntradaGramas.has_value();
+    // What each cut costs and is worth, when the simulation showed it.
+    const bool valores = pesos && f.custoKg.has_value();
+    korva::cutmix::ValorCortes valor;
+    if (valores) {
+        std::vector<std::int64_t> gramas;
+        std::vector<std::optional<std::int64_t>> precos;
+        for (const FichaMix::Derivado& d : f.derivados) {
+            gramas.push_back(d.gramas.value_or(0));
+            precos.push_back(d.valorKg);
+        }
+        valor = korva::cutmix::valorDosCortes(*f.pesoEntradaGramas, *f.custoKg, gramas, precos);
+    }
     std::vector<Coluna> derivado = {{QStringLiteral("Código")}, {QStringLiteral("Produto"), HAlign::Left, true}};
     if (f.virtual_()) {
         derivado.push_back({QStringLiteral("Percentual"), HAlign::Right});
         if (pesos) derivado.push_back({QStringLiteral("Peso Esperado (kg)"), HAlign::Right});
+        if (valores) {
+            derivado.push_back({QStringLiteral("Valor /kg"), HAlign::Right});
+            derivado.push_back({QStringLiteral("Custo por Valor"), HAlign::Right});
+        }
         derivado.push_back({QStringLiteral("Etiqueta")});
         derivado.push_back({QStringLiteral("Modelo Pallet"), HAlign::Left, true});
     } else {
@@ -197,11 +104,16 @@ void TF_FichaMix::Monta(const FichaMix& f) {
     }
     std::vector<std::vector<QString>> derivados;
     std::int64_t somaPct = 0, somaG = 0;
-    for (const FichaMix::Derivado& d : f.derivados) {
+    for (std::size_t i = 0; i < f.derivados.size(); ++i) {
+        const FichaMix::Derivado& d = f.derivados[i];
         std::vector<QString> v = {q(d.codigo), q(d.descricao)};
         if (f.virtual_()) {
             v.push_back(d.temPercentual ? pct(d.centesimos) : QString());
             if (pesos) v.push_back(d.gramas ? kg(*d.gramas) : QString());
+            if (valores) {
+                v.push_back(d.valorKg ? pct(*d.valorKg) : QString());
+                v.push_back(valor.temValor ? pct(valor.cortes.at(i).custoPorValor) : QString());
+            }
             v.push_back(q(korva::cutmix::legendaEtiqueta(d.etiqueta)));
             v.push_back(d.paletizar ? q(d.modeloPallet) : QString());
         } else {
@@ -215,9 +127,21 @@ void TF_FichaMix::Monta(const FichaMix& f) {
     if (f.virtual_()) {
         std::vector<QString> total = {QString(), QStringLiteral("Total"), pct(somaPct)};
         if (pesos) total.push_back(kg(somaG));
+        if (valores) {
+            total.push_back(QString());
+            total.push_back(valor.temValor ? pct(valor.custoEntrada) : QString());
+        }
         derivados.push_back(std::move(total));
     }
     w.tabela(derivado, derivados, largura, f.virtual_());
+    if (valores) {
+        w.avanca(0.5);
+        w.texto(QStringLiteral("Custo da entrada: %1 (%2 /kg)   Valor dos cortes: %3   Rendimento em valor: %4%")
+                    .arg(pct(valor.custoEntrada), pct(*f.custoKg), pct(valor.valorSaida),
+                         valor.rendimentoValor ? pct(*valor.rendimentoValor) : QStringLiteral("-")),
+                0, largura, true);
+        w.avanca();
+    }
     BandFicha.height = w.y() + 2;
 
     setTitle(QStringLiteral("Ficha do Mix de Corte"));

@@ -4,7 +4,9 @@
 
 #include "korva/cutmix/ficha_mix.h"
 #include "korva/framework/browse_hooks.h"
+#include "korva/cutmix/ficha_teste_corte.h"
 #include "korva/reports/ficha_mix.h"
+#include "korva/reports/ficha_teste_corte.h"
 #include "korva/reports/listagem5.h"
 #include "korva/reports/processar_contabilizacao_inconsistencia.h"
 #include "korva/widgets/application.h"
@@ -35,7 +37,11 @@ void installListingPrinter() {
     };
 }
 
-void installFichaMix() { korva::cutmix::impressoraFichaMix() = imprimeFichaMix; }
+// The cut-mix screens' sheets: the rule sheet and the cutting-test sheet.
+void installFichaMix() {
+    korva::cutmix::impressoraFichaMix() = imprimeFichaMix;
+    korva::cutmix::impressoraTesteCorte() = imprimeFichaTesteCorte;
+}
 
 void mostraInconsistencias(korva::dataset::Query&) {
     auto* F_ProcessarContabilizacaoInconsistencia =

@@ -156,6 +156,52 @@ TEST_F(Console, UpgradeAddsTheMixHistoryToAPlantFromBeforeIt) {
     EXPECT_EQ(out.str(), "the plant is up to date\nID_MIX_CORTE_HISTORICO\tVALOR_NOVO\n1\tVirtual na Saída\n");
 }
 
+// A plant from before the cutting tests: --upgrade adds their tables and
+// sequence and the cuts' values once, after which the module's account
+// writes a test there (on the server through the role's new rights).
+TEST_F(Console, UpgradeAddsTheCuttingTestsOnce) {
+    const char* drop[] = {"MIX_CORTE_TESTE_PESO", "MIX_CORTE_TESTE", "MIX_CORTE_VALOR"};
+    if (server) {
+        PGconn* c = PQconnectdb(file.c_str());
+        std::string sql;
+        for (const char* t : drop) sql += std::string("DROP TABLE \"KORVA_PCP\".\"") + t + "\";";
+        sql += " DROP SEQUENCE \"KORVA_PCP\".\"SQ_MIX_CORTE_TESTE\";"
+               " DELETE FROM public.\"KORVA_CATALOGUE\" WHERE \"NAME\" = 'KORVA_PCP.SQ_MIX_CORTE_TESTE'";
+        PGresult* r = PQexec(c, sql.c_str());
+        ASSERT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(c);
+        PQclear(r);
+        PQfinish(c);
+    } else {
+        sqlite3* c = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &c), SQLITE_OK);
+        std::string sql;
+        for (const char* t : drop) sql += std::string("DROP TABLE KORVA_PCP__") + t + ";";
+        sql += " DELETE FROM KORVA_SEQUENCES WHERE NAME = 'KORVA_PCP.SQ_MIX_CORTE_TESTE';"
+               " DELETE FROM KORVA_CATALOGUE WHERE NAME = 'KORVA_PCP.SQ_MIX_CORTE_TESTE';";
+        ASSERT_EQ(sqlite3_exec(c, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(c);
+    }
+    const std::string insert =
+        "insert into korva_pcp.mix_corte_teste (id_mix_corte_teste, id_mix_corte, data_hora, usuario,"
+        " peso_entrada_gramas) values (korva_pcp.sq_mix_corte_teste.nextval, 1, sysdate, 'ADMIN', 100000)";
+    ConsoleOptions antes;
+    antes.statements = {insert};
+    EXPECT_EQ(run(antes), 1);
+
+    ConsoleOptions o;
+    o.upgrade = true;
+    ASSERT_EQ(run(o), 0) << err.str();
+    EXPECT_EQ(out.str(),
+              "added tables KORVA_PCP.MIX_CORTE_TESTE, KORVA_PCP.MIX_CORTE_TESTE_PESO, KORVA_PCP.MIX_CORTE_VALOR\n");
+    ASSERT_EQ(run(o), 0) << err.str();
+    EXPECT_EQ(out.str(), "the plant is up to date\n");
+
+    o.statements = {insert, "insert into korva_pcp.mix_corte_valor values (1, 0, 1250)",
+                    "select id_mix_corte_teste, peso_entrada_gramas from korva_pcp.mix_corte_teste"};
+    ASSERT_EQ(run(o), 0) << err.str();
+    EXPECT_EQ(out.str(), "the plant is up to date\nID_MIX_CORTE_TESTE\tPESO_ENTRADA_GRAMAS\n1\t100000\n");
+}
+
 // A plant made before the catalogue's newer indexes gets them from
 // --upgrade, once: a second run finds nothing to add.
 TEST_F(Console, UpgradeAddsTheIndexesAnOlderPlantLacksOnlyOnce) {

@@ -88,6 +88,7 @@ FichaMix fichaDoEditor(TF_MixCorteDetalhe& e) {
         FichaMix::Derivado linha;
         linha.codigo = texto(d, v, "CODIGO_PRODUTO");
         linha.descricao = texto(d, v, "DESCRICAO_PRODUTO");
+        linha.sequencial = v.at(d.fieldByName("SEQUENCIAL_PRODUTO").index()).toInt();
         const korva::Variant& percentual = v.at(d.fieldByName("PERCENTUAL_PESO_ENTRADA").index());
         linha.temPercentual = !percentual.isNull();
         linha.centesimos = centesimos(percentual);

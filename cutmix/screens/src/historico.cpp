@@ -298,12 +298,18 @@ void registraHistoricoDosMixes(Database& db, Query& mixes) {
     }
 }
 
-void aplicaComHistorico(Query& lista, ItemHistorico item, std::int64_t idMix, const std::string& descricaoMix) {
+void aplicaComHistorico(Query& lista, ItemHistorico item, std::int64_t idMix, const std::string& descricaoMix,
+                        const std::vector<Alteracao>& adicionais, const std::function<void()>& tambem) {
     Database& db = lista.database();
     const bool manter = historicoMantido(db);
     korva::dataset::runInTransaction(db, [&] {
         lista.applyUpdates();  // posts a row still being edited first
-        if (manter) registraHistorico(db, idMix, descricaoMix, alteracoesPendentes(lista, item));
+        if (tambem) tambem();
+        if (manter) {
+            std::vector<Alteracao> linhas = adicionais;
+            for (Alteracao& a : alteracoesPendentes(lista, item)) linhas.push_back(std::move(a));
+            registraHistorico(db, idMix, descricaoMix, linhas);
+        }
     });
     lista.commitUpdates();
 }

@@ -20,6 +20,7 @@
 #include "korva/cutmix/restante_balanco.h"
 #include "korva/cutmix/simulacao_rendimento.h"
 #include "korva/cutmix/statements.h"
+#include "korva/cutmix/teste_corte_janela.h"
 #include "korva/dataset/abort.h"
 #include "korva/dataset/query.h"
 #include "korva/framework/editing.h"
@@ -105,6 +106,7 @@ TF_MixCorteDetalhe::TF_MixCorteDetalhe(TF_MixCorte& owner) : TF_DetailGrid5(&own
     setTabOrder({edtDescricao, RGFormaPesagem, RgLeituraEntrada, cbInserirLeituraEtiquetaIrma, PageControl1});
     FirstTabField = edtDescricao;
     instalaSimulacaoRendimento(*this);
+    instalaTesteCorte(*this);
 }
 
 TF_MixCorteDetalhe::~TF_MixCorteDetalhe() {

@@ -1,9 +1,9 @@
 #include "korva/cutmix/rendimento.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "korva/cutmix/regras.h"
+#include "korva/cutmix/reparticao.h"
 
 namespace korva::cutmix {
 
@@ -30,26 +30,8 @@ Simulacao simulaRendimento(const std::string& formaPesagem, std::int64_t pesoGra
         s.recusa = kMsgPesoInvalido;
         return s;
     }
-    // peso * c / 10000 = (q * 10000 + r) * c / 10000 = q * c + r * c / 10000,
-    // with q * c <= peso (c <= 10000) and r * c < 10^8: nothing overflows.
-    const std::int64_t q = pesoGramas / kCemPorCento;
-    const std::int64_t r = pesoGramas % kCemPorCento;
-    std::vector<std::int64_t> sobra(centesimos.size());
-    std::int64_t distribuido = 0;
-    s.gramas.resize(centesimos.size());
-    for (std::size_t i = 0; i < centesimos.size(); ++i) {
-        const std::int64_t c = centesimos[i];
-        s.gramas[i] = q * c + (r * c) / kCemPorCento;
-        sobra[i] = (r * c) % kCemPorCento;
-        distribuido += s.gramas[i];
-    }
-    // Fewer grams are left than rows with a fraction: the fractions add up
-    // to those grams, and each is below one.
-    std::int64_t faltam = pesoGramas - distribuido;
-    std::vector<std::size_t> ordem(centesimos.size());
-    std::iota(ordem.begin(), ordem.end(), std::size_t{0});
-    std::stable_sort(ordem.begin(), ordem.end(), [&](std::size_t a, std::size_t b) { return sobra[a] > sobra[b]; });
-    for (std::size_t i = 0; faltam > 0 && i < ordem.size(); ++i, --faltam) ++s.gramas[ordem[i]];
+    // The same largest-remainder rule that proposes shares and splits costs.
+    s.gramas = reparteProporcional(pesoGramas, std::vector<Peso128>(centesimos.begin(), centesimos.end()));
     return s;
 }
 

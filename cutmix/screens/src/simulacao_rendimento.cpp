@@ -9,8 +9,10 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "korva/cutmix/acao_livre.h"
 #include "korva/cutmix/mix_corte_detalhe.h"
 #include "korva/cutmix/rendimento.h"
+#include "korva/cutmix/valor_cortes_janela.h"
 #include "korva/dataset/abort.h"
 #include "korva/widgets/application.h"
 #include "korva/widgets/controls.h"
@@ -31,19 +33,7 @@ using korva::widgets::Texts;
 namespace {
 
 // Reading a mix changes nothing in it: a user who may only look at the mix
-// may simulate and print it too. The editor's read-only pass turns off the
-// plain speed buttons and menu items only, so these are kinds of their own.
-class BotaoConsulta : public korva::widgets::ToolButton {
-    Q_OBJECT
-public:
-    using ToolButton::ToolButton;
-};
-
-class AcaoConsulta : public QAction {
-    Q_OBJECT
-public:
-    using QAction::QAction;
-};
+// may simulate and print it too (BotaoLivre, AcaoLivre).
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -138,6 +128,8 @@ TF_SimulacaoRendimento::TF_SimulacaoRendimento(FichaMix ficha, QWidget* owner) :
     lblTotal->setFont(bold);
     lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
+    B_ValorCortes = make<Button>(this, QStringLiteral("B_ValorCortes"), QStringLiteral("&Valor dos Cortes"));
+    B_ValorCortes->setAutoDefault(false);
     B_Imprime = make<Button>(this, QStringLiteral("B_Imprime"), QStringLiteral("&Imprimir Ficha"));
     B_Imprime->setIcon(korva::widgets::printerGlyph());
     B_Imprime->setAutoDefault(false);
@@ -155,6 +147,7 @@ TF_SimulacaoRendimento::TF_SimulacaoRendimento(FichaMix ficha, QWidget* owner) :
     layout->addWidget(grdRendimento, 1);
     layout->addWidget(lblTotal);
     auto* botoes = new QHBoxLayout;
+    botoes->addWidget(B_ValorCortes);
     botoes->addStretch();
     botoes->addWidget(B_Imprime);
     botoes->addWidget(B_Fecha);
@@ -165,6 +158,7 @@ TF_SimulacaoRendimento::TF_SimulacaoRendimento(FichaMix ficha, QWidget* owner) :
     connect(edtPesoEntrada, &QLineEdit::returnPressed, this, korva::widgets::guard([this] { Simula(true); }));
     B_Simula->OnClick = [this] { Simula(true); };
     B_Imprime->OnClick = [this] { B_ImprimeClick(); };
+    B_ValorCortes->OnClick = [this] { B_ValorCortesClick(); };
     B_Fecha->OnClick = [this] { closeForm(); };
     // A small window of its own: Escape leaves it, as Fechar does.
     keyPreview = true;
@@ -190,6 +184,9 @@ TF_SimulacaoRendimento::TF_SimulacaoRendimento(FichaMix ficha, QWidget* owner) :
                                                QStringLiteral("&Print Sheet")});
     t.setCaption(QStringLiteral("B_Fecha"),
                  {QStringLiteral("&Fechar"), QStringLiteral("&Cerrar"), QStringLiteral("&Close")});
+    t.setCaption(
+        QStringLiteral("B_ValorCortes"),
+        {QStringLiteral("&Valor dos Cortes"), QStringLiteral("&Valor de los Cortes"), QStringLiteral("Cut &Values")});
     t.link(korva::widgets::Application::instance().languages());
 
     mostra();
@@ -248,12 +245,27 @@ void TF_SimulacaoRendimento::B_ImprimeClick() {
     imprime(ficha_, this);
 }
 
+void TF_SimulacaoRendimento::B_ValorCortesClick() {
+    // The value is of a weight: the one typed, read as Simular reads it.
+    if (!Simula(true)) return;
+    auto* janela = korva::widgets::Application::instance().createForm<TF_ValorCortes>(ficha_, podeGravarValores);
+    struct Libera {
+        TF_ValorCortes* form;
+        ~Libera() { form->free(); }
+    } libera{janela};
+    janela->showModal();
+    ficha_.custoKg = janela->ficha().custoKg;
+    for (std::size_t i = 0; i < ficha_.derivados.size(); ++i)
+        ficha_.derivados[i].valorKg = janela->ficha().derivados.at(i).valorKg;
+}
+
 // --- the editor's side ------------------------------------------------------------------
 
 void SimulaRendimento(TF_MixCorteDetalhe& editor) {
     FichaMix ficha = fichaDoEditor(editor);
     if (const char* falha = recusaSimulacao(ficha.formaPesagem, ficha.centesimos())) recusa(falha);
     auto* janela = korva::widgets::Application::instance().createForm<TF_SimulacaoRendimento>(std::move(ficha));
+    janela->podeGravarValores = !editor.somenteLeitura();
     struct Libera {
         TF_SimulacaoRendimento* form;
         ~Libera() { form->free(); }
@@ -271,7 +283,7 @@ void ImprimeFichaMix(TF_MixCorteDetalhe& editor) {
 }
 
 void instalaSimulacaoRendimento(TF_MixCorteDetalhe& editor) {
-    auto* botao = new BotaoConsulta(QStringLiteral("&Rendimento"), editor.ToolBar1);
+    auto* botao = new BotaoLivre(QStringLiteral("&Rendimento"), editor.ToolBar1);
     botao->setObjectName(QStringLiteral("B_SimulaRendimento"));
     botao->setHint(QStringLiteral("Simular o rendimento do mix para um peso de entrada"));
     botao->setGlyph(korva::widgets::standardGlyph(QStyle::SP_FileDialogDetailedView));
@@ -282,10 +294,7 @@ void instalaSimulacaoRendimento(TF_MixCorteDetalhe& editor) {
 
     auto item = [&editor](const char* nome, const QString& legenda, const QKeySequence& atalho,
                           void (*acao)(TF_MixCorteDetalhe&)) {
-        auto* a = new AcaoConsulta(legenda, editor.PopupMenu1);
-        a->setObjectName(QLatin1String(nome));
-        a->setShortcut(atalho);
-        a->setShortcutContext(Qt::WidgetShortcut);  // the key router dispatches it, as the menu's own
+        auto* a = new AcaoLivre(editor.PopupMenu1, QLatin1String(nome), legenda, atalho);
         QObject::connect(a, &QAction::triggered, a, korva::widgets::guard([&editor, acao] { acao(editor); }));
         editor.PopupMenu1->insertAction(editor.N1, a);
     };
@@ -311,5 +320,3 @@ void instalaSimulacaoRendimento(TF_MixCorteDetalhe& editor) {
 }
 
 }  // namespace korva::cutmix
-
-#include "simulacao_rendimento.moc"

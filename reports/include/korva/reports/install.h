@@ -15,7 +15,8 @@ namespace korva::reports {
 // The framework's listing printer: the listing of the grid, titled, previewed.
 void installListingPrinter();
 
-// The cut-mix editor's rule sheet: printed by TF_FichaMix.
+// The cut-mix screens' sheets: the rule sheet (TF_FichaMix) and the cutting-test
+// sheet (TF_FichaTesteCorte).
 void installFichaMix();
 
 // What the error dialog calls with its open inconsistency query: creates

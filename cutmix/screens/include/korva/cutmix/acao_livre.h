@@ -6,6 +6,8 @@
 
 #include <QAction>
 
+#include "korva/widgets/controls.h"
+
 namespace korva::cutmix {
 
 class AcaoLivre : public QAction {
@@ -18,6 +20,13 @@ public:
         // The windows' key router dispatches the shortcut; Qt must not.
         setShortcutContext(Qt::WidgetShortcut);
     }
+};
+
+// A toolbar button the read-only pass leaves enabled, for the same reasons.
+class BotaoLivre : public korva::widgets::ToolButton {
+    Q_OBJECT
+public:
+    using ToolButton::ToolButton;
 };
 
 }  // namespace korva::cutmix

@@ -27,8 +27,10 @@ struct FichaMix {
         bool temPercentual = false;   // false: the cell is empty
         std::int64_t etiqueta = 0;    // REUTILIZA_ETIQUETA; -1 when none
         bool paletizar = false;
-        std::string modeloPallet;            // the model's description; "" for none
-        std::optional<std::int64_t> gramas;  // the expected weight, when simulated
+        std::string modeloPallet;             // the model's description; "" for none
+        std::optional<std::int64_t> gramas;   // the expected weight, when simulated
+        std::int64_t sequencial = 0;          // the product's key
+        std::optional<std::int64_t> valorKg;  // sales value, cents per kg, when the cuts' value is shown
     };
 
     std::int64_t idMix = 0;
@@ -39,6 +41,7 @@ struct FichaMix {
     std::vector<Origem> origens;
     std::vector<Derivado> derivados;
     std::optional<std::int64_t> pesoEntradaGramas;  // set when simulated
+    std::optional<std::int64_t> custoKg;            // the entry's cost, cents per kg, when the value is shown
 
     bool virtual_() const { return formaPesagem == "V" || formaPesagem == "T"; }
     std::vector<std::int64_t> centesimos() const;

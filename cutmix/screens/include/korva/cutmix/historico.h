@@ -16,6 +16,7 @@
 // with alteracoesDoRegistro instead of reading a query.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -95,9 +96,12 @@ void registraHistoricoDosMixes(korva::dataset::Database& db, korva::dataset::Que
 // Applies the pending changes of one list and writes their history in one
 // transaction, then clears the list's cache. On failure nothing of either is
 // written, the error passes on and the cache is left for the caller to drop
-// or keep.
+// or keep. ADICIONAIS are further lines of the same change (what caused it),
+// written before the list's; TAMBEM runs in the same transaction after the
+// list is applied (rows of the change kept elsewhere).
 void aplicaComHistorico(korva::dataset::Query& lista, ItemHistorico item, std::int64_t idMix,
-                        const std::string& descricaoMix);
+                        const std::string& descricaoMix, const std::vector<Alteracao>& adicionais = {},
+                        const std::function<void()>& tambem = {});
 
 // The session's user as the module knows it: the host's USUARIO session row,
 // else the connection's USER NAME.

@@ -117,6 +117,9 @@ public:
     // and menu entries are off and the derived grid takes no edits.
     bool somenteLeitura() const;
 
+    // The mix as the rules see it, from the window and the derived list.
+    Mix descricaoMix();
+
 private:
     struct ListaProdutos;
     void buildMaster(korva::widgets::DataSource* master);
@@ -130,8 +133,6 @@ private:
     void mostraColunasVirtuais(bool mostrar);
     // The sibling-label option: off and locked unless PERMITIDA.
     void regraEtiquetaIrma(bool permitida);
-    // The mix as the rules see it, from the window and the derived list.
-    Mix descricaoMix();
     // Writes a value still open in a grid cell's editor into its row.
     void confirmaCelulasAbertas();
     bool mestreEditando() const;

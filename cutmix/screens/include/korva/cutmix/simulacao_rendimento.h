@@ -47,7 +47,7 @@ public:
 
     QLabel *lblMix, *lblPesoEntrada, *lblTotal;
     QLineEdit* edtPesoEntrada;
-    korva::widgets::Button *B_Simula, *B_Imprime, *B_Fecha;
+    korva::widgets::Button *B_Simula, *B_ValorCortes, *B_Imprime, *B_Fecha;
     TabelaRendimento* grdRendimento;
     korva::widgets::TranslationTable* siLang_F_SimulacaoRendimento;
 
@@ -56,6 +56,11 @@ public:
     // no weight to simulate.
     bool Simula(bool avisa);
     void B_ImprimeClick();
+    // What each cut costs and is worth for the weight simulated
+    // (TF_ValorCortes); the sheet then prints the values too.
+    void B_ValorCortesClick();
+    // The user may change the mix, and so keep the cuts' values.
+    bool podeGravarValores = false;
 
     // The sheet as it prints now: with the weights while a weight is simulated.
     const FichaMix& ficha() const { return ficha_; }
