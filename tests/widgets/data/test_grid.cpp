@@ -90,6 +90,40 @@ TEST_F(Grid, FooterSumsEveryRowWithItsFormat) {
     EXPECT_EQ(grid->footerText(perc), "1.009,00");
 }
 
+// Rows read from the query by someone other than the grid while it was
+// hidden (its own footer's sum as it paints, a rule walking the list) are
+// shown once it is, and the keys reach them; a script counts and reaches
+// only what the grid shows.
+TEST_F(Grid, RowsReadBehindAHiddenGridAreShownAndReachedWithTheKeys) {
+    struct Case {
+        const char* what;
+        bool footer;
+        bool readAll;
+    };
+    const Case cases[] = {{"a rule read every row", false, true}, {"the footer sums every row", true, false}};
+    fillItems(4);
+    dataset::Query& q = openItems();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid->hide();
+        if (c.footer) grid->addFooterSum(perc, ",0.00");
+        q.close();
+        q.open();
+        pump();
+        if (c.readAll) q.recordCount();
+        grid->show();
+        grid->setFocus();
+        pump();
+        EXPECT_EQ(grid->model()->rowCount(), 4);
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(grid, &down);
+        EXPECT_EQ(q.currentIndex(), 1);
+        EXPECT_EQ(grid->gridRowCount(), 4);
+        grid->setGridRow(3);
+        EXPECT_EQ(grid->gridCellText("Produto"), "ITEM 4");
+    }
+}
+
 TEST_F(Grid, EditingACellWritesTheFieldAndPostsAtOnceWhenAsked) {
     fillItems(2);
     dataset::Query& q = openItems();
