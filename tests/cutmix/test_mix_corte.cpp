@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
 #include <QTimer>
 
 #include "korva/dataset/query.h"
@@ -145,6 +146,19 @@ TEST_F(MixTest, ImprimeAVisaoDaLista) {
     pump();
     EXPECT_EQ(impressa, browse->cxGridPrinciplaDBTV);
     EXPECT_EQ(titulo.toStdString(), "Listagem Produto Mix");
+}
+
+// Alter, Yield and Print are told apart by their glyphs on the tool bars.
+TEST_F(MixTest, AlteraRendimentoEImprimeTemGlifosDistintos) {
+    abre();
+    const std::vector<QAbstractButton*> botoes = {browse->B_Altera, browse->B_Print,
+                                                  editor().component<QAbstractButton>("B_SimulaRendimento")};
+    std::vector<QImage> glifos;
+    for (QAbstractButton* b : botoes) glifos.push_back(b->icon().pixmap(16, 16).toImage());
+    for (std::size_t i = 0; i < glifos.size(); ++i)
+        for (std::size_t j = i + 1; j < glifos.size(); ++j)
+            EXPECT_NE(glifos[i], glifos[j])
+                << botoes[i]->objectName().toStdString() << " " << botoes[j]->objectName().toStdString();
 }
 
 }  // namespace
