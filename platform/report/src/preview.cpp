@@ -65,6 +65,19 @@ std::optional<QString> askSaveFile(QWidget* parent, const QString& suggested) {
 
 void setSaveResponder(SaveResponder responder) { saveResponder() = std::move(responder); }
 
+void previewReport(Report& report, QWidget* owner) {
+    if (!printToFile().isEmpty()) {
+        writePdf(report, printToFile());
+        return;
+    }
+    auto* window = new PreviewWindow(report, owner);
+    struct Free {
+        PreviewWindow* w;
+        ~Free() { w->free(); }
+    } free{window};
+    window->execute();
+}
+
 PreviewWindow::PreviewWindow(Report& report, QWidget* owner) : Form(owner), report_(report), timer_(new QTimer(this)) {
     using korva::widgets::ToolButton;
     setObjectName(QStringLiteral("Visualizacao"));
