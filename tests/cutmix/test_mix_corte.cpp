@@ -78,7 +78,35 @@ TEST_F(MixTest, DescricaoVaziaAvisaEGravaDepois) {
         editor().B_Grava->click();
     });
     EXPECT_EQ(db("select descricao from korva_pcp.mix_corte where id_mix_corte = " + codigo), "MIX NOVO");
-    EXPECT_EQ(lista().recNo(), 1);  // re-read: the first row is current
+    // Re-read, with the new mix current in the list and on its grid.
+    EXPECT_EQ(std::to_string(lista().fieldByName("ID_MIX_CORTE").asInteger()), codigo);
+    EXPECT_EQ(browse->cxGridPrinciplaDBTV->gridCellText("Código").toStdString(), codigo);
+}
+
+// Back from the editor, saved or not, the list is read again and stays on
+// the mix that was open, not on its first row.
+TEST_F(MixTest, DepoisDoEditorAListaFicaNoMix) {
+    abre();
+    Answers answers;
+    for (const bool grava : {true, false}) {
+        SCOPED_TRACE(grava ? "gravado" : "sem alterar");
+        alteraMix(5, [&] {
+            if (grava) {
+                editor().edtDescricao->setFocus();
+                editor().edtDescricao->setText("MIX CINCO");
+                Q_EMIT editor().edtDescricao->textEdited("MIX CINCO");
+                editor().B_Grava->click();
+            } else {
+                EXPECT_TRUE(fecha());
+            }
+        });
+        EXPECT_EQ(lista().fieldByName("ID_MIX_CORTE").asInteger(), 5);
+        EXPECT_EQ(browse->cxGridPrinciplaDBTV->gridCellText("Código").toStdString(), "5");
+        EXPECT_NE(lista().recNo(), 1);  // not the first row, which a plain re-read leaves current
+    }
+    EXPECT_EQ(db("select descricao from korva_pcp.mix_corte where id_mix_corte = 5"), "MIX CINCO");
+    EXPECT_TRUE(answers.seen.empty()) << answers.texts().front();
+    EXPECT_TRUE(errors.empty());
 }
 
 struct ExcluiCase {
