@@ -267,8 +267,11 @@ TEST_F(Historico, PaginaTemAceleradorProprioEmCadaLingua) {
             const QKeySequence tecla = QKeySequence::mnemonic(e.PageControl1->tabText(aba));
             SCOPED_TRACE(e.PageControl1->tabText(aba).toStdString());
             EXPECT_FALSE(tecla.isEmpty());
-            for (int i = 0; i < e.PageControl1->count(); ++i)
-                if (i != aba) EXPECT_NE(QKeySequence::mnemonic(e.PageControl1->tabText(i)), tecla);
+            for (int i = 0; i < e.PageControl1->count(); ++i) {
+                if (i != aba) {
+                    EXPECT_NE(QKeySequence::mnemonic(e.PageControl1->tabText(i)), tecla);
+                }
+            }
             for (QAbstractButton* b : e.findChildren<QAbstractButton*>())
                 EXPECT_NE(QKeySequence::mnemonic(b->text()), tecla) << b->objectName().toStdString();
         }
