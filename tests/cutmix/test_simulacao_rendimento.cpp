@@ -89,7 +89,7 @@ TEST_F(Simulacao, MostraOsPesosAoGramaComTotalExato) {
     std::map<std::string, std::string> pesos;
     QString total;
     alteraMix(1, [&] {
-        editor().move(260, 180);
+        editor().move(20, 20);  // the centred window fits on the test screen (800 x 600)
         EXPECT_TRUE(naJanela([&] { focusAndPress(editor().edtDescricao, Qt::Key_R, Qt::ControlModifier); },
                              [&](TF_SimulacaoRendimento& j) {
                                  EXPECT_TRUE(j.isModal());
