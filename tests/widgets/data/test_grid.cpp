@@ -90,27 +90,28 @@ TEST_F(Grid, FooterSumsEveryRowWithItsFormat) {
     EXPECT_EQ(grid->footerText(perc), "1.009,00");
 }
 
-// Rows read from the query by someone other than the grid while it was
-// hidden (its own footer's sum as it paints, a rule walking the list) are
-// shown once it is, and the keys reach them; a script counts and reaches
-// only what the grid shows.
-TEST_F(Grid, RowsReadBehindAHiddenGridAreShownAndReachedWithTheKeys) {
+// Rows read from the query by someone other than the grid before it took
+// them in (its own footer's sum as it paints, a rule walking the list) are
+// shown, and the keys reach them; a script counts and reaches only what the
+// grid shows.
+TEST_F(Grid, RowsReadBehindTheGridAreShownAndReachedWithTheKeys) {
     struct Case {
         const char* what;
         bool footer;
-        bool readAll;
     };
-    const Case cases[] = {{"a rule read every row", false, true}, {"the footer sums every row", true, false}};
+    const Case cases[] = {{"a rule read every row", false}, {"the footer sums every row", true}};
     fillItems(4);
     dataset::Query& q = openItems();
+    grid->addFooterSum(perc, ",0.00");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         grid->hide();
-        if (c.footer) grid->addFooterSum(perc, ",0.00");
         q.close();
-        q.open();
-        pump();
-        if (c.readAll) q.recordCount();
+        q.open();  // the grid holds the first row
+        if (c.footer)
+            EXPECT_EQ(grid->footerText(perc), "15,00");
+        else
+            q.recordCount();
         grid->show();
         grid->setFocus();
         pump();
