@@ -103,7 +103,7 @@ void TF_EntryGrid5::buildToolbar() {
     B_Pesquisa_Principal->hide();
 
     B_Novo->setGlyph(korva::widgets::standardGlyph(QStyle::SP_FileIcon));
-    B_Altera->setGlyph(korva::widgets::standardGlyph(QStyle::SP_FileDialogDetailedView));
+    B_Altera->setGlyph(korva::widgets::editGlyph());
     B_Exclui->setGlyph(korva::widgets::standardGlyph(QStyle::SP_TrashIcon));
     B_Localiza->setGlyph(korva::widgets::standardGlyph(QStyle::SP_BrowserReload));
     B_Filtro->setGlyph(korva::widgets::standardGlyph(QStyle::SP_FileDialogContentsView));

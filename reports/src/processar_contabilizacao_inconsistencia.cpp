@@ -1,9 +1,8 @@
 #include "korva/reports/processar_contabilizacao_inconsistencia.h"
 
 #include <QBoxLayout>
-#include <QStyle>
 
-#include "korva/report/render.h"
+#include "korva/report/preview.h"
 #include "korva/session/helpers.h"
 #include "korva/widgets/controls.h"
 #include "korva/widgets/data/data_source.h"
@@ -67,7 +66,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     QWidget* divisor = ToolBar1->addSeparator(QStringLiteral("Template_Separator2"), 8);
     B_Imprime = ToolBar1->addButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
                                     QStringLiteral("Imprimir o relatório"), true);
-    B_Imprime->setGlyph(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    B_Imprime->setGlyph(korva::widgets::printerGlyph());
     if (bar) {
         const int depois = bar->indexOf(B_Sair) + 1;
         bar->removeWidget(divisor);
@@ -215,7 +214,9 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate(QObject* sender) {
 
 void TF_ProcessarContabilizacaoInconsistencia::FormShow(QObject* sender) { TF_Single_Form5::FormShow(sender); }
 
-void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(QObject*) { korva::report::printReport(Relatorio, this); }
+void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(QObject*) {
+    korva::report::previewReport(Relatorio, this);
+}
 
 void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint() {
     pplbEmpresa->text = sEmpresaContabil;

@@ -120,18 +120,7 @@ void TF_Relatorio_Default5::setTitle(const QString& title) {
     report.title = title;
 }
 
-void TF_Relatorio_Default5::Preview(QWidget* parent) {
-    if (!korva::report::printToFile().isEmpty()) {
-        korva::report::writePdf(report, korva::report::printToFile());
-        return;
-    }
-    auto* window = new korva::report::PreviewWindow(report, parent);
-    struct Free {
-        korva::report::PreviewWindow* w;
-        ~Free() { w->free(); }
-    } free{window};
-    window->execute();
-}
+void TF_Relatorio_Default5::Preview(QWidget* parent) { korva::report::previewReport(report, parent); }
 
 bool TF_Relatorio_Default5::Print(QWidget* parent) { return korva::report::printReport(report, parent); }
 

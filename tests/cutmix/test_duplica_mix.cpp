@@ -141,6 +141,9 @@ TEST_P(Duplica, CopiaMixEProdutosEAbreOEditorNaCopia) {
     // Committed, and listed.
     EXPECT_EQ(committedRowCount("korva_pcp.mix_corte"), mixesAntes + 1);
     EXPECT_EQ(browse->cxGridPrinciplaDBTV->gridRowCount(), mixesAntes + 1);
+    // The list stays on the copy.
+    EXPECT_EQ(std::to_string(lista().fieldByName("ID_MIX_CORTE").asInteger()), codigo);
+    EXPECT_EQ(browse->cxGridPrinciplaDBTV->gridCellText("Código").toStdString(), codigo);
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

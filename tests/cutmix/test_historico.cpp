@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <QAbstractButton>
+#include <QKeySequence>
 #include <QLabel>
 #include <QTabWidget>
 
@@ -180,7 +182,7 @@ TEST_F(Historico, CadaGravacaoDeixaSuaLinhaEAPaginaMostraAMaisNovaPrimeiro) {
         pump();
         retrata(editor(), "historico.png");
         EXPECT_EQ(editor().tsHistorico->grd_Historico->gridRowCount(), 5);
-        EXPECT_EQ(editor().PageControl1->tabText(editor().PageControl1->currentIndex()).toStdString(), "Histórico");
+        EXPECT_EQ(editor().PageControl1->tabText(editor().PageControl1->currentIndex()).toStdString(), "&Histórico");
         EXPECT_EQ(listaDaPagina(editor()),
                   (Texts{"Origem excluída | " + produto(origem), "Derivado incluído | " + produto(std::to_string(novo)),
                          "Mix: Descrição", "Derivado: Percentual | " + produto(seq[1]),
@@ -269,12 +271,40 @@ TEST_F(Historico, SemDireitoDeAlterarVeOHistoricoSomenteLeitura) {
         EXPECT_FALSE(editor().tsHistorico->grd_Historico->isHidden());
         idiomas.setActive(korva::widgets::Language::English);
         const int aba = editor().PageControl1->indexOf(editor().tsHistorico);
-        EXPECT_EQ(editor().PageControl1->tabText(aba).toStdString(), "History");
+        EXPECT_EQ(editor().PageControl1->tabText(aba).toStdString(), "&History");
         idiomas.setActive(korva::widgets::Language::Portuguese);
-        EXPECT_EQ(editor().PageControl1->tabText(aba).toStdString(), "Histórico");
+        EXPECT_EQ(editor().PageControl1->tabText(aba).toStdString(), "&Histórico");
         EXPECT_TRUE(fecha());
     });
     EXPECT_TRUE(answers.seen.empty()) << answers.texts().front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// The page is reached from the keyboard in every language: its caption has
+// an accelerator that no other page or button of the editor takes.
+TEST_F(Historico, PaginaTemAceleradorProprioEmCadaLingua) {
+    abre();
+    Answers answers;
+    auto& idiomas = korva::widgets::Application::instance().languages();
+    alteraMix(2, [&] {
+        TF_MixCorteDetalhe& e = editor();
+        const int aba = e.PageControl1->indexOf(e.tsHistorico);
+        for (auto lingua : {korva::widgets::Language::Spanish, korva::widgets::Language::English,
+                            korva::widgets::Language::Portuguese}) {
+            idiomas.setActive(lingua);
+            const QKeySequence tecla = QKeySequence::mnemonic(e.PageControl1->tabText(aba));
+            SCOPED_TRACE(e.PageControl1->tabText(aba).toStdString());
+            EXPECT_FALSE(tecla.isEmpty());
+            for (int i = 0; i < e.PageControl1->count(); ++i) {
+                if (i != aba) {
+                    EXPECT_NE(QKeySequence::mnemonic(e.PageControl1->tabText(i)), tecla);
+                }
+            }
+            for (QAbstractButton* b : e.findChildren<QAbstractButton*>())
+                EXPECT_NE(QKeySequence::mnemonic(b->text()), tecla) << b->objectName().toStdString();
+        }
+        EXPECT_TRUE(fecha());
+    });
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
 #include <QTimer>
 
 #include "korva/dataset/query.h"
@@ -77,7 +78,35 @@ TEST_F(MixTest, DescricaoVaziaAvisaEGravaDepois) {
         editor().B_Grava->click();
     });
     EXPECT_EQ(db("select descricao from korva_pcp.mix_corte where id_mix_corte = " + codigo), "MIX NOVO");
-    EXPECT_EQ(lista().recNo(), 1);  // re-read: the first row is current
+    // Re-read, with the new mix current in the list and on its grid.
+    EXPECT_EQ(std::to_string(lista().fieldByName("ID_MIX_CORTE").asInteger()), codigo);
+    EXPECT_EQ(browse->cxGridPrinciplaDBTV->gridCellText("Código").toStdString(), codigo);
+}
+
+// Back from the editor, saved or not, the list is read again and stays on
+// the mix that was open, not on its first row.
+TEST_F(MixTest, DepoisDoEditorAListaFicaNoMix) {
+    abre();
+    Answers answers;
+    for (const bool grava : {true, false}) {
+        SCOPED_TRACE(grava ? "gravado" : "sem alterar");
+        alteraMix(5, [&] {
+            if (grava) {
+                editor().edtDescricao->setFocus();
+                editor().edtDescricao->setText("MIX CINCO");
+                Q_EMIT editor().edtDescricao->textEdited("MIX CINCO");
+                editor().B_Grava->click();
+            } else {
+                EXPECT_TRUE(fecha());
+            }
+        });
+        EXPECT_EQ(lista().fieldByName("ID_MIX_CORTE").asInteger(), 5);
+        EXPECT_EQ(browse->cxGridPrinciplaDBTV->gridCellText("Código").toStdString(), "5");
+        EXPECT_NE(lista().recNo(), 1);  // not the first row, which a plain re-read leaves current
+    }
+    EXPECT_EQ(db("select descricao from korva_pcp.mix_corte where id_mix_corte = 5"), "MIX CINCO");
+    EXPECT_TRUE(answers.seen.empty()) << answers.texts().front();
+    EXPECT_TRUE(errors.empty());
 }
 
 struct ExcluiCase {
@@ -145,6 +174,19 @@ TEST_F(MixTest, ImprimeAVisaoDaLista) {
     pump();
     EXPECT_EQ(impressa, browse->cxGridPrinciplaDBTV);
     EXPECT_EQ(titulo.toStdString(), "Listagem Produto Mix");
+}
+
+// Alter, Yield and Print are told apart by their glyphs on the tool bars.
+TEST_F(MixTest, AlteraRendimentoEImprimeTemGlifosDistintos) {
+    abre();
+    const std::vector<QAbstractButton*> botoes = {browse->B_Altera, browse->B_Print,
+                                                  editor().component<QAbstractButton>("B_SimulaRendimento")};
+    std::vector<QImage> glifos;
+    for (QAbstractButton* b : botoes) glifos.push_back(b->icon().pixmap(16, 16).toImage());
+    for (std::size_t i = 0; i < glifos.size(); ++i)
+        for (std::size_t j = i + 1; j < glifos.size(); ++j)
+            EXPECT_NE(glifos[i], glifos[j])
+                << botoes[i]->objectName().toStdString() << " " << botoes[j]->objectName().toStdString();
 }
 
 }  // namespace

@@ -95,6 +95,27 @@ protected:
     int mixNoEditor() { return static_cast<int>(editor().MainTable->fieldByName("ID_MIX_CORTE").asInteger()); }
 };
 
+// Escape leaves the dialog with nothing chosen, as Fechar does, wherever
+// the focus is in it.
+TEST_F(OndeUsado, EscapeFechaSemEscolher) {
+    const std::int64_t p = produto();
+    abre();
+    for (const char* foco : {"view_OndeUsado", "B_Abrir"}) {
+        SCOPED_TRACE(foco);
+        bool fechou = false;
+        quandoVisivel("F_OndeUsado", nullptr, [&] {
+            TF_OndeUsado& d = *dialogo();
+            korva::testsupport::focusAndPress(d.findChild<QWidget*>(QLatin1String(foco)), Qt::Key_Escape);
+            pump();
+            fechou = !d.isVisible();
+            if (!fechou) d.QDialog::done(0);
+        });
+        EXPECT_EQ(ondeUsado(browse, p, QStringLiteral("PRODUTO")), std::nullopt);
+        EXPECT_TRUE(fechou);
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 // From the list: pick the product, see each mix with its role, open one.
 TEST_F(OndeUsado, DaListaAbreOMixEscolhido) {
     const std::int64_t p = produto();

@@ -23,6 +23,7 @@
 namespace korva::cutmix::test {
 namespace {
 
+using korva::testsupport::focusAndPress;
 using korva::widgets::MsgButton;
 using Texts = std::vector<std::string>;
 
@@ -170,6 +171,33 @@ TEST_F(MixTest, BalancearGravaALinhaEFechaCem) {
         db("select count(*) from korva_pcp.mix_corte_derivado where id_mix_corte = 2 and percentual_peso_entrada = " +
            std::to_string(novo)),
         "1");
+}
+
+// Ctrl+B balances wherever the focus is in the editor, as the grids' menu
+// does from the grids: after Enter on a share the focus is on Descrição.
+TEST_F(MixTest, CtrlBBalanceiaDeQualquerControleDoEditor) {
+    derivadosCom(2, {"50", "30", "12.5"});
+    abre();
+    Answers answers;
+    alteraMix(2, [&] {
+        TF_MixCorteDetalhe& e = editor();
+        paginaDerivados(e);
+        e.view_Derivados->setGridRow(1);
+        const double antes = e.Q_Derivados->fieldByName("PERCENTUAL_PESO_ENTRADA").asFloat();
+        for (QWidget* foco : std::vector<QWidget*>{e.edtDescricao, e.cbInserirLeituraEtiquetaIrma}) {
+            SCOPED_TRACE(foco->objectName().toStdString());
+            e.view_Derivados->setGridRow(1);
+            e.view_Derivados->editGridCell("view_DerivadosPERCENTUAL_PESO_ENTRADA", QString::number(antes));
+            pump();
+            focusAndPress(foco, Qt::Key_B, Qt::ControlModifier, QStringLiteral("\x02"));
+            pump();
+            EXPECT_TRUE(answers.seen.empty()) << answers.texts().front();
+            EXPECT_EQ(e.view_Derivados->footerText(e.view_DerivadosPERCENTUAL_PESO_ENTRADA).toStdString(), "100,00");
+            EXPECT_DOUBLE_EQ(e.Q_Derivados->fieldByName("PERCENTUAL_PESO_ENTRADA").asFloat(), antes + 7.5);
+        }
+        EXPECT_TRUE(fecha());
+    });
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 struct RecusaCase {

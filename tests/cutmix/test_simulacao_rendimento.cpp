@@ -89,9 +89,12 @@ TEST_F(Simulacao, MostraOsPesosAoGramaComTotalExato) {
     std::map<std::string, std::string> pesos;
     QString total;
     alteraMix(1, [&] {
+        editor().move(20, 20);  // the centred window fits on the test screen (800 x 600)
         EXPECT_TRUE(naJanela([&] { focusAndPress(editor().edtDescricao, Qt::Key_R, Qt::ControlModifier); },
                              [&](TF_SimulacaoRendimento& j) {
                                  EXPECT_TRUE(j.isModal());
+                                 // Over the middle of the editor it came from.
+                                 EXPECT_LE((j.geometry().center() - editor().geometry().center()).manhattanLength(), 4);
                                  EXPECT_EQ(j.grdRendimento->gridRowCount(), 6);
                                  digitaPeso(j, "0,997");
                                  pesos = pesosPorPercentual(j);

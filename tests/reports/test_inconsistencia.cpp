@@ -4,8 +4,10 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include "korva/korva_plugin.h"
+#include "korva/report/preview.h"
 #include "korva/report/render.h"
 #include "korva/reports/install.h"
 #include "korva/reports/processar_contabilizacao_inconsistencia.h"
@@ -56,17 +58,33 @@ protected:
                             err, sizeof err);
         return std::atoi(out);
     }
-    // Prints through the printer seam into a PDF file and reads it back.
+    // Print opens the preview, as every Print does; its own Print goes
+    // through the printer seam (answered by PRINTER) and the preview closes.
+    void printThroughPreview(TF_ProcessarContabilizacaoInconsistencia& form,
+                             const korva::report::PrintResponder& printer) {
+        bool previewed = false;
+        korva::report::setPrintResponder(printer);
+        QTimer::singleShot(0, [&] {
+            auto* preview = qobject_cast<korva::report::PreviewWindow*>(QApplication::activeModalWidget());
+            if (!preview) return;
+            previewed = true;
+            preview->print();
+            preview->closeForm();
+        });
+        form.B_Imprime->click();
+        QApplication::processEvents();  // the timer, when nothing was shown
+        EXPECT_TRUE(previewed) << "Print did not open the preview";
+    }
+    // Prints through the preview into a PDF file and reads it back.
     std::vector<PdfPage> printForm(TF_ProcessarContabilizacaoInconsistencia& form) {
         const QString pdf = QString::fromStdString(path("inconsistencias.pdf"));
         bool asked = false;
-        korva::report::setPrintResponder([&](QPrinter& printer) {
+        printThroughPreview(form, [&](QPrinter& printer) {
             asked = true;
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
             return true;
         });
-        form.B_Imprime->click();
         EXPECT_TRUE(asked) << "the print dialog was not asked";
         return readPdf(pdf.toStdString());
     }
@@ -77,6 +95,9 @@ TEST_F(Inconsistencies, TheWindowListsTheRowsWithTheirCountAndTheCutDescription)
     auto* form = Application::instance().createForm<TF_ProcessarContabilizacaoInconsistencia>();
     auto* grid = form->cxGrid1DBTableView1;
     EXPECT_EQ(form->caption(), QStringLiteral("Inconsistências Contábeis"));
+    // Print looks as Print does on every tool bar.
+    EXPECT_EQ(form->B_Imprime->icon().pixmap(16, 16).toImage(),
+              korva::widgets::printerGlyph().pixmap(16, 16).toImage());
     EXPECT_EQ(grid->gridRowCount(), 3);
     EXPECT_EQ(grid->footerText(form->cxGrid1DBTableView1CODIGO_EMPRESA), QStringLiteral("Total:3"));
     // Ordered by date: the long description comes first, cut at 250.
@@ -130,8 +151,7 @@ TEST_F(Inconsistencies, TheReportPrintsTheHeaderAndEveryDescriptionWhole) {
 TEST_F(Inconsistencies, CancellingThePrintDialogPrintsNothing) {
     grava();
     auto* form = Application::instance().createForm<TF_ProcessarContabilizacaoInconsistencia>();
-    korva::report::setPrintResponder([](QPrinter&) { return false; });
-    form->B_Imprime->click();
+    printThroughPreview(*form, [](QPrinter&) { return false; });
     form->free();
     EXPECT_TRUE(errors.empty());
 }

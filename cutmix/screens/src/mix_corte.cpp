@@ -86,15 +86,26 @@ void TF_MixCorte::FormDestroy(QObject* sender) {
 
 void TF_MixCorte::B_NovoClick(QObject*) {
     F_MixCorteDetalhe->NovoRegistro(*MainTable);
-    B_Localiza->click();
+    releMantendoMixAtual();
     abreMixPedido(*this);
 }
 
 void TF_MixCorte::B_AlteraClick(QObject* sender) {
     TF_EntryGrid5::B_AlteraClick(sender);
     F_MixCorteDetalhe->AlteraRegistro(*MainTable);
-    B_Localiza->click();
+    releMantendoMixAtual();
     abreMixPedido(*this);
+}
+
+// After the editor the list is read again, and the mix the editor left
+// current (the one saved, or the one the user was on) stays the list's
+// current row: the user goes on from where the work was.
+void TF_MixCorte::releMantendoMixAtual() {
+    Query& lista = *MainTable;
+    const korva::Variant atual =
+        lista.active() && !lista.isEmpty() ? lista.fieldByName("ID_MIX_CORTE").value() : korva::Variant();
+    B_Localiza->click();
+    if (!atual.isNull() && lista.active()) lista.locate({"ID_MIX_CORTE"}, {atual});
 }
 
 void TF_MixCorte::B_ExcluiClick(QObject* sender) {

@@ -99,6 +99,7 @@ TF_OndeUsado::TF_OndeUsado(QWidget* owner) : Form(owner) {
     connect(B_Abrir, &QPushButton::clicked, this, korva::widgets::guard([this] { B_AbrirClick(); }));
     connect(B_Fechar, &QPushButton::clicked, this,
             korva::widgets::guard([this] { setModalResult(korva::widgets::mrCancel); }));
+    closesOnEscape = true;
 
     auto* botoes = new QHBoxLayout;
     botoes->addStretch();

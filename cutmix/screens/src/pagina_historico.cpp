@@ -63,14 +63,14 @@ PaginaHistorico::PaginaHistorico(QWidget& form, QTabWidget& pages, const korva::
                               QStringLiteral("Novo"), 105);
     layout->addWidget(lblSemHistorico);
     layout->addWidget(grd_Historico, 1);
-    pages.addTab(this, QStringLiteral("Histórico"));
+    pages.addTab(this, QStringLiteral("&Histórico"));
 
     // The page's own texts beside the editor's table, in the same languages.
     siLang_Historico = new korva::widgets::TranslationTable(&form);
     siLang_Historico->setObjectName(QStringLiteral("siLang_Historico"));
     auto& t = *siLang_Historico;
     t.setCaption(QStringLiteral("tsHistorico"),
-                 {QStringLiteral("Histórico"), QStringLiteral("Historial"), QStringLiteral("History")});
+                 {QStringLiteral("&Histórico"), QStringLiteral("&Historial"), QStringLiteral("&History")});
     t.setCaption(QStringLiteral("view_HistoricoDATA_HORA"),
                  {QStringLiteral("Quando"), QStringLiteral("Cuándo"), QStringLiteral("When")});
     t.setCaption(QStringLiteral("view_HistoricoUSUARIO"),

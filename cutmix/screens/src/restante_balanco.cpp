@@ -95,6 +95,18 @@ RestanteBalanco::RestanteBalanco(TF_MixCorteDetalhe& editor) : QObject(&editor),
                                QStringLiteral("&Balancear nesta linha"), QKeySequence(Qt::CTRL | Qt::Key_B));
     editor.PopupMenu2->addAction(Balancear1);
     connect(Balancear1, &QAction::triggered, this, korva::widgets::guard([this] { Balancear1Click(); }));
+    // The grids' menu hears Ctrl+B only while a grid has the focus; Enter
+    // after a share takes it on to the master panel, and the key must still
+    // balance (or say why not) from there.
+    auto anterior = editor.OnKeyDown;
+    editor.OnKeyDown = [this, anterior](int& key, Qt::KeyboardModifiers mods) {
+        if (key == Qt::Key_B && (mods & ~Qt::KeypadModifier) == Qt::ControlModifier && Balancear1->isEnabled()) {
+            key = 0;
+            Balancear1->trigger();
+            return;
+        }
+        if (anterior) anterior(key, mods);
+    };
 
     traduz(*editor.siLang_F_DetailGrid5);
     editor.siLang_F_DetailGrid5->apply(editor.siLang_F_DetailGrid5->language());

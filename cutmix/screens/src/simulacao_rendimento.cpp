@@ -6,7 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "korva/cutmix/acao_livre.h"
@@ -160,14 +160,7 @@ TF_SimulacaoRendimento::TF_SimulacaoRendimento(FichaMix ficha, QWidget* owner) :
     B_Imprime->OnClick = [this] { B_ImprimeClick(); };
     B_ValorCortes->OnClick = [this] { B_ValorCortesClick(); };
     B_Fecha->OnClick = [this] { closeForm(); };
-    // A small window of its own: Escape leaves it, as Fechar does.
-    keyPreview = true;
-    OnKeyDown = [this](int& key, Qt::KeyboardModifiers mods) {
-        if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
-            key = 0;
-            closeForm();
-        }
-    };
+    closesOnEscape = true;
 
     siLang_F_SimulacaoRendimento = new korva::widgets::TranslationTable(this);
     siLang_F_SimulacaoRendimento->setObjectName(QStringLiteral("siLang_F_SimulacaoRendimento"));
@@ -261,11 +254,36 @@ void TF_SimulacaoRendimento::B_ValorCortesClick() {
 
 // --- the editor's side ------------------------------------------------------------------
 
+namespace {
+
+// A weight going in and the shares coming out: a weight above three bars.
+QIcon glifoRendimento() {
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(64, 64, 64), 1));
+    p.setBrush(QColor(96, 96, 96));
+    p.drawPolygon(QPolygonF({QPointF(8, 1.5), QPointF(16, 1.5), QPointF(18, 8.5), QPointF(6, 8.5)}));  // the weight
+    const QColor barras[] = {QColor(0, 128, 0), QColor(0, 90, 180), QColor(200, 110, 0)};
+    const double alturas[] = {12, 8, 5};
+    for (int i = 0; i < 3; ++i) {
+        p.setBrush(barras[i]);
+        p.drawRect(QRectF(3 + 6.5 * i, 22.5 - alturas[i], 5, alturas[i]));
+    }
+    p.end();
+    return QIcon(pm);
+}
+
+}  // namespace
+
 void SimulaRendimento(TF_MixCorteDetalhe& editor) {
     FichaMix ficha = fichaDoEditor(editor);
     if (const char* falha = recusaSimulacao(ficha.formaPesagem, ficha.centesimos())) recusa(falha);
-    auto* janela = korva::widgets::Application::instance().createForm<TF_SimulacaoRendimento>(std::move(ficha));
+    // Owned by the editor, so that it opens over the middle of it.
+    auto* janela = new TF_SimulacaoRendimento(std::move(ficha), &editor);
     janela->podeGravarValores = !editor.somenteLeitura();
+    janela->doCreate();
     struct Libera {
         TF_SimulacaoRendimento* form;
         ~Libera() { form->free(); }
@@ -286,7 +304,7 @@ void instalaSimulacaoRendimento(TF_MixCorteDetalhe& editor) {
     auto* botao = new BotaoLivre(QStringLiteral("&Rendimento"), editor.ToolBar1);
     botao->setObjectName(QStringLiteral("B_SimulaRendimento"));
     botao->setHint(QStringLiteral("Simular o rendimento do mix para um peso de entrada"));
-    botao->setGlyph(korva::widgets::standardGlyph(QStyle::SP_FileDialogDetailedView));
+    botao->setGlyph(glifoRendimento());
     // Beside the editor's own buttons, before the strip's closing stretch.
     if (auto* linha = qobject_cast<QHBoxLayout*>(editor.ToolBar1->layout()))
         linha->insertWidget(linha->count() - 1, botao);

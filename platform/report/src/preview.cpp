@@ -65,6 +65,19 @@ std::optional<QString> askSaveFile(QWidget* parent, const QString& suggested) {
 
 void setSaveResponder(SaveResponder responder) { saveResponder() = std::move(responder); }
 
+void previewReport(Report& report, QWidget* owner) {
+    if (!printToFile().isEmpty()) {
+        writePdf(report, printToFile());
+        return;
+    }
+    auto* window = new PreviewWindow(report, owner);
+    struct Free {
+        PreviewWindow* w;
+        ~Free() { w->free(); }
+    } free{window};
+    window->execute();
+}
+
 PreviewWindow::PreviewWindow(Report& report, QWidget* owner) : Form(owner), report_(report), timer_(new QTimer(this)) {
     using korva::widgets::ToolButton;
     setObjectName(QStringLiteral("Visualizacao"));
@@ -102,6 +115,7 @@ PreviewWindow::PreviewWindow(Report& report, QWidget* owner) : Form(owner), repo
     ToolBar1->addSeparator(QStringLiteral("Separador2"), 8);
     B_Imprimir =
         button("B_Imprimir", "Imprime", "Imprimir (Ctrl+P)", QStyle::SP_FileDialogDetailedView, &PreviewWindow::print);
+    B_Imprimir->setGlyph(korva::widgets::printerGlyph());  // Print looks alike on every tool bar
     B_Salvar =
         button("B_Salvar", "Salva", "Salvar em PDF ou CSV (Ctrl+S)", QStyle::SP_DialogSaveButton, &PreviewWindow::save);
     ToolBar1->addSeparator(QStringLiteral("Separador3"), 8);

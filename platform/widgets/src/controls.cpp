@@ -149,6 +149,33 @@ QIcon printerGlyph() {
     return QIcon(pm);
 }
 
+QIcon editGlyph() {
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(0, 0, 128);
+    p.setPen(QPen(ink, 1.2));
+    p.setBrush(Qt::white);
+    const QRectF sheet(2.5, 1.5, 13, 18);
+    p.drawRect(sheet);
+    for (int line = 1; line <= 3; ++line)
+        p.drawLine(QPointF(sheet.left() + 3, sheet.top() + 4 * line),
+                   QPointF(sheet.right() - 3, sheet.top() + 4 * line));
+    // The pencil across the sheet's corner, point down to the left.
+    p.translate(14.5, 14.5);
+    p.rotate(45);
+    p.setPen(QPen(QColor(64, 64, 64), 1));
+    p.setBrush(QColor(240, 180, 0));
+    p.drawRect(QRectF(-2.5, -9, 5, 13));  // body
+    p.setBrush(QColor(230, 120, 120));
+    p.drawRect(QRectF(-2.5, -11.5, 5, 2.5));  // eraser
+    p.setBrush(QColor(245, 222, 179));
+    p.drawPolygon(QPolygonF({QPointF(-2.5, 4), QPointF(2.5, 4), QPointF(0, 8.5)}));  // point
+    p.end();
+    return QIcon(pm);
+}
+
 void ToolButton::setHint(const QString& hint, bool show) {
     hint_ = hint;
     setToolTip(show ? hint : QString());

@@ -160,6 +160,11 @@ bool Form::previewKey(QKeyEvent* event) { return runKeyEvents(event); }
 
 void Form::keyPressEvent(QKeyEvent* event) {
     if (!keyPreview && runKeyEvents(event)) return;
+    if (closesOnEscape && event->key() == Qt::Key_Escape && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        event->accept();
+        reject();
+        return;
+    }
     // Skip QDialog's handling: Escape and Enter do only what the screen's
     // menus and handlers say, as on the original screens.
     QWidget::keyPressEvent(event);

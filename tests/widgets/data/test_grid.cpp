@@ -90,6 +90,41 @@ TEST_F(Grid, FooterSumsEveryRowWithItsFormat) {
     EXPECT_EQ(grid->footerText(perc), "1.009,00");
 }
 
+// Rows read from the query by someone other than the grid before it took
+// them in (its own footer's sum as it paints, a rule walking the list) are
+// shown, and the keys reach them; a script counts and reaches only what the
+// grid shows.
+TEST_F(Grid, RowsReadBehindTheGridAreShownAndReachedWithTheKeys) {
+    struct Case {
+        const char* what;
+        bool footer;
+    };
+    const Case cases[] = {{"a rule read every row", false}, {"the footer sums every row", true}};
+    fillItems(4);
+    dataset::Query& q = openItems();
+    grid->addFooterSum(perc, ",0.00");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid->hide();
+        q.close();
+        q.open();  // the grid holds the first row
+        if (c.footer)
+            EXPECT_EQ(grid->footerText(perc), "15,00");
+        else
+            q.recordCount();
+        grid->show();
+        grid->setFocus();
+        pump();
+        EXPECT_EQ(grid->model()->rowCount(), 4);
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(grid, &down);
+        EXPECT_EQ(q.currentIndex(), 1);
+        EXPECT_EQ(grid->gridRowCount(), 4);
+        grid->setGridRow(3);
+        EXPECT_EQ(grid->gridCellText("Produto"), "ITEM 4");
+    }
+}
+
 TEST_F(Grid, EditingACellWritesTheFieldAndPostsAtOnceWhenAsked) {
     fillItems(2);
     dataset::Query& q = openItems();

@@ -266,6 +266,32 @@ TEST_F(GridLooks, TabLeavesTheGridForTheNextControl) {
     EXPECT_EQ(QApplication::focusWidget(), before);
 }
 
+// On a row drawn in the selection's colour, the cell that holds the focus
+// still stands out, and only while the grid has the focus.
+TEST_F(GridLooks, TheFocusedCellStandsOutOnTheSelectedRow) {
+    fillItems(3);
+    designedList();
+    grid->setGridStyle(GridStyle::windowsStandard());
+    openItems();
+    window->show();
+    window->activateWindow();
+    pump();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(1, 1));
+    pump();
+    ASSERT_TRUE(grid->hasFocus());
+    const QColor selection = grid->gridStyle().selection;
+    auto middleOf = [&](int column) {
+        const QImage shot = grid->viewport()->grab().toImage();
+        return shot.pixelColor(grid->visualRect(grid->model()->index(1, column)).center());
+    };
+    EXPECT_EQ(middleOf(0), selection);  // the rest of the row
+    EXPECT_NE(middleOf(1), selection);
+    before->setFocus();
+    pump();
+    EXPECT_EQ(middleOf(1), selection);
+}
+
 TEST_F(GridLooks, FittingToContentGivesTheSpareWidthToTheWidestText) {
     fillItems(30);
     sql("UPDATE ITEMS SET NAME = 'PALETA SUINA C/ OSSO RESF. PECA ' || ID");

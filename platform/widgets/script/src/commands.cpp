@@ -22,7 +22,8 @@ constexpr CommandInfo kCommands[] = {
      "Chooses an item: a radio group's index, a combo box's text or a page control's page index."},
     {Op::Check, "check", 2, 2, "TARGET STATE",
      "Sets a check box to STATE (`1` or `0`, `true` or `false`), clicking it when it differs."},
-    {Op::Row, "row", 2, 2, "GRID INDEX", "Makes the grid's row INDEX (from 0) current."},
+    {Op::Row, "row", 2, 2, "GRID INDEX",
+     "Makes the grid's row INDEX (from 0) current, as far as the grid lets a user scroll."},
     {Op::Cell, "cell", 3, 3, "GRID COLUMN VALUE",
      "Edits the current row's cell in COLUMN (its component name) as a user does."},
     {Op::Expect, "expect", 3, 3, "TARGET PROPERTY VALUE",
@@ -48,10 +49,12 @@ constexpr PropertyInfo kProperties[] = {
     {Property::Visible, "visible", "`true` or `false`"},
     {Property::Checked, "checked", "a check box's or menu item's state: `true` or `false`"},
     {Property::ItemIndex, "itemindex", "a radio group's, combo box's or page control's index, from 0"},
-    {Property::RowCount, "rowcount", "a grid's number of rows"},
+    {Property::RowCount, "rowcount",
+     "the rows a grid shows once scrolled to its end (what a user can reach, not what its query holds)"},
     {Property::Focused, "focused", "whether the control has its window's focus: `true` or `false`"},
     {Property::Modal, "modal", "whether the window holding the target is shown modally: `true` or `false`"},
-    {Property::Cell, "cell:", "`cell:COLUMN`, the grid's current row's text in COLUMN (caption or field name)"},
+    {Property::Cell, "cell:",
+     "`cell:COLUMN`, the text the grid shows in COLUMN (caption or field name) on the row it shows as current"},
 };
 
 }  // namespace

@@ -33,18 +33,24 @@ int GridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(view_.columns().size());
 }
 
+// Rows someone else read from the query (a footer's sum, a rule walking the
+// list) are held but not yet shown: they count as more to fetch, or the
+// grid would stop at the rows it had when the query ran dry.
 bool GridModel::canFetchMore(const QModelIndex& parent) const {
     dataset::Query* q = query();
-    return !parent.isValid() && q && q->active() && !q->allRowsFetched();
+    return !parent.isValid() && q && q->active() && (!q->allRowsFetched() || heldRows() > rows_);
 }
 
 void GridModel::fetchMore(const QModelIndex& parent) {
     if (parent.isValid()) return;
     runGuarded([this] {
-        if (dataset::Query* q = query()) q->fetchMore(kFetchPage);
+        dataset::Query* q = query();
+        if (q && heldRows() <= rows_) q->fetchMore(kFetchPage);
         sync();
     });
 }
+
+bool GridModel::holdsUnshownRows() const { return heldRows() > rows_; }
 
 void GridModel::reset() {
     beginResetModel();

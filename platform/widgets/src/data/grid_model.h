@@ -43,6 +43,8 @@ public:
     // to the application's handler; false then.
     bool writeCell(int row, const GridColumn* column, const korva::Variant& value);
 
+    bool holdsUnshownRows() const;  // the query holds rows the grid does not show yet
+
     void reset();  // the query was re-read, opened, closed or rebound
     void sync();   // rows appeared at the end (navigation fetched them)
     void recordChanged(int row);

@@ -134,7 +134,24 @@ public:
     }
     // Check boxes sit in the middle of their cell and a click anywhere in
     // the cell (or Space on it) ticks them, as the original grids did.
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& given, const QModelIndex& index) const override {
+        // In a grid that selects whole rows, the cell that holds the focus
+        // keeps its own colours inside a frame of the selection's colour:
+        // on a row all in that colour it could not be told apart.
+        QStyleOptionViewItem option = given;
+        const bool focusedCell = view_.selectionBehavior() == QAbstractItemView::SelectRows &&
+                                 (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Selected);
+        if (focusedCell) option.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        paintCell(painter, option, index);
+        if (focusedCell) {
+            painter->save();
+            painter->setPen(QPen(view_.gridStyle().selection, 2));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
+            painter->restore();
+        }
+    }
+    void paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
         const QVariant state = index.data(Qt::CheckStateRole);
         if (!state.isValid()) return QStyledItemDelegate::paint(painter, option, index);
         QStyleOptionViewItem opt = option;
@@ -230,6 +247,8 @@ protected:
                              view_.horizontalHeader()->sectionSize(i), height());
             p.drawText(cell.adjusted(2, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, view_.footerText(summary.column));
         }
+        // A sum reads every row; the grid shows them after this paint.
+        view_.catchUp();
     }
 
 private:
@@ -351,6 +370,7 @@ void GridView::setDataSource(DataSource* source) {
         auto current = [this] {
             if (dataset::Query* q = model_->query()) model_->recordChanged(static_cast<int>(q->currentIndex()));
             if (footer_) footer_->update();
+            catchUp();
         };
         connect(source, &DataSource::fieldChanged, this, current);
         connect(source, &DataSource::stateChanged, this, current);
@@ -746,9 +766,16 @@ void GridView::scheduleFill() {
     });
 }
 
+void GridView::catchUp() {
+    if (model_->holdsUnshownRows()) scheduleFill();
+}
+
 // Qt fetches more only while the last row of column 0 is visible, which a
 // hidden first column never is; look at the first shown column instead.
+// Rows the query holds already are shown whatever the viewport: they cost
+// no reading, and a person must be able to reach them.
 void GridView::fillViewport() {
+    if (model_->holdsUnshownRows()) model_->sync();
     int col = 0;
     while (col < static_cast<int>(columns_.size()) && isColumnHidden(col)) ++col;
     if (col >= static_cast<int>(columns_.size())) return;
@@ -792,6 +819,7 @@ void GridView::keyPressEvent(QKeyEvent* event) {
 
 void GridView::paintEvent(QPaintEvent* event) {
     QTableView::paintEvent(event);
+    catchUp();
     if (model_->rowCount() == 0) {
         QPainter p(viewport());
         p.setPen(palette().color(QPalette::PlaceholderText));
@@ -818,11 +846,24 @@ void GridView::followDataSet() {
 
 QString GridView::cellText(int row, const GridColumn* column) const { return model_->text(row, column); }
 
+// Scripts count and reach rows as a person does, through what the grid
+// shows: it takes in more only while it says it can, as when scrolled to
+// its end. A grid that lost track of rows the query holds shows them to
+// neither.
+void GridView::fetchShownTo(int row) {
+    while (row >= model_->rowCount() && model_->canFetchMore({})) {
+        const int before = model_->rowCount();
+        model_->fetchMore({});
+        if (model_->rowCount() == before) return;
+    }
+}
+
 int GridView::gridRowCount() {
     dataset::Query* q = model_->query();
     if (!q || !q->active()) return 0;
-    q->recordCount();
-    model_->sync();
+    // Scrolled to the end at once: one read of the rest, not page by page.
+    if (model_->canFetchMore({})) q->recordCount();
+    fetchShownTo(std::numeric_limits<int>::max());
     return model_->rowCount();
 }
 
@@ -832,10 +873,10 @@ int GridView::gridCurrentRow() const {
 }
 
 void GridView::setGridRow(int row) {
-    dataset::Query* q = model_->query();
-    if (!q || !q->active() || row < 0 || !q->rowExists(static_cast<std::size_t>(row)))
-        throw std::runtime_error("Grid " + objectName().toStdString() + " has no row " + std::to_string(row));
-    model_->sync();
+    if (row >= 0) fetchShownTo(row);
+    if (row < 0 || row >= model_->rowCount())
+        throw std::runtime_error("Grid " + objectName().toStdString() + " shows no row " + std::to_string(row) +
+                                 " (it shows " + std::to_string(model_->rowCount()) + ")");
     int col = currentIndex().isValid() ? currentIndex().column() : 0;
     while (col < static_cast<int>(columns_.size()) - 1 && isColumnHidden(col)) ++col;
     setCurrentIndex(model_->index(row, col));
@@ -859,8 +900,10 @@ void GridView::commitOpenEditor() {
 void GridView::editGridCell(const QString& key, const QString& text) {
     GridColumn* c = requireColumn(key);
     dataset::Query* q = model_->query();
-    if (!q || !q->active() || q->currentIndex() < 0)
-        throw std::runtime_error("Grid " + objectName().toStdString() + " has no current row");
+    // The cell a person would type into: on the row the grid shows as current.
+    const int row = currentIndex().isValid() ? currentIndex().row() : -1;
+    if (!q || !q->active() || row < 0)
+        throw std::runtime_error("Grid " + objectName().toStdString() + " shows no current row");
     korva::Variant v;
     switch (c->kind) {
         case GridColumn::Kind::CheckBox: {
@@ -894,12 +937,13 @@ void GridView::editGridCell(const QString& key, const QString& text) {
             break;
         }
     }
-    model_->writeCell(static_cast<int>(q->currentIndex()), c, v);
+    model_->writeCell(row, c, v);
 }
 
 QString GridView::gridCellText(const QString& key) {
     GridColumn* c = requireColumn(key);
-    const int row = gridCurrentRow();
+    // What the grid shows on its current row; nothing when it shows none.
+    const int row = currentIndex().isValid() ? currentIndex().row() : -1;
     if (row < 0) return {};
     if (c->kind == GridColumn::Kind::CheckBox)
         return model_->isChecked(row, c) ? QStringLiteral("1") : QStringLiteral("0");

@@ -39,6 +39,7 @@ public:
 
 private:
     void buildGrid();
+    void releMantendoMixAtual();
 };
 
 }  // namespace korva::cutmix

@@ -36,6 +36,11 @@ namespace korva::report {
 using SaveResponder = std::function<std::optional<QString>(const QString& suggestedName)>;
 void setSaveResponder(SaveResponder responder);
 
+// What every Print of the screens does: the report in the preview, modal,
+// where the user prints or saves it; with a print-to file set (unattended
+// runs) the report is written to that PDF file instead.
+void previewReport(Report& report, QWidget* owner = nullptr);
+
 class PreviewWindow : public korva::widgets::Form {
     Q_OBJECT
 public:

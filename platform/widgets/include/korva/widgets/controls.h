@@ -43,6 +43,8 @@ private:
 
 // A printer, drawn for the Print buttons.
 QIcon printerGlyph();
+// A pencil over a sheet, drawn for the buttons that open a record to change it.
+QIcon editGlyph();
 
 // The style's standard icon WHICH, decoded when first painted: the style's
 // own call decodes every size of the picture at once, which for a screen's

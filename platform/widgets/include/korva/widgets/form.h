@@ -65,6 +65,9 @@ public:
     void setCaption(const QString& text) { setWindowTitle(text); }
 
     bool keyPreview = false;
+    // A small window of its own: Escape that no control took leaves it, as
+    // its close button does (a modal one with mrCancel).
+    bool closesOnEscape = false;
 
     // Named components: find one by object name, or throw naming it.
     template <typename T = QObject>

@@ -192,6 +192,8 @@ private:
     void saveWidths();
     void fillViewport();
     void scheduleFill();
+    void catchUp();  // shows, soon, rows the query holds that the grid does not
+    void fetchShownTo(int row);
     void followDataSet();
     void placeFooter();
     GridColumn* requireColumn(const QString& key) const;
