@@ -4,17 +4,6 @@
 
 namespace korva::search {
 
-namespace {
-
-std::size_t lastLineWith(const std::vector<std::string>& lines, const char* marker) {
-    std::size_t found = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].find(marker) != std::string::npos) found = i;
-    return found;
-}
-
-}  // namespace
-
 std::string locateCondition(const std::string& column, const std::string& word, CaseMode mode,
                             const std::string& operador, LiteralKind kind) {
     const std::string quoted = quoteIdentifier(column);
@@ -27,8 +16,8 @@ std::string locateCondition(const std::string& column, const std::string& word, 
 }
 
 std::vector<std::string> withCondition(std::vector<std::string> lines, const std::string& condition) {
-    const std::size_t w = lastLineWith(lines, kClausulaWhere);
-    const std::size_t o = lastLineWith(lines, kClausulaOrderBy);
+    const std::size_t w = korva::framework::lastMarkerLine(lines, kClausulaWhere).value_or(0);
+    const std::size_t o = korva::framework::lastMarkerLine(lines, kClausulaOrderBy).value_or(0);
     for (std::size_t i = w; i < o; ++i) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(w));
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(w), condition);
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(w), kClausulaWhere);

@@ -10,10 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "korva/framework/clause_markers.h"
+
 namespace korva::search {
 
-inline constexpr const char* kClausulaWhere = "/* Clausula WHERE */";
-inline constexpr const char* kClausulaOrderBy = "/* Clausula ORDER BY */";
+inline constexpr const char* kClausulaWhere = korva::framework::kWhereMarker;
+inline constexpr const char* kClausulaOrderBy = korva::framework::kOrderByMarker;
 
 // Widths of the criteria columns.
 inline constexpr std::size_t kConectorWidth = 2;
