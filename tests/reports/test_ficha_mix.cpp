@@ -22,6 +22,7 @@
 #include "korva/widgets/controls.h"
 #include "korva/widgets/data/data_controls.h"
 #include "korva/widgets/guard.h"
+#include "korva/widgets/translation.h"
 #include "pdf_reader.h"
 #include "report_fixture.h"
 
@@ -129,6 +130,39 @@ TEST_F(RuleSheet, PrintedFromTheSimulationWithItsWeightsOnOnePage) {
                                  "5,00 0,050", "100,00 0,997", "Reutilizar", "Não Imprimir", "Emissão:", "Página:"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in " << text.toStdString();
     EXPECT_EQ(pdfImageCount(path("ficha.pdf")), 1);  // the logo
+}
+
+// In English the sheet's own texts are English and its numbers carry the
+// decimal point (the option captions stay as the editor shows them, the page
+// frame stays Portuguese).
+TEST_F(RuleSheet, InEnglishWithTheDecimalPoint) {
+    auto& languages = korva::widgets::Application::instance().languages();
+    languages.setActive(korva::widgets::Language::English);
+    struct Back {
+        korva::widgets::LanguageDispatcher& languages;
+        ~Back() { languages.setActive(korva::widgets::Language::Portuguese); }
+    } back{languages};
+    Answers answers;
+    noEditor(1, [](korva::cutmix::TF_MixCorteDetalhe& editor) {
+        korva::testsupport::whenShown([] {
+            TF_SimulacaoRendimento* j = janela();
+            if (!j) return;
+            j->edtPesoEntrada->setText(QStringLiteral("1,234.5"));
+            Q_EMIT j->edtPesoEntrada->returnPressed();
+            j->B_Imprime->click();
+            j->B_Fecha->click();
+        });
+        focusAndPress(editor.edtDescricao, Qt::Key_R, Qt::ControlModifier);
+        pump();
+    });
+    EXPECT_TRUE(answers.seen.empty()) << answers.texts().front();
+    const auto pages = ficha();
+    ASSERT_EQ(pages.size(), 1u);
+    const QString text = pages[0].text();
+    for (const char* expected :
+         {"Cut Mix Sheet", "Entry Weight:", "1,234.500 kg", "Origin Products", "Derived Products",
+          "Expected Weight (kg)", "72.50 895.013", "100.00 1,234.500", "Virtual na Saída", "Emissão:"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in " << text.toStdString();
 }
 
 // The sheet of a weighed mix, from the editor: no percentages, no weights,
