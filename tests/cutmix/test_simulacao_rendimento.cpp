@@ -21,8 +21,6 @@
 #include "korva/widgets/data/data_controls.h"
 #include "korva/widgets/data/grid_view.h"
 #include "korva/widgets/guard.h"
-#include "korva/widgets/application.h"
-#include "korva/widgets/translation.h"
 #include "mix_fixture.h"
 
 namespace korva::cutmix::test {
@@ -133,12 +131,7 @@ TEST_F(Simulacao, EmInglesNumerosComPontoDecimal) {
     derivadosCom(1, {"0.76", "31.23", "17.75", "34.58", "2.38", "13.30"});
     abre();
     Answers answers;
-    auto& idiomas = korva::widgets::Application::instance().languages();
-    idiomas.setActive(korva::widgets::Language::English);
-    struct Volta {
-        korva::widgets::LanguageDispatcher& idiomas;
-        ~Volta() { idiomas.setActive(korva::widgets::Language::Portuguese); }
-    } volta{idiomas};
+    korva::testsupport::SessionLanguage ingles(korva::widgets::Language::English);
     QString total, primeiro, titulo;
     bool tituloInteiro = false;
     alteraMix(1, [&] {
