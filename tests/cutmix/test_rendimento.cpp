@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Rendimento, PesoComPontoDecimal) {
     EXPECT_EQ(pesoEmGramas("99,999.200", '.'), 99999200);
     EXPECT_EQ(pesoEmGramas("1.5", '.'), 1500);
-    EXPECT_EQ(pesoEmGramas("12,345", '.'), 12345000000);
+    EXPECT_EQ(pesoEmGramas("12,345", '.'), 12345000);
     EXPECT_EQ(pesoEmGramas("1,000", '.'), 1000000);
     EXPECT_EQ(pesoEmGramas("1,5", '.'), std::nullopt);
     EXPECT_EQ(pesoEmGramas("1,2345", '.'), std::nullopt);

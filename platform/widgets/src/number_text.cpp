@@ -31,7 +31,11 @@ std::optional<std::string> plainNumber(std::string_view text, char decimal, char
     for (char c : text) {
         if (isDigit(c)) {
             out += c;
-            ++(inFraction ? fractionDigits : wholeDigits);
+            if (inFraction) {
+                ++fractionDigits;
+                continue;
+            }
+            ++wholeDigits;
             ++digitsInGroup;
             if (grouped && digitsInGroup > 3) return std::nullopt;
         } else if (c == mark && !inFraction) {
