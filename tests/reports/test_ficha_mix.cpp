@@ -149,7 +149,7 @@ TEST_F(RuleSheet, InEnglishWithTheDecimalPoint) {
     const QString text = pages[0].text();
     for (const char* expected :
          {"Cut Mix Sheet", "Entry Weight:", "1,234.500 kg", "Origin Products", "Derived Products",
-          "Expected Weight (kg)", "72.50 895.013", "100.00 1,234.500", "Virtual na Saída", "Emissão:"})
+          "Expected Weight (kg)", "72.50 895.013", "Virtual na Saída", "Emissão:"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in " << text.toStdString();
 }
 

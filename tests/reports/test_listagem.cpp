@@ -194,7 +194,8 @@ TEST_F(Listing, TextsWiderThanTheirColumnEndAtAWholeLetter) {
     const double from = kMargin + pt(71), to = kMargin + pt(141);
     int inColumn = 0, cut = 0;
     for (const PdfWord& w : pages[0].words) {
-        if (w.xMin < from - kTolerance || w.xMin >= to) continue;
+        // The column's title and its one row, not the page footer below.
+        if (w.xMin < from - kTolerance || w.xMin >= to || w.yMin > pages[0].height / 2) continue;
         ++inColumn;
         cut += w.text.endsWith(QChar(0x2026));
         EXPECT_LE(w.xMax, to + kTolerance) << w.text.toStdString();
