@@ -193,7 +193,7 @@ TEST_P(MarkerTextAsValue, NextFilterReplacesAndRemovesIt) {
     });
     EXPECT_TRUE(messages.empty()) << messages.front();
     EXPECT_EQ(listed(), all);
-    EXPECT_EQ(list().sql(), sql);
+    EXPECT_EQ(whereSections(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Markers, MarkerTextAsValue,
