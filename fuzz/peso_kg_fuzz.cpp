@@ -1,6 +1,8 @@
 // The yield window's entry weight as a user types it, and the yield spread
 // from it. Checks besides "no crash, no hang": a weight read is within 0 and
-// the maximum and reads back the same from its own kg text; the spread over
+// the maximum and reads back the same from its own kg text, in either
+// language's marks; where the point is the decimal mark a text without a
+// point is whole kilograms (a comma there only groups); the spread over
 // percentages made from the input adds up to the weight exactly, each
 // product within a gram of its exact share.
 #include <cstddef>
@@ -19,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto g = pesoEmGramas(text, decimal);
         if (!g) continue;
         if (*g < 0 || *g > kPesoMaximoGramas) std::abort();
+        if (decimal == '.' && text.find('.') == std::string_view::npos && *g % 1000 != 0) std::abort();
         const char grouping = decimal == ',' ? '.' : ',';
         if (pesoEmGramas(formataKg(*g, decimal, grouping), decimal) != g) std::abort();
     }

@@ -16,16 +16,11 @@ std::string quotedFieldName(const std::string& name) {
 
 std::vector<std::string> orderedBy(std::vector<std::string> lines, const std::string& field,
                                    const std::string& direction, WhereMarkerRule rule) {
-    auto contains = [](const std::string& line, const char* marker) { return line.find(marker) != std::string::npos; };
-    bool hasWhere = false;
-    for (const auto& line : lines) hasWhere = hasWhere || contains(line, kWhereMarker);
-
-    std::ptrdiff_t lastOrderBy = -1;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (contains(lines[i], kOrderByMarker)) lastOrderBy = static_cast<std::ptrdiff_t>(i);
+    const bool hasWhere = lastMarkerLine(lines, kWhereMarker).has_value();
+    const std::size_t lastOrderBy = lastMarkerLine(lines, kOrderByMarker).value_or(0);
     // A marker on the first line is the statement itself, never cut away.
     const bool cut = lastOrderBy > 0;
-    if (cut) lines.erase(lines.begin() + lastOrderBy, lines.end());
+    if (cut) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(lastOrderBy), lines.end());
 
     const bool addWhere = rule == WhereMarkerRule::WhenAbsent ? !hasWhere : !cut;
     if (addWhere) lines.emplace_back(kWhereMarker);

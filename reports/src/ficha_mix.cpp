@@ -8,6 +8,7 @@
 #include "escritor_ficha.h"
 #include "korva/report/layout.h"
 #include "korva/widgets/application.h"
+#include "korva/widgets/translation.h"
 
 namespace korva::reports {
 
@@ -17,6 +18,14 @@ using korva::report::HAlign;
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// The sheet's own texts in the session's language. The option captions
+// (weighing, reading, label) are the editor's, which shows them in
+// Portuguese in every language: the sheet prints what the screen shows.
+QString t(const char* pt, const char* es, const char* en) {
+    const korva::widgets::Texts texts{QString::fromUtf8(pt), QString::fromUtf8(es), QString::fromUtf8(en)};
+    return texts.in(korva::widgets::Application::instance().languages().active());
+}
 
 // Lines the sheet takes: the mix's three, two gaps, each table's section
 // title, column titles and rows, and the derived total.
@@ -43,38 +52,42 @@ void TF_FichaMix::Monta(const FichaMix& f) {
                           QRBand4.height - 2;
     const double escala = std::min(1.0, espaco / (linhasDaFicha(f) * 17));
     Escritor w(BandFicha, escala);
-    const auto kg = [](std::int64_t g) { return q(korva::cutmix::formataKg(g)); };
-    const auto pct = [](std::int64_t c) { return q(korva::cutmix::formataPercentual(c)); };
+    const auto kg = [](std::int64_t g) { return q(korva::cutmix::kgNaSessao(g)); };
+    const auto pct = [](std::int64_t c) { return q(korva::cutmix::percentualNaSessao(c)); };
 
     // The mix.
-    w.texto(QStringLiteral("Mix de Corte:"), 0, 110, true);
+    w.texto(t("Mix de Corte:", "Mix de Corte:", "Cut Mix:"), 0, 110, true);
     w.texto(QString::number(f.idMix) + QStringLiteral(" - ") + q(f.descricao), 115, largura - 115, true);
     w.avanca();
-    w.texto(QStringLiteral("Pesagem:"), 0, 110, true);
+    w.texto(t("Pesagem:", "Pesaje:", "Weighing:"), 0, 110, true);
     w.texto(q(korva::cutmix::legendaFormaPesagem(f.formaPesagem)), 115, 230);
-    w.texto(QStringLiteral("Leituras Entrada:"), 370, 125, true);
+    w.texto(t("Leituras Entrada:", "Lecturas Entrada:", "Entry Readings:"), 370, 125, true);
     w.texto(q(korva::cutmix::legendaLeituraEntrada(f.leituraEntrada)), 500, largura - 500);
     w.avanca();
-    w.texto(QStringLiteral("Etiqueta irmã:"), 0, 110, true);
-    w.texto(f.etiquetaIrma ? QStringLiteral("Incluir leitura automaticamente") : QStringLiteral("Não"), 115, 250);
+    w.texto(t("Etiqueta irmã:", "Etiqueta hermana:", "Sibling label:"), 0, 110, true);
+    w.texto(f.etiquetaIrma
+                ? t("Incluir leitura automaticamente", "Incluir lectura automáticamente", "Read automatically")
+                : t("Não", "No", "No"),
+            115, 250);
     if (f.pesoEntradaGramas) {
-        w.texto(QStringLiteral("Peso de Entrada:"), 370, 125, true);
+        w.texto(t("Peso de Entrada:", "Peso de Entrada:", "Entry Weight:"), 370, 125, true);
         w.texto(kg(*f.pesoEntradaGramas) + QStringLiteral(" kg"), 500, largura - 500, true);
     }
     w.avanca(1.5);
 
     // The origin products.
-    w.texto(QStringLiteral("Produtos Origem"), 0, largura, true, HAlign::Left, 11);
+    w.texto(t("Produtos Origem", "Productos Origen", "Origin Products"), 0, largura, true, HAlign::Left, 11);
     w.avanca();
     std::vector<std::vector<QString>> origens;
     for (const FichaMix::Origem& o : f.origens) origens.push_back({q(o.codigo), q(o.descricao)});
-    if (origens.empty()) origens.push_back({QString(), QStringLiteral("(nenhum)")});
-    w.tabela({{QStringLiteral("Código")}, {QStringLiteral("Produto"), HAlign::Left, true}}, origens, largura);
+    if (origens.empty()) origens.push_back({QString(), t("(nenhum)", "(ninguno)", "(none)")});
+    w.tabela({{t("Código", "Código", "Code")}, {t("Produto", "Producto", "Product"), HAlign::Left, true}}, origens,
+             largura);
     w.avanca(0.8);
 
     // The derived products: in modes V and T with their shares, weights and
     // pallet models; in mode B they are weighed, and only the label counts.
-    w.texto(QStringLiteral("Produtos Derivados"), 0, largura, true, HAlign::Left, 11);
+    w.texto(t("Produtos Derivados", "Productos Derivados", "Derived Products"), 0, largura, true, HAlign::Left, 11);
     w.avanca();
     const bool pesos = f.virtual_() && f.pesoEntradaGramas.has_value();
     // What each cut costs and is worth, when the simulation showed it.
@@ -89,18 +102,20 @@ void TF_FichaMix::Monta(const FichaMix& f) {
         }
         valor = korva::cutmix::valorDosCortes(*f.pesoEntradaGramas, *f.custoKg, gramas, precos);
     }
-    std::vector<Coluna> derivado = {{QStringLiteral("Código")}, {QStringLiteral("Produto"), HAlign::Left, true}};
+    std::vector<Coluna> derivado = {{t("Código", "Código", "Code")},
+                                    {t("Produto", "Producto", "Product"), HAlign::Left, true}};
     if (f.virtual_()) {
-        derivado.push_back({QStringLiteral("Percentual"), HAlign::Right});
-        if (pesos) derivado.push_back({QStringLiteral("Peso Esperado (kg)"), HAlign::Right});
+        derivado.push_back({t("Percentual", "Porcentaje", "Percentage"), HAlign::Right});
+        if (pesos)
+            derivado.push_back({t("Peso Esperado (kg)", "Peso Esperado (kg)", "Expected Weight (kg)"), HAlign::Right});
         if (valores) {
-            derivado.push_back({QStringLiteral("Valor /kg"), HAlign::Right});
-            derivado.push_back({QStringLiteral("Custo por Valor"), HAlign::Right});
+            derivado.push_back({t("Valor /kg", "Valor /kg", "Value /kg"), HAlign::Right});
+            derivado.push_back({t("Custo por Valor", "Costo por Valor", "Cost by Value"), HAlign::Right});
         }
-        derivado.push_back({QStringLiteral("Etiqueta")});
-        derivado.push_back({QStringLiteral("Modelo Pallet"), HAlign::Left, true});
+        derivado.push_back({t("Etiqueta", "Etiqueta", "Label")});
+        derivado.push_back({t("Modelo Pallet", "Modelo Pallet", "Pallet Model"), HAlign::Left, true});
     } else {
-        derivado.push_back({QStringLiteral("Etiqueta")});
+        derivado.push_back({t("Etiqueta", "Etiqueta", "Label")});
     }
     std::vector<std::vector<QString>> derivados;
     std::int64_t somaPct = 0, somaG = 0;
@@ -123,9 +138,9 @@ void TF_FichaMix::Monta(const FichaMix& f) {
         somaG += d.gramas.value_or(0);
         derivados.push_back(std::move(v));
     }
-    if (derivados.empty()) derivados.push_back({QString(), QStringLiteral("(nenhum)")});
+    if (derivados.empty()) derivados.push_back({QString(), t("(nenhum)", "(ninguno)", "(none)")});
     if (f.virtual_()) {
-        std::vector<QString> total = {QString(), QStringLiteral("Total"), pct(somaPct)};
+        std::vector<QString> total = {QString(), t("Total", "Total", "Total"), pct(somaPct)};
         if (pesos) total.push_back(kg(somaG));
         if (valores) {
             total.push_back(QString());
@@ -136,7 +151,9 @@ void TF_FichaMix::Monta(const FichaMix& f) {
     w.tabela(derivado, derivados, largura, f.virtual_());
     if (valores) {
         w.avanca(0.5);
-        w.texto(QStringLiteral("Custo da entrada: %1 (%2 /kg)   Valor dos cortes: %3   Rendimento em valor: %4%")
+        w.texto(t("Custo da entrada: %1 (%2 /kg)   Valor dos cortes: %3   Rendimento em valor: %4%",
+                  "Costo de la entrada: %1 (%2 /kg)   Valor de los cortes: %3   Rendimiento en valor: %4%",
+                  "Entry cost: %1 (%2 /kg)   Value of the cuts: %3   Value yield: %4%")
                     .arg(pct(valor.custoEntrada), pct(*f.custoKg), pct(valor.valorSaida),
                          valor.rendimentoValor ? pct(*valor.rendimentoValor) : QStringLiteral("-")),
                 0, largura, true);
@@ -144,8 +161,9 @@ void TF_FichaMix::Monta(const FichaMix& f) {
     }
     BandFicha.height = w.y() + 2;
 
-    setTitle(QStringLiteral("Ficha do Mix de Corte"));
-    report.title = QStringLiteral("Ficha do Mix de Corte %1").arg(f.idMix);
+    const QString titulo = t("Ficha do Mix de Corte", "Ficha del Mix de Corte", "Cut Mix Sheet");
+    setTitle(titulo);
+    report.title = titulo + QStringLiteral(" %1").arg(f.idMix);
 }
 
 void imprimeFichaMix(const FichaMix& ficha, QWidget* parent) {

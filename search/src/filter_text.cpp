@@ -167,8 +167,9 @@ std::vector<std::string> FilteredText::all() const {
 FilteredText applyFilter(const std::vector<std::string>& lines, const std::vector<Criterio>& rows,
                          const std::vector<FilterField>& fields) {
     FilteredText t{lines, {}};
-    const std::size_t w = lastLineWith(t.lines, kClausulaWhere);
-    const std::size_t o = lastLineWith(t.lines, kClausulaOrderBy);
+    // No marker and a marker on line 0 both leave the whole text as base text.
+    const std::size_t w = korva::framework::lastMarkerLine(t.lines, kClausulaWhere).value_or(0);
+    const std::size_t o = korva::framework::lastMarkerLine(t.lines, kClausulaOrderBy).value_or(0);
     if (o != 0) {
         t.ordering.assign(t.lines.begin() + static_cast<std::ptrdiff_t>(o), t.lines.end());
         t.lines.resize(o);

@@ -3,10 +3,7 @@
 namespace korva::search {
 
 std::size_t lastLineWith(const std::vector<std::string>& lines, const char* marker) {
-    std::size_t found = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].find(marker) != std::string::npos) found = i;
-    return found;
+    return korva::framework::lastMarkerLine(lines, marker).value_or(0);
 }
 
 std::string locateCondition(const std::string& column, const std::string& word, CaseMode mode,
@@ -21,8 +18,8 @@ std::string locateCondition(const std::string& column, const std::string& word, 
 }
 
 std::vector<std::string> withCondition(std::vector<std::string> lines, const std::string& condition) {
-    const std::size_t w = lastLineWith(lines, kClausulaWhere);
-    const std::size_t o = lastLineWith(lines, kClausulaOrderBy);
+    const std::size_t w = korva::framework::lastMarkerLine(lines, kClausulaWhere).value_or(0);
+    const std::size_t o = korva::framework::lastMarkerLine(lines, kClausulaOrderBy).value_or(0);
     for (std::size_t i = w; i < o; ++i) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(w));
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(w), condition);
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(w), kClausulaWhere);

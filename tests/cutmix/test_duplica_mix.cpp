@@ -24,13 +24,14 @@ struct DescricaoCase {
     int ordem;
     std::size_t limite;
     std::string esperada;
+    korva::widgets::Language lingua = korva::widgets::Language::Portuguese;
 };
 
 class DescricaoCopia : public ::testing::TestWithParam<DescricaoCase> {};
 
 TEST_P(DescricaoCopia, PrefixaECabeNaColuna) {
     const DescricaoCase& c = GetParam();
-    const std::string d = descricaoCopia(c.original, c.ordem, c.limite);
+    const std::string d = descricaoCopia(c.original, c.ordem, c.lingua, c.limite);
     EXPECT_EQ(d, c.esperada);
     EXPECT_LE(d.size(), c.limite);
 }
@@ -38,14 +39,18 @@ TEST_P(DescricaoCopia, PrefixaECabeNaColuna) {
 // "CÓPIA DE " takes 10 bytes (Ó is two).
 INSTANTIATE_TEST_SUITE_P(
     Casos, DescricaoCopia,
-    ::testing::Values(DescricaoCase{"primeira_copia", "DESOSSA", 1, 100, "CÓPIA DE DESOSSA"},
-                      DescricaoCase{"segunda_copia_do_mesmo_nome", "DESOSSA", 2, 100, "CÓPIA 2 DE DESOSSA"},
-                      DescricaoCase{"cabe_exatamente", "ABCD", 1, 14, "CÓPIA DE ABCD"},
-                      DescricaoCase{"corta_o_fim_do_original", "ABCDEFGHIJ", 1, 14, "CÓPIA DE ABCD"},
-                      DescricaoCase{"nao_parte_um_caractere", "AÇÚCAR", 1, 12, "CÓPIA DE A"},
-                      DescricaoCase{"caractere_inteiro_no_limite", "AÇÚCAR", 1, 13, "CÓPIA DE AÇ"},
-                      DescricaoCase{"limite_menor_que_o_prefixo", "X", 1, 3, "CÓ"},
-                      DescricaoCase{"original_vazio", "", 1, 100, "CÓPIA DE "}),
+    ::testing::Values(
+        DescricaoCase{"primeira_copia", "DESOSSA", 1, 100, "CÓPIA DE DESOSSA"},
+        DescricaoCase{"segunda_copia_do_mesmo_nome", "DESOSSA", 2, 100, "CÓPIA 2 DE DESOSSA"},
+        DescricaoCase{"cabe_exatamente", "ABCD", 1, 14, "CÓPIA DE ABCD"},
+        DescricaoCase{"corta_o_fim_do_original", "ABCDEFGHIJ", 1, 14, "CÓPIA DE ABCD"},
+        DescricaoCase{"nao_parte_um_caractere", "AÇÚCAR", 1, 12, "CÓPIA DE A"},
+        DescricaoCase{"caractere_inteiro_no_limite", "AÇÚCAR", 1, 13, "CÓPIA DE AÇ"},
+        DescricaoCase{"limite_menor_que_o_prefixo", "X", 1, 3, "CÓ"},
+        DescricaoCase{"original_vazio", "", 1, 100, "CÓPIA DE "},
+        DescricaoCase{"espanhol", "DESOSSA", 1, 100, "COPIA DE DESOSSA", korva::widgets::Language::Spanish},
+        DescricaoCase{"ingles", "DESOSSA", 2, 100, "COPY 2 OF DESOSSA", korva::widgets::Language::English},
+        DescricaoCase{"ingles_cortado", "DESOSSA", 1, 10, "COPY OF DE", korva::widgets::Language::English}),
     [](const ::testing::TestParamInfo<DescricaoCase>& info) { return std::string(info.param.nome); });
 
 // --- through the list ----------------------------------------------------------------------

@@ -110,15 +110,20 @@ INSTANTIATE_TEST_SUITE_P(
                       PesoCase{"digitos_demais", "99999999999999999999999", std::nullopt},
                       PesoCase{"quatro_casas", "1,0005", std::nullopt}, PesoCase{"negativo", "-1", std::nullopt},
                       PesoCase{"dois_pontos_sem_virgula", "1.2.3", std::nullopt},
+                      PesoCase{"milhar_fora_do_lugar", "12.34,5", std::nullopt},
                       PesoCase{"letras", "1 kg", std::nullopt}, PesoCase{"vazio", "  ", std::nullopt},
                       PesoCase{"so_virgula", ",", std::nullopt}),
     [](const auto& info) { return std::string(info.param.nome); });
 
-// With the point as the library's decimal separator the comma groups.
+// With the point as the session's decimal mark (English) the comma only
+// groups: "12,345" is twelve thousand kilograms, as an English reader takes it.
 TEST(Rendimento, PesoComPontoDecimal) {
     EXPECT_EQ(pesoEmGramas("99,999.200", '.'), 99999200);
     EXPECT_EQ(pesoEmGramas("1.5", '.'), 1500);
-    EXPECT_EQ(pesoEmGramas("1,5", '.'), 1500);
+    EXPECT_EQ(pesoEmGramas("12,345", '.'), 12345000);
+    EXPECT_EQ(pesoEmGramas("1,000", '.'), 1000000);
+    EXPECT_EQ(pesoEmGramas("1,5", '.'), std::nullopt);
+    EXPECT_EQ(pesoEmGramas("1,2345", '.'), std::nullopt);
     EXPECT_EQ(pesoEmGramas(formataKg(1234567890, '.', ','), '.'), 1234567890);
 }
 

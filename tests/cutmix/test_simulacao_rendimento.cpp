@@ -7,6 +7,8 @@
 #include <optional>
 
 #include <QAbstractButton>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,6 +123,41 @@ TEST_F(Simulacao, MostraOsPesosAoGramaComTotalExato) {
     EXPECT_EQ(soma, 997);
     EXPECT_EQ(impressa->origens.size(), 2u);
     EXPECT_TRUE(answers.seen.empty()) << answers.texts().front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// In English the window reads and shows numbers with the decimal point and
+// the comma grouping thousands, as an English reader takes them: "12,345"
+// is twelve thousand kilograms. Its titles are whole and its message is
+// English, the example in the same marks.
+TEST_F(Simulacao, EmInglesNumerosComPontoDecimal) {
+    derivadosCom(1, {"0.76", "31.23", "17.75", "34.58", "2.38", "13.30"});
+    abre();
+    Answers answers;
+    korva::testsupport::SessionLanguage ingles(korva::widgets::Language::English);
+    QString total, primeiro, titulo;
+    bool tituloInteiro = false;
+    alteraMix(1, [&] {
+        EXPECT_TRUE(naJanela([&] { botao()->click(); },
+                             [&](TF_SimulacaoRendimento& j) {
+                                 QTableWidget& g = *j.grdRendimento;
+                                 titulo = g.horizontalHeaderItem(3)->text();
+                                 const int precisa = g.horizontalHeader()->fontMetrics().horizontalAdvance(titulo);
+                                 tituloInteiro = g.columnWidth(3) >= precisa + 8;
+                                 digitaPeso(j, "12,345");
+                                 total = j.lblTotal->text();
+                                 primeiro = g.item(0, 2)->text() + QStringLiteral(" ") + g.item(0, 3)->text();
+                                 digitaPeso(j, "1,5");
+                                 j.B_Simula->click();
+                             }));
+        EXPECT_TRUE(fecha());
+    });
+    EXPECT_EQ(titulo, QStringLiteral("Expected Weight (kg)"));
+    EXPECT_TRUE(tituloInteiro);
+    EXPECT_EQ(total, QStringLiteral("Total: 12,345.000 kg"));
+    EXPECT_EQ(primeiro, QStringLiteral("0.76 93.822"));
+    EXPECT_EQ(answers.texts(),
+              Texts{"Enter the entry weight in kg, with up to three decimals (for example 1,250.500)."});
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

@@ -35,6 +35,13 @@ using korva::testsupport::Answers;
 using korva::testsupport::focusAndPress;
 using korva::testsupport::pump;
 
+TF_SimulacaoRendimento* janela() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("F_SimulacaoRendimento") && w->isVisible())
+            return qobject_cast<TF_SimulacaoRendimento*>(w);
+    return nullptr;
+}
+
 class RuleSheet : public ReportTest {
 protected:
     void SetUp() override {
@@ -64,6 +71,22 @@ protected:
         browse->B_Altera->click();
         pump();
     }
+    // Simulates mix 1 for the weight typed as PESO and prints its sheet from
+    // the yield window.
+    void simulaEImprime(const char* peso) {
+        noEditor(1, [peso](korva::cutmix::TF_MixCorteDetalhe& editor) {
+            korva::testsupport::whenShown([peso] {
+                TF_SimulacaoRendimento* j = janela();
+                if (!j) return;
+                j->edtPesoEntrada->setText(QString::fromUtf8(peso));
+                Q_EMIT j->edtPesoEntrada->returnPressed();
+                j->B_Imprime->click();
+                j->B_Fecha->click();
+            });
+            focusAndPress(editor.edtDescricao, Qt::Key_R, Qt::ControlModifier);
+            pump();
+        });
+    }
     std::vector<PdfPage> ficha() {
         // KORVA_SCREENSHOTS keeps a copy to look at.
         if (const char* dir = std::getenv("KORVA_SCREENSHOTS"))
@@ -92,31 +115,13 @@ QString linhaDe(const PdfPage& page, const QString& word) {
     return out.join(QLatin1Char(' '));
 }
 
-TF_SimulacaoRendimento* janela() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("F_SimulacaoRendimento") && w->isVisible())
-            return qobject_cast<TF_SimulacaoRendimento*>(w);
-    return nullptr;
-}
-
 // 72,50 + 12,00 + 10,50 + 5,00 over 997 g: 722,825 119,640 104,685 49,850,
 // the three grams left go to the largest fractions (,850 ,825 ,685). The sheet carries the mix,
 // its readings, the origin products, each derived product with its share,
 // weight, label option and pallet model, and the company's logo, on one page.
 TEST_F(RuleSheet, PrintedFromTheSimulationWithItsWeightsOnOnePage) {
     Answers answers;
-    noEditor(1, [](korva::cutmix::TF_MixCorteDetalhe& editor) {
-        korva::testsupport::whenShown([] {
-            TF_SimulacaoRendimento* j = janela();
-            if (!j) return;
-            j->edtPesoEntrada->setText(QStringLiteral("0,997"));
-            Q_EMIT j->edtPesoEntrada->returnPressed();
-            j->B_Imprime->click();
-            j->B_Fecha->click();
-        });
-        focusAndPress(editor.edtDescricao, Qt::Key_R, Qt::ControlModifier);
-        pump();
-    });
+    simulaEImprime("0,997");
     EXPECT_TRUE(answers.seen.empty()) << answers.texts().front();
     EXPECT_TRUE(errors.empty()) << errors.front();
     const auto pages = ficha();
@@ -129,6 +134,23 @@ TEST_F(RuleSheet, PrintedFromTheSimulationWithItsWeightsOnOnePage) {
                                  "5,00 0,050", "100,00 0,997", "Reutilizar", "Não Imprimir", "Emissão:", "Página:"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in " << text.toStdString();
     EXPECT_EQ(pdfImageCount(path("ficha.pdf")), 1);  // the logo
+}
+
+// In English the sheet's own texts are English and its numbers carry the
+// decimal point (the option captions stay as the editor shows them, the page
+// frame stays Portuguese).
+TEST_F(RuleSheet, InEnglishWithTheDecimalPoint) {
+    korva::testsupport::SessionLanguage english(korva::widgets::Language::English);
+    Answers answers;
+    simulaEImprime("1,234.5");
+    EXPECT_TRUE(answers.seen.empty()) << answers.texts().front();
+    const auto pages = ficha();
+    ASSERT_EQ(pages.size(), 1u);
+    const QString text = pages[0].text();
+    for (const char* expected :
+         {"Cut Mix Sheet", "Entry Weight:", "1,234.500 kg", "Origin Products", "Derived Products",
+          "Expected Weight (kg)", "72.50 895.013", "Virtual na Saída", "Emissão:"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in " << text.toStdString();
 }
 
 // The sheet of a weighed mix, from the editor: no percentages, no weights,

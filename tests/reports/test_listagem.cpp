@@ -196,6 +196,26 @@ TEST_F(Listing, DataTextsShareTheirTitlesBoxAndAlignment) {
     EXPECT_GT(um->yMin, numero->yMax);
 }
 
+// A title or value wider than its column ends at a whole letter, with an
+// ellipsis: no letter is cut in half at the column's edge.
+TEST_F(Listing, TextsWiderThanTheirColumnEndAtAWholeLetter) {
+    const auto pages = print(GridKind::Classic,
+                             {{"Numero", "SEQUENCIAL_PRODUTO", 60}, {"Descrição do Produto Vendido", "DESCRICAO", 70}},
+                             "sequencial_produto = 1");
+    ASSERT_EQ(pages.size(), 1u);
+    const double from = kMargin + pt(71), to = kMargin + pt(141);
+    int inColumn = 0, cut = 0;
+    for (const PdfWord& w : pages[0].words) {
+        // The column's title and its one row, not the page footer below.
+        if (w.xMin < from - kTolerance || w.xMin >= to || w.yMin > pages[0].height / 2) continue;
+        ++inColumn;
+        cut += w.text.endsWith(QChar(0x2026));
+        EXPECT_LE(w.xMax, to + kTolerance) << w.text.toStdString();
+    }
+    EXPECT_GE(inColumn, 2);
+    EXPECT_EQ(cut, 2);  // the title and the description
+}
+
 TEST_F(Listing, AnEmptyListPrintsOnePageWithHeaderTitlesAndFooter) {
     const auto pages = print(GridKind::Table, {{"Alfa", "DESCRICAO", 100}}, "1 = 0");
     ASSERT_EQ(pages.size(), 1u);

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "korva/dataset/query.h"
+#include "korva/framework/clause_markers.h"
 #include "korva/search/filtro_global2.h"
 #include "korva/shell/demo_surface.h"
 #include "korva/widgets/application.h"
@@ -87,7 +88,7 @@ protected:
     }
     int whereSections() {
         int n = 0;
-        for (const auto& line : list().sql()) n += line.find("/* Clausula WHERE */") != std::string::npos;
+        for (const auto& line : list().sql()) n += korva::framework::isMarkerLine(line, korva::framework::kWhereMarker);
         return n;
     }
 

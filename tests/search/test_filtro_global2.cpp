@@ -157,6 +157,49 @@ TEST_F(FilterTest, CancelKeepsListAndCriteria) {
     EXPECT_TRUE(messages.empty());
 }
 
+// A typed value holding a marker's text is a value, not a marker: the next
+// filter replaces the criterion and an empty one removes it. The list has no
+// ordering section, as the cut-mix list, so the last line holding the
+// ORDER BY text is the criterion itself.
+class MarkerTextAsValue : public FilterTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MarkerTextAsValue, NextFilterReplacesAndRemovesIt) {
+    auto sql = list().sql();
+    sql.resize(sql.size() - 2);
+    list().close();
+    list().setSql(sql);
+    list().open();
+    const int all = listed();
+    filter([&](TF_FiltroGlobal2& d) {
+        // Rows end up as: SEQUENCIAL_PRODUTO < 4, OU DESCRICAO <> marker text.
+        addRow(d, "DESCRICAO", "DIFERENTE", GetParam(), "", "OU");
+        addRow(d, "SEQUENCIAL_PRODUTO", "MENOR", "4");
+        d.B_OK->click();
+    });
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    ASSERT_EQ(listed(), all);
+    filter([&](TF_FiltroGlobal2& d) {
+        auto* del = d.DBNavigator1->findChild<QAbstractButton*>("Delete");
+        while (d.DBCtrlGrid1->gridRowCount() > 0) del->click();
+        addRow(d, "DESCRICAO", "CONTENDO", "BOVIN");
+        d.B_OK->click();
+    });
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(listed(), products("DESCRICAO LIKE '%BOVIN%'"));
+    EXPECT_EQ(whereSections(), 1);
+    filter([&](TF_FiltroGlobal2& d) {
+        d.DBNavigator1->findChild<QAbstractButton*>("Delete")->click();
+        d.B_OK->click();
+    });
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(listed(), all);
+    EXPECT_EQ(whereSections(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Markers, MarkerTextAsValue,
+                         ::testing::Values("/* Clausula WHERE */", "/* Clausula ORDER BY */"),
+                         [](const auto& info) { return std::string(info.index == 0 ? "Where" : "OrderBy"); });
+
 // --- what goes wrong -------------------------------------------------------------
 
 struct FailureCase {

@@ -110,3 +110,24 @@ private:
 };
 
 }  // namespace korva::testsupport
+
+#include "korva/widgets/application.h"
+#include "korva/widgets/translation.h"
+
+namespace korva::testsupport {
+
+// The session's language for one test: set now, back to Portuguese at the
+// end of the scope.
+class SessionLanguage {
+public:
+    explicit SessionLanguage(korva::widgets::Language lang) {
+        korva::widgets::Application::instance().languages().setActive(lang);
+    }
+    ~SessionLanguage() {
+        korva::widgets::Application::instance().languages().setActive(korva::widgets::Language::Portuguese);
+    }
+    SessionLanguage(const SessionLanguage&) = delete;
+    SessionLanguage& operator=(const SessionLanguage&) = delete;
+};
+
+}  // namespace korva::testsupport

@@ -16,6 +16,7 @@
 #include "korva/dataset/query.h"
 #include "korva/dataset/transaction.h"
 #include "korva/session/helpers.h"
+#include "korva/widgets/application.h"
 #include "korva/widgets/controls.h"
 #include "korva/widgets/translation.h"
 
@@ -64,14 +65,15 @@ void anota(std::vector<Alteracao>& historico, ItemHistorico item, const Valores&
         historico.push_back(std::move(linha));
 }
 
-// The first description of the form "CÓPIA [n ]DE <original>" that no mix
+// The first description of the form "CÓPIA [n ]DE <original>" (in the
+// session's language) that no mix
 // bears yet; after many tries, the last one tried (names need not be unique).
 std::string descricaoLivre(const std::string& original) {
     Query conta("Data_Base");
     conta.setSql(D4_ContaDescricao());
     std::string candidata;
     for (int ordem = 1; ordem <= 99; ++ordem) {
-        candidata = descricaoCopia(original, ordem);
+        candidata = descricaoCopia(original, ordem, korva::widgets::Application::instance().languages().active());
         conta.close();
         conta.paramByName("DESCRICAO").value = candidata;
         conta.open();
@@ -143,8 +145,13 @@ void duplicaCorrente(TF_MixCorte& form, QObject* sender) {
 
 }  // namespace
 
-std::string descricaoCopia(const std::string& original, int ordem, std::size_t limite) {
-    const std::string prefixo = ordem <= 1 ? std::string("CÓPIA DE ") : "CÓPIA " + std::to_string(ordem) + " DE ";
+std::string descricaoCopia(const std::string& original, int ordem, korva::widgets::Language lingua,
+                           std::size_t limite) {
+    using korva::widgets::Language;
+    const char* copia = lingua == Language::English ? "COPY" : lingua == Language::Spanish ? "COPIA" : "CÓPIA";
+    const char* de = lingua == Language::English ? "OF" : "DE";
+    const std::string prefixo =
+        std::string(copia) + (ordem <= 1 ? std::string() : " " + std::to_string(ordem)) + " " + de + " ";
     if (prefixo.size() >= limite) return prefixo.substr(0, inicioDeCaractere(prefixo, limite));
     const std::size_t cabe = limite - prefixo.size();
     if (original.size() <= cabe) return prefixo + original;

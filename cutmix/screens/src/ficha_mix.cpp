@@ -4,9 +4,11 @@
 
 #include "korva/cutmix/mix_corte_detalhe.h"
 #include "korva/cutmix/regras.h"
+#include "korva/cutmix/rendimento.h"
 #include "korva/dataset/query.h"
 #include "korva/widgets/data/data_controls.h"
 #include "korva/widgets/data/grid_view.h"
+#include "korva/widgets/number_format.h"
 
 namespace korva::cutmix {
 
@@ -41,6 +43,16 @@ std::string legendaEtiqueta(std::int64_t codigo) {
         case kNaoImprimir: return "Não Imprimir";
         default: return {};
     }
+}
+
+std::string kgNaSessao(std::int64_t gramas) {
+    const auto& marcas = korva::widgets::formatSettings();
+    return formataKg(gramas, marcas.decimalSeparator.toLatin1(), marcas.thousandSeparator.toLatin1());
+}
+
+std::string percentualNaSessao(std::int64_t centesimos) {
+    const auto& marcas = korva::widgets::formatSettings();
+    return formataPercentual(centesimos, marcas.decimalSeparator.toLatin1(), marcas.thousandSeparator.toLatin1());
 }
 
 namespace {

@@ -79,8 +79,10 @@ TF_OndeUsado::TF_OndeUsado(QWidget* owner) : Form(owner) {
                               QStringLiteral("Descrição"), 300);
     view_OndeUsado->addColumn(QStringLiteral("view_OndeUsadoFORMA_PESAGEM"), QStringLiteral("DESCRICAO_FORMA_PESAGEM"),
                               QStringLiteral("Pesagem"), 120);
-    view_OndeUsado->addColumn(QStringLiteral("view_OndeUsadoPAPEL"), QStringLiteral("PAPEL"), QStringLiteral("Papel"),
-                              70);
+    listaPapeis();
+    view_OndeUsado
+        ->addColumn(QStringLiteral("view_OndeUsadoPAPEL"), QStringLiteral("PAPEL"), QStringLiteral("Papel"), 70)
+        ->setLookup(DS_Papeis, QStringLiteral("PAPEL"), QStringLiteral("TEXTO"));
     korva::widgets::GridColumn* percentual =
         view_OndeUsado->addColumn(QStringLiteral("view_OndeUsadoPERCENTUAL_PESO_ENTRADA"),
                                   QStringLiteral("PERCENTUAL_PESO_ENTRADA"), QStringLiteral("Percentual"), 80);
@@ -141,7 +143,36 @@ TF_OndeUsado::TF_OndeUsado(QWidget* owner) : Form(owner) {
     instalaSubstituicao(*this);
 }
 
-TF_OndeUsado::~TF_OndeUsado() { delete consulta_; }
+TF_OndeUsado::~TF_OndeUsado() {
+    delete consulta_;
+    delete papeis_;  // before Upd_Papeis, which it names
+}
+
+void TF_OndeUsado::listaPapeis() {
+    papeis_ = new korva::widgets::QueryComponent(this, "Data_Base");
+    papeis_->setObjectName(QStringLiteral("Q_Papeis"));
+    Query& q = papeis_->query();
+    q.setSql(std::vector<std::string>{"select rpad(' ',10) papel,", "rpad(' ',20) texto", "from dual", "where 1 = 0"});
+    Upd_Papeis.modifySQL = {"/* inserido para permitir alterar */"};
+    Upd_Papeis.insertSQL = {"/* inserido para permitir inserir */"};
+    Upd_Papeis.deleteSQL = {"/* inserido para permitir excluir */"};
+    q.cachedUpdates = true;
+    q.updateObject = &Upd_Papeis;
+    q.open();
+    const std::pair<const char*, Texts> papeis[] = {
+        {"Origem", {QStringLiteral("Origem"), QStringLiteral("Origen"), QStringLiteral("Origin")}},
+        {"Derivado", {QStringLiteral("Derivado"), QStringLiteral("Derivado"), QStringLiteral("Derived")}},
+    };
+    for (const auto& [palavra, texto] : papeis) {
+        q.append();
+        q.fieldByName("PAPEL").setValue(korva::Variant(std::string(palavra)));
+        q.fieldByName("TEXTO").setValue(korva::Variant(emLingua(texto).toStdString()));
+        q.post();
+    }
+    DS_Papeis = new korva::widgets::DataSource(this);
+    DS_Papeis->setObjectName(QStringLiteral("DS_Papeis"));
+    DS_Papeis->setDataSet(papeis_);
+}
 
 std::optional<std::int64_t> TF_OndeUsado::Executa(std::int64_t sequencial, const QString& produto) {
     escolhido_.reset();

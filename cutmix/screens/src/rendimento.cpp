@@ -4,6 +4,7 @@
 
 #include "korva/cutmix/regras.h"
 #include "korva/cutmix/reparticao.h"
+#include "korva/widgets/number_text.h"
 
 namespace korva::cutmix {
 
@@ -36,41 +37,19 @@ Simulacao simulaRendimento(const std::string& formaPesagem, std::int64_t pesoGra
 }
 
 std::optional<std::int64_t> pesoEmGramas(std::string_view texto, char decimal) {
-    while (!texto.empty() && (texto.front() == ' ' || texto.front() == '\t')) texto.remove_prefix(1);
-    while (!texto.empty() && (texto.back() == ' ' || texto.back() == '\t')) texto.remove_suffix(1);
-    if (texto.empty()) return std::nullopt;
-    // The other mark: a point beside the comma, a comma beside the point.
-    const char outra = decimal == '.' ? ',' : '.';
-    const std::size_t ultimaDecimal = texto.rfind(decimal);
-    const std::size_t ultimaOutra = texto.rfind(outra);
-    char marca = decimal, agrupa = outra;
-    if (ultimaDecimal != std::string_view::npos && ultimaOutra != std::string_view::npos) {
-        if (ultimaOutra > ultimaDecimal) std::swap(marca, agrupa);
-    } else if (ultimaOutra != std::string_view::npos) {
-        marca = outra;  // either mark alone is the decimal one, as the grids read a point
-        agrupa = 0;
-    } else {
-        agrupa = 0;
-    }
+    const auto numero = korva::widgets::plainNumber(texto, decimal, decimal == '.' ? ',' : '.');
+    if (!numero || numero->front() == '-') return std::nullopt;
     std::int64_t gramas = 0;
-    int casas = -1;  // decimals read; -1 before the mark
-    bool digito = false;
-    for (char ch : texto) {
-        if (ch >= '0' && ch <= '9') {
-            if (casas >= 3) return std::nullopt;
-            if (gramas > kPesoMaximoGramas / 10) return std::nullopt;
-            gramas = gramas * 10 + (ch - '0');
-            if (casas >= 0) ++casas;
-            digito = true;
-        } else if (ch == marca && casas < 0) {
+    int casas = -1;  // decimals read; -1 before the point
+    for (char ch : *numero) {
+        if (ch == '.') {
             casas = 0;
-        } else if (agrupa && ch == agrupa && casas < 0 && digito) {
-            // grouping inside the whole part
-        } else {
-            return std::nullopt;
+            continue;
         }
+        if (casas >= 3 || gramas > kPesoMaximoGramas / 10) return std::nullopt;
+        gramas = gramas * 10 + (ch - '0');
+        if (casas >= 0) ++casas;
     }
-    if (!digito) return std::nullopt;
     for (int i = std::max(casas, 0); i < 3; ++i) {
         if (gramas > kPesoMaximoGramas / 10) return std::nullopt;
         gramas *= 10;

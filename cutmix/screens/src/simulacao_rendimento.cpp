@@ -1,6 +1,9 @@
 #include "korva/cutmix/simulacao_rendimento.h"
 
+#include <algorithm>
+#include <map>
 #include <stdexcept>
+#include <string>
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -38,16 +41,63 @@ namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 char decimal() { return korva::widgets::formatSettings().decimalSeparator.toLatin1(); }
-char milhar() { return korva::widgets::formatSettings().thousandSeparator.toLatin1(); }
-QString kg(std::int64_t gramas) { return q(formataKg(gramas, decimal(), milhar())); }
-QString percentual(std::int64_t centesimos) { return q(formataPercentual(centesimos, decimal(), milhar())); }
-
-[[noreturn]] void recusa(const char* mensagem) {
-    MessageDlg(QString::fromUtf8(mensagem), MsgKind::Warning, MsgButton::OK);
-    throw korva::Abort();
-}
+QString kg(std::int64_t gramas) { return q(kgNaSessao(gramas)); }
+QString percentual(std::int64_t centesimos) { return q(percentualNaSessao(centesimos)); }
 
 Language idioma() { return korva::widgets::Application::instance().languages().active(); }
+
+constexpr const char* kMsgSemImpressora = "A impressão da ficha do Mix de Corte não está disponível nesta sessão.";
+
+// The window's messages in the session's language, by their Portuguese text;
+// the weight's example in the session's marks.
+QString emLingua(const char* mensagem) {
+    static const std::map<std::string, Texts> traducoes = {
+        {kMsgSimulacaoBalanca,
+         {{},
+          QStringLiteral("En el pesaje \"Balança\" los productos derivados se pesan en la balanza: el Mix de Corte "
+                         "no tiene porcentajes para simular el rendimiento."),
+          QStringLiteral("With the \"Balança\" weighing the derived products are weighed on the scale: the cut mix "
+                         "has no percentages to simulate the yield.")}},
+        {kMsgSimulacaoSemPesagem,
+         {{},
+          QStringLiteral("El Mix de Corte no tiene forma de pesaje seleccionada: no es posible simular el "
+                         "rendimiento."),
+          QStringLiteral("The cut mix has no weighing mode selected: its yield cannot be simulated.")}},
+        {kMsgSimulacaoSemDerivados,
+         {{},
+          QStringLiteral("El Mix de Corte no tiene productos derivados: no hay rendimiento para simular."),
+          QStringLiteral("The cut mix has no derived products: there is no yield to simulate.")}},
+        {kMsgSimulacaoSoma,
+         {{},
+          QStringLiteral("¡Atención! La suma de los porcentajes debe ser 100% para simular el rendimiento."),
+          QStringLiteral("Attention! The percentages must add up to 100% to simulate the yield.")}},
+        {kMsgSimulacaoNegativo,
+         {{},
+          QStringLiteral("¡Atención! Hay un producto derivado con porcentaje negativo: no es posible simular el "
+                         "rendimiento."),
+          QStringLiteral("Attention! A derived product has a negative percentage: the yield cannot be simulated.")}},
+        {kMsgPesoInvalido,
+         {QStringLiteral("Informe o peso de entrada em kg, com até três casas decimais (por exemplo %1)."),
+          QStringLiteral("Informe el peso de entrada en kg, con hasta tres decimales (por ejemplo %1)."),
+          QStringLiteral("Enter the entry weight in kg, with up to three decimals (for example %1).")}},
+        {kMsgSemImpressora,
+         {{},
+          QStringLiteral("La impresión de la ficha del Mix de Corte no está disponible en esta sesión."),
+          QStringLiteral("Printing the cut mix's sheet is not available in this session.")}},
+    };
+    const auto it = traducoes.find(mensagem);
+    if (it == traducoes.end()) return QString::fromUtf8(mensagem);
+    Texts t = it->second;
+    if (t.pt.isEmpty()) t.pt = QString::fromUtf8(mensagem);
+    QString texto = t.in(idioma());
+    if (texto.contains(QLatin1String("%1"))) texto = texto.arg(kg(1250500));
+    return texto;
+}
+
+[[noreturn]] void recusa(const char* mensagem) {
+    MessageDlg(emLingua(mensagem), MsgKind::Warning, MsgButton::OK);
+    throw korva::Abort();
+}
 
 // The grid's columns: code, product, percentage, expected weight.
 const Texts kColunas[] = {
@@ -60,7 +110,7 @@ const Texts kColunas[] = {
 
 void imprime(const FichaMix& ficha, QWidget* parent) {
     const ImpressoraFichaMix& impressora = impressoraFichaMix();
-    if (!impressora) recusa("A impressão da ficha do Mix de Corte não está disponível nesta sessão.");
+    if (!impressora) recusa(kMsgSemImpressora);
     impressora(ficha, parent);
 }
 
@@ -79,9 +129,9 @@ TabelaRendimento::TabelaRendimento(QWidget* parent) : QTableWidget(parent) {
     for (const Texts& t : kColunas) titulos << t.in(idioma());
     setHorizontalHeaderLabels(titulos);
     horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    setColumnWidth(0, 70);
-    setColumnWidth(2, 85);
-    setColumnWidth(3, 140);
+    // Titles whole in every language: a column is never narrower than its title.
+    const int larguras[] = {70, 0, 85, 140};
+    for (int c : {0, 2, 3}) setColumnWidth(c, std::max(larguras[c], horizontalHeader()->sectionSizeHint(c)));
 }
 
 void TabelaRendimento::editGridCell(const QString&, const QString&) {

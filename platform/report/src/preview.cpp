@@ -17,9 +17,11 @@
 #include <QVBoxLayout>
 
 #include "korva/report/render.h"
+#include "korva/widgets/application.h"
 #include "korva/widgets/controls.h"
 #include "korva/widgets/guard.h"
 #include "korva/widgets/message_dlg.h"
+#include "korva/widgets/translation.h"
 
 namespace korva::report {
 
@@ -43,13 +45,21 @@ QString fileNameFor(const QString& title) {
     return name.isEmpty() ? QStringLiteral("relatorio") : name;
 }
 
+// The window's own texts in the session's language (its title stays
+// "Visualização", the report engine's name for it).
+QString t(const char* pt, const char* es, const char* en) {
+    return korva::widgets::Application::instance().inActiveLanguage(
+        {QString::fromUtf8(pt), QString::fromUtf8(es), QString::fromUtf8(en)});
+}
+
 std::optional<QString> askSaveFile(QWidget* parent, const QString& suggested) {
     if (saveResponder()) return saveResponder()(suggested);
-    QFileDialog dialog(parent, QStringLiteral("Salvar como"), QDir::currentPath());
+    QFileDialog dialog(parent, t("Salvar como", "Guardar como", "Save as"), QDir::currentPath());
     dialog.setObjectName(QStringLiteral("SaveDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    const QString pdf = QStringLiteral("PDF (*.pdf)"), csv = QStringLiteral("CSV - planilha (*.csv)");
+    const QString pdf = QStringLiteral("PDF (*.pdf)"),
+                  csv = t("CSV - planilha (*.csv)", "CSV - planilla (*.csv)", "CSV - spreadsheet (*.csv)");
     dialog.setNameFilters({pdf, csv});
     dialog.selectNameFilter(pdf);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
@@ -91,35 +101,46 @@ PreviewWindow::PreviewWindow(Report& report, QWidget* owner) : Form(owner), repo
     ToolBar1 = make<korva::widgets::ToolBar>(nullptr, QStringLiteral("ToolBar1"));
     layout->addWidget(ToolBar1);
     QStyle* s = style();
-    auto button = [&](const char* name, const char* caption, const char* hint, QStyle::StandardPixmap icon,
+    auto button = [&](const char* name, const QString& caption, const QString& hint, QStyle::StandardPixmap icon,
                       void (PreviewWindow::*slot)()) {
-        ToolButton* b =
-            ToolBar1->addButton(QString::fromLatin1(name), QString::fromUtf8(caption), QString::fromUtf8(hint));
+        ToolButton* b = ToolBar1->addButton(QString::fromLatin1(name), caption, hint);
         b->setGlyph(s->standardIcon(icon));
         b->OnClick = [this, slot] { (this->*slot)(); };
         return b;
     };
-    B_Primeira = button("B_Primeira", "Primeira", "Primeira página (Home)", QStyle::SP_MediaSkipBackward,
-                        &PreviewWindow::firstPage);
-    B_Anterior = button("B_Anterior", "Anterior", "Página anterior (PgUp)", QStyle::SP_MediaSeekBackward,
-                        &PreviewWindow::priorPage);
-    B_Proxima =
-        button("B_Proxima", "Próxima", "Próxima página (PgDn)", QStyle::SP_MediaSeekForward, &PreviewWindow::nextPage);
-    B_Ultima =
-        button("B_Ultima", "Última", "Última página (End)", QStyle::SP_MediaSkipForward, &PreviewWindow::lastPage);
+    B_Primeira = button("B_Primeira", t("Primeira", "Primera", "First"),
+                        t("Primeira página (Home)", "Primera página (Home)", "First page (Home)"),
+                        QStyle::SP_MediaSkipBackward, &PreviewWindow::firstPage);
+    B_Anterior = button("B_Anterior", t("Anterior", "Anterior", "Previous"),
+                        t("Página anterior (PgUp)", "Página anterior (PgUp)", "Previous page (PgUp)"),
+                        QStyle::SP_MediaSeekBackward, &PreviewWindow::priorPage);
+    B_Proxima = button("B_Proxima", t("Próxima", "Siguiente", "Next"),
+                       t("Próxima página (PgDn)", "Página siguiente (PgDn)", "Next page (PgDn)"),
+                       QStyle::SP_MediaSeekForward, &PreviewWindow::nextPage);
+    B_Ultima = button("B_Ultima", t("Última", "Última", "Last"),
+                      t("Última página (End)", "Última página (End)", "Last page (End)"), QStyle::SP_MediaSkipForward,
+                      &PreviewWindow::lastPage);
     ToolBar1->addSeparator(QStringLiteral("Separador1"), 8);
-    B_ZoomMais = button("B_ZoomMais", "Ampliar", "Ampliar (Ctrl++)", QStyle::SP_ArrowUp, &PreviewWindow::zoomIn);
-    B_ZoomMenos = button("B_ZoomMenos", "Reduzir", "Reduzir (Ctrl+-)", QStyle::SP_ArrowDown, &PreviewWindow::zoomOut);
-    B_Ajustar =
-        button("B_Ajustar", "Página", "Página inteira", QStyle::SP_TitleBarNormalButton, &PreviewWindow::zoomToFit);
+    B_ZoomMais = button("B_ZoomMais", t("Ampliar", "Ampliar", "Zoom In"),
+                        t("Ampliar (Ctrl++)", "Ampliar (Ctrl++)", "Zoom in (Ctrl++)"), QStyle::SP_ArrowUp,
+                        &PreviewWindow::zoomIn);
+    B_ZoomMenos = button("B_ZoomMenos", t("Reduzir", "Reducir", "Zoom Out"),
+                         t("Reduzir (Ctrl+-)", "Reducir (Ctrl+-)", "Zoom out (Ctrl+-)"), QStyle::SP_ArrowDown,
+                         &PreviewWindow::zoomOut);
+    B_Ajustar = button("B_Ajustar", t("Página", "Página", "Page"), t("Página inteira", "Página entera", "Whole page"),
+                       QStyle::SP_TitleBarNormalButton, &PreviewWindow::zoomToFit);
     ToolBar1->addSeparator(QStringLiteral("Separador2"), 8);
-    B_Imprimir =
-        button("B_Imprimir", "Imprime", "Imprimir (Ctrl+P)", QStyle::SP_FileDialogDetailedView, &PreviewWindow::print);
+    B_Imprimir = button("B_Imprimir", t("Imprime", "Imprime", "Print"),
+                        t("Imprimir (Ctrl+P)", "Imprimir (Ctrl+P)", "Print (Ctrl+P)"),
+                        QStyle::SP_FileDialogDetailedView, &PreviewWindow::print);
     B_Imprimir->setGlyph(korva::widgets::printerGlyph());  // Print looks alike on every tool bar
     B_Salvar =
-        button("B_Salvar", "Salva", "Salvar em PDF ou CSV (Ctrl+S)", QStyle::SP_DialogSaveButton, &PreviewWindow::save);
+        button("B_Salvar", t("Salva", "Guarda", "Save"),
+               t("Salvar em PDF ou CSV (Ctrl+S)", "Guardar en PDF o CSV (Ctrl+S)", "Save as PDF or CSV (Ctrl+S)"),
+               QStyle::SP_DialogSaveButton, &PreviewWindow::save);
     ToolBar1->addSeparator(QStringLiteral("Separador3"), 8);
-    B_Fechar = ToolBar1->addButton(QStringLiteral("B_Fechar"), QStringLiteral("Fecha"), QStringLiteral("Fechar (Esc)"));
+    B_Fechar = ToolBar1->addButton(QStringLiteral("B_Fechar"), t("Fecha", "Cierra", "Close"),
+                                   t("Fechar (Esc)", "Cerrar (Esc)", "Close (Esc)"));
     B_Fechar->setGlyph(s->standardIcon(QStyle::SP_DialogCloseButton));
     B_Fechar->OnClick = [this] { closeForm(); };
     ToolBar1->addSeparator(QStringLiteral("Separador4"), 16);
@@ -130,8 +151,9 @@ PreviewWindow::PreviewWindow(Report& report, QWidget* owner) : Form(owner), repo
     ProgressBar1->setRange(0, 0);
     ProgressBar1->setMaximumWidth(160);
     ToolBar1->layout()->addWidget(ProgressBar1);
-    B_Cancelar =
-        button("B_Cancelar", "Cancela", "Interromper a geração", QStyle::SP_BrowserStop, &PreviewWindow::cancelLayout);
+    B_Cancelar = button("B_Cancelar", t("Cancela", "Cancela", "Cancel"),
+                        t("Interromper a geração", "Interrumpir la generación", "Stop generating"),
+                        QStyle::SP_BrowserStop, &PreviewWindow::cancelLayout);
     ToolBar1->addStretch();
 
     ScrollBox1 = make<QScrollArea>(nullptr, QStringLiteral("ScrollBox1"));
@@ -144,30 +166,30 @@ PreviewWindow::PreviewWindow(Report& report, QWidget* owner) : Form(owner), repo
     layout->addWidget(ScrollBox1, 1);
 
     PopupMenu1 = make<korva::widgets::PopupMenu>(this, QStringLiteral("PopupMenu1"));
-    PopupMenu1->addItem(QStringLiteral("Primeira1"), QStringLiteral("Primeira página"), QKeySequence(Qt::Key_Home),
-                        [this] { firstPage(); });
-    PopupMenu1->addItem(QStringLiteral("Anterior1"), QStringLiteral("Página anterior"), QKeySequence(Qt::Key_PageUp),
-                        [this] { priorPage(); });
-    PopupMenu1->addItem(QStringLiteral("Proxima1"), QStringLiteral("Próxima página"), QKeySequence(Qt::Key_PageDown),
-                        [this] { nextPage(); });
-    PopupMenu1->addItem(QStringLiteral("Ultima1"), QStringLiteral("Última página"), QKeySequence(Qt::Key_End),
-                        [this] { lastPage(); });
+    PopupMenu1->addItem(QStringLiteral("Primeira1"), t("Primeira página", "Primera página", "First Page"),
+                        QKeySequence(Qt::Key_Home), [this] { firstPage(); });
+    PopupMenu1->addItem(QStringLiteral("Anterior1"), t("Página anterior", "Página anterior", "Previous Page"),
+                        QKeySequence(Qt::Key_PageUp), [this] { priorPage(); });
+    PopupMenu1->addItem(QStringLiteral("Proxima1"), t("Próxima página", "Página siguiente", "Next Page"),
+                        QKeySequence(Qt::Key_PageDown), [this] { nextPage(); });
+    PopupMenu1->addItem(QStringLiteral("Ultima1"), t("Última página", "Última página", "Last Page"),
+                        QKeySequence(Qt::Key_End), [this] { lastPage(); });
     PopupMenu1->addSeparatorItem(QStringLiteral("N1"));
-    PopupMenu1->addItem(QStringLiteral("Ampliar1"), QStringLiteral("Ampliar"), QKeySequence(Qt::CTRL | Qt::Key_Plus),
-                        [this] { zoomIn(); });
+    PopupMenu1->addItem(QStringLiteral("Ampliar1"), t("Ampliar", "Ampliar", "Zoom In"),
+                        QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { zoomIn(); });
     PopupMenu1
-        ->addItem(QStringLiteral("Ampliar2"), QStringLiteral("Ampliar"), QKeySequence(Qt::CTRL | Qt::Key_Equal),
-                  [this] { zoomIn(); })
+        ->addItem(QStringLiteral("Ampliar2"), t("Ampliar", "Ampliar", "Zoom In"),
+                  QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { zoomIn(); })
         ->setVisible(true);
-    PopupMenu1->addItem(QStringLiteral("Reduzir1"), QStringLiteral("Reduzir"), QKeySequence(Qt::CTRL | Qt::Key_Minus),
-                        [this] { zoomOut(); });
+    PopupMenu1->addItem(QStringLiteral("Reduzir1"), t("Reduzir", "Reducir", "Zoom Out"),
+                        QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomOut(); });
     PopupMenu1->addSeparatorItem(QStringLiteral("N2"));
-    PopupMenu1->addItem(QStringLiteral("Imprimir1"), QStringLiteral("Imprimir"), QKeySequence(Qt::CTRL | Qt::Key_P),
-                        [this] { print(); });
-    PopupMenu1->addItem(QStringLiteral("Salvar1"), QStringLiteral("Salvar"), QKeySequence(Qt::CTRL | Qt::Key_S),
+    PopupMenu1->addItem(QStringLiteral("Imprimir1"), t("Imprimir", "Imprimir", "Print"),
+                        QKeySequence(Qt::CTRL | Qt::Key_P), [this] { print(); });
+    PopupMenu1->addItem(QStringLiteral("Salvar1"), t("Salvar", "Guardar", "Save"), QKeySequence(Qt::CTRL | Qt::Key_S),
                         [this] { save(); });
     PopupMenu1->addSeparatorItem(QStringLiteral("N3"));
-    PopupMenu1->addItem(QStringLiteral("Fechar1"), QStringLiteral("Fechar"), QKeySequence(Qt::Key_Escape),
+    PopupMenu1->addItem(QStringLiteral("Fechar1"), t("Fechar", "Cerrar", "Close"), QKeySequence(Qt::Key_Escape),
                         [this] { closeForm(); });
     PopupMenu1->attachTo(this);
 
@@ -293,12 +315,12 @@ void PreviewWindow::updateStatus() {
     const std::size_t n = pageCount();
     const bool done = layoutDone();
     L_Pagina->setText(n == 0 ? QString()
-                             : QStringLiteral("Página %1 de %2%3")
+                             : t("Página %1 de %2%3", "Página %1 de %2%3", "Page %1 of %2%3")
                                    .arg(current_ + 1)
                                    .arg(n)
                                    .arg(done ? QString() : QStringLiteral("...")));
     ProgressBar1->setVisible(!done);
-    ProgressBar1->setFormat(QStringLiteral("Gerando página %1").arg(n + 1));
+    ProgressBar1->setFormat(t("Gerando página %1", "Generando página %1", "Generating page %1").arg(n + 1));
     ProgressBar1->setToolTip(ProgressBar1->format());
     B_Cancelar->setVisible(!done);
     B_Primeira->setEnabled(current_ > 0);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -122,6 +123,10 @@ struct BandPainter {
             // A label as wide as its text: nothing to clip to.
             p.drawText(device, flags | Qt::TextDontClip, text);
         } else {
+            // A line too long for its box ends at a whole letter, with an
+            // ellipsis, rather than a letter cut in half at the edge.
+            if (e.kind != ElementKind::Memo)
+                text = QFontMetricsF(p.font(), p.device()).elidedText(text, Qt::ElideRight, device.width());
             p.setClipRect(device);
             p.drawText(device, flags, text);
             p.setClipping(false);

@@ -210,4 +210,6 @@ void Application::handleException(std::exception_ptr error) noexcept {
 
 LanguageDispatcher& Application::languages() { return *languages_; }
 
+QString Application::inActiveLanguage(const Texts& texts) { return texts.in(languages_->active()); }
+
 }  // namespace korva::widgets

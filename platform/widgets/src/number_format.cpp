@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include "korva/widgets/number_text.h"
+
 namespace korva::widgets {
 
 namespace {
@@ -116,24 +118,12 @@ QString formatFloat(const QString& format, double value) {
 }
 
 std::optional<double> parseNumber(const QString& input) {
-    QString text = input.trimmed();
-    if (text.isEmpty()) return std::nullopt;
     const FormatSettings& fs = formatSettings();
-    const bool hasPoint = text.contains(QLatin1Char('.'));
-    const bool hasSeparator = text.contains(fs.decimalSeparator);
-    if (hasPoint && hasSeparator && fs.decimalSeparator != QLatin1Char('.')) {
-        // Both present: the last one is the decimal separator.
-        const auto lastPoint = text.lastIndexOf(QLatin1Char('.'));
-        const auto lastSep = text.lastIndexOf(fs.decimalSeparator);
-        const QChar decimal = lastPoint > lastSep ? QLatin1Char('.') : fs.decimalSeparator;
-        const QChar grouping = decimal == QLatin1Char('.') ? fs.decimalSeparator : QLatin1Char('.');
-        text.remove(grouping);
-        text.replace(decimal, QLatin1Char('.'));
-    } else if (hasSeparator) {
-        text.replace(fs.decimalSeparator, QLatin1Char('.'));
-    }
+    const auto plain =
+        plainNumber(input.toStdString(), fs.decimalSeparator.toLatin1(), fs.thousandSeparator.toLatin1());
+    if (!plain) return std::nullopt;
     bool ok = false;
-    const double v = text.toDouble(&ok);
+    const double v = QString::fromStdString(*plain).toDouble(&ok);
     if (!ok) return std::nullopt;
     return v;
 }

@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QWidget>
 
+#include "korva/widgets/number_format.h"
 #include "korva/widgets/controls.h"
 #include "korva/widgets/form.h"
 
@@ -61,6 +62,12 @@ QString Texts::in(Language lang) const {
 
 void LanguageDispatcher::setActive(Language lang) {
     active_ = lang;
+    // Numbers follow the language too: an English reader takes "1,000" for
+    // a thousand.
+    FormatSettings& marks = formatSettings();
+    const bool english = lang == Language::English;
+    marks.decimalSeparator = QLatin1Char(english ? '.' : ',');
+    marks.thousandSeparator = QLatin1Char(english ? ',' : '.');
     std::erase_if(tables_, [](const QPointer<TranslationTable>& t) { return t.isNull(); });
     const auto tables = tables_;  // a table's apply must not disturb the walk
     for (const auto& t : tables)

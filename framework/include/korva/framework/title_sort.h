@@ -1,20 +1,19 @@
 #pragma once
 // Sorting a list by a clicked column title: the query's SQL lines are cut
 // back to the ORDER BY marker and get a fresh ORDER BY line. The comment
-// lines below mark where the filter builder and the sorting put their
-// clauses.
+// marker lines (clause_markers.h) show where the filter builder and the
+// sorting put their clauses.
 
 #include <string>
 #include <vector>
+
+#include "korva/framework/clause_markers.h"
 
 namespace korva::dataset {
 class Query;
 }
 
 namespace korva::framework {
-
-inline constexpr const char* kWhereMarker = "/* Clausula WHERE */";
-inline constexpr const char* kOrderByMarker = "/* Clausula ORDER BY */";
 
 // When the WHERE marker line is added: the browse adds it when the SQL has
 // none anywhere; the record editor's detail grids add it whenever no

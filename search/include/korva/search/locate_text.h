@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "korva/framework/clause_markers.h"
 #include "korva/search/predicado.h"
 
 namespace korva::search {
 
-inline constexpr const char* kClausulaWhere = "/* Clausula WHERE */";
-inline constexpr const char* kClausulaOrderBy = "/* Clausula ORDER BY */";
+inline constexpr const char* kClausulaWhere = korva::framework::kWhereMarker;
+inline constexpr const char* kClausulaOrderBy = korva::framework::kOrderByMarker;
 
 enum class CaseMode { Upper, Lower, Same };
 
@@ -24,7 +25,8 @@ std::string locateCondition(const std::string& column, const std::string& word, 
 // marker replaced by the marker and CONDITION.
 std::vector<std::string> withCondition(std::vector<std::string> lines, const std::string& condition);
 
-// Index of the last of LINES holding MARKER; 0 when none does.
+// Index of the last of LINES that is MARKER (the whole line, trimmed); 0
+// when none is.
 std::size_t lastLineWith(const std::vector<std::string>& lines, const char* marker);
 
 }  // namespace korva::search

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "korva/widgets/translation.h"
+
 namespace korva::cutmix {
 
 class TF_MixCorte;
@@ -18,9 +20,12 @@ class TF_MixCorte;
 inline constexpr std::size_t kTamanhoDescricaoMix = 100;
 
 // The copy's description: "CÓPIA DE " (the ORDEM-th copy under the same
-// name: "CÓPIA 2 DE ", ...) followed by ORIGINAL, whose end is cut so that
-// the whole fits LIMITE bytes without splitting a character.
-std::string descricaoCopia(const std::string& original, int ordem, std::size_t limite = kTamanhoDescricaoMix);
+// name: "CÓPIA 2 DE ", ...; "COPIA DE " in Spanish, "COPY OF " in English:
+// the language of the user who copies) followed by ORIGINAL, whose end is
+// cut so that the whole fits LIMITE bytes without splitting a character.
+std::string descricaoCopia(const std::string& original, int ordem,
+                           korva::widgets::Language lingua = korva::widgets::Language::Portuguese,
+                           std::size_t limite = kTamanhoDescricaoMix);
 
 // Writes the copy of mix ID_MIX in one transaction and returns its key. On
 // any failure nothing of the copy stays and the error passes on.

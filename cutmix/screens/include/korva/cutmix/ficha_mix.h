@@ -52,6 +52,12 @@ std::string legendaFormaPesagem(const std::string& codigo);
 std::string legendaLeituraEntrada(const std::string& codigo);
 std::string legendaEtiqueta(std::int64_t codigo);
 
+// Weights in kg with three decimals and percentages with two, in the marks
+// of the session's language ("1.234,567" / "1,234.567"), as the yield window
+// and the sheet show them.
+std::string kgNaSessao(std::int64_t gramas);
+std::string percentualNaSessao(std::int64_t centesimos);
+
 // The mix as the editor shows it now: its master fields, the listed origin
 // and derived rows (an edited row with its edited values), pallet models by
 // their description.

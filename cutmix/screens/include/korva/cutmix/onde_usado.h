@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include "korva/dataset/update_sql.h"
 #include "korva/widgets/form.h"
 
 class QAction;
@@ -62,7 +63,14 @@ public:
     QString textoProduto;
 
 private:
+    void listaPapeis();
+
     korva::widgets::QueryComponent* consulta_;
+    // The roles' words as the statement gives them, with their text in the
+    // session's language: rows in the cache only, never applied.
+    korva::widgets::QueryComponent* papeis_ = nullptr;
+    korva::widgets::DataSource* DS_Papeis = nullptr;
+    korva::dataset::UpdateSQL Upd_Papeis;
     std::optional<std::int64_t> escolhido_;
 };
 

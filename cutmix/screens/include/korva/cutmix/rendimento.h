@@ -13,8 +13,8 @@
 
 namespace korva::cutmix {
 
-// Refusals of the simulation. Portuguese in every language, as the module's
-// other messages.
+// Refusals of the simulation, by their Portuguese text; the yield window
+// shows them in the session's language.
 inline constexpr const char* kMsgSimulacaoBalanca =
     "Na pesagem \"Balança\" os produtos derivados são pesados na balança: o Mix de Corte não tem percentuais "
     "para simular o rendimento.";
@@ -51,13 +51,12 @@ struct Simulacao {
 Simulacao simulaRendimento(const std::string& formaPesagem, std::int64_t pesoGramas,
                            const std::vector<std::int64_t>& centesimos);
 
-// A weight in kg as a user types it, in grams: digits with at most three
-// decimals after a decimal mark. DECIMAL is the library's separator; the
-// other mark is the point (or the comma, when DECIMAL is the point). Either
-// mark alone is the decimal one ("1,000" and "1.000" are 1 kg, as the grids
-// read a point); when both appear the last one is, and the other groups
-// thousands in the whole part ("1.234,5"). Nullopt when it is not such a
-// weight, is negative or is above kPesoMaximoGramas.
+// A weight in kg as a user types it, in grams: a number with at most three
+// decimals, read with DECIMAL (the session's decimal mark) as plainNumber
+// (korva/widgets/number_text.h) reads it: "1,000" is 1 kg where the comma is
+// the decimal mark and a thousand kg where the point is; "1.000" is 1 kg in
+// either. Nullopt when it is not such a weight, is negative or is above
+// kPesoMaximoGramas.
 std::optional<std::int64_t> pesoEmGramas(std::string_view texto, char decimal = ',');
 
 // Grams as kg with three decimals and grouped thousands: "1.234,567".

@@ -17,6 +17,7 @@ class QApplication;
 namespace korva::widgets {
 
 class LanguageDispatcher;
+struct Texts;
 
 class Application {
 public:
@@ -51,6 +52,8 @@ public:
     void handleException(std::exception_ptr error) noexcept;
 
     LanguageDispatcher& languages();
+    // TEXTS in the session's active language.
+    QString inActiveLanguage(const Texts& texts);
 
 private:
     Application();

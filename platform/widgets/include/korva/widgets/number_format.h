@@ -1,6 +1,7 @@
 #pragma once
-// Numbers as the screens show them: the library's separators (Brazilian by
-// default: "1.234,56") and display formats such as ",0.00" (thousands
+// Numbers as the screens show them: the library's separators, those of the
+// session's language ("1.234,56" in Portuguese and Spanish, "1,234.56" in
+// English; the language dispatcher sets them) and display formats such as ",0.00" (thousands
 // grouped, two decimals), ",0.00;-,0.00" (sections for positive; negative;
 // zero) or "Total:,0" (literal text before the digits).
 
@@ -19,9 +20,8 @@ FormatSettings& formatSettings();
 
 QString formatFloat(const QString& format, double value);
 
-// Reads a number as a user types it: digits with an optional decimal point
-// or the library's decimal separator; the thousands separator is skipped
-// when a point or comma is clearly the decimal one. Nullopt when not a number.
+// Reads a number as a user types it, with the library's separators as
+// plainNumber (number_text.h) reads them. Nullopt when not a number.
 std::optional<double> parseNumber(const QString& text);
 
 }  // namespace korva::widgets
