@@ -7,6 +7,7 @@
 #include <istream>
 #include <ostream>
 #include <stdexcept>
+#include <vector>
 
 #include "korva/dataset/database.h"
 #include "korva/dataset/pg.h"
@@ -102,8 +103,11 @@ void printRows(korva::dataset::Query& q, std::ostream& out) {
 // empty database. Null (with the reason on err) when it refuses.
 korva_db* openServer(const ConsoleOptions& o, std::ostream& out, std::ostream& err) {
     auto settings = korva::session::DeploymentSettings::load();
-    auto connection = korva::dataset::openConnection(
-        {"SERVER NAME=" + o.dbPath, "USER NAME=" + settings.userName, "PASSWORD=" + settings.password});
+    std::vector<std::string> params = {"SERVER NAME=" + o.dbPath, "USER NAME=" + settings.userName,
+                                       "PASSWORD=" + settings.password};
+    // The same limits on waiting as the module's own connection.
+    for (std::string& line : settings.timeoutParams()) params.push_back(std::move(line));
+    auto connection = korva::dataset::openConnection(params);
     pg_conn* native = korva::dataset::nativePgHandle(*connection);
     if (o.init || !o.copyFrom.empty()) {
         if (!korva::erp::isEmptyPgDatabase(native)) {
