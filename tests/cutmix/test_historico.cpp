@@ -94,7 +94,7 @@ protected:
     // does to it, each on a connection of its own.
     void tiraATabela() {
         if (server) {
-            PGconn* c = PQconnectdb(file.c_str());
+            PGconn* c = PQconnectdb(server->ownerUri().c_str());
             PQclear(PQexec(c, "DROP TABLE \"KORVA_PCP\".\"MIX_CORTE_HISTORICO\""));
             PQfinish(c);
         } else {
@@ -107,8 +107,9 @@ protected:
     std::vector<std::string> atualizaAPlanta() {
         std::vector<std::string> acrescentado;
         if (server) {
-            PGconn* c = PQconnectdb(file.c_str());
-            acrescentado = korva::erp::upgradePgPlant(c);
+            // As korva-sql --upgrade runs: as the plant's owner.
+            PGconn* c = PQconnectdb(server->ownerUri().c_str());
+            acrescentado = korva::erp::upgradePgPlant(c, kRolePassword);
             PQfinish(c);
         } else {
             auto c = korva::dataset::openSqlite(file.string());
