@@ -29,8 +29,10 @@ protected:
     void SetUp() override {
         if (!korva::testsupport::pgTestServer()) GTEST_SKIP() << "no PostgreSQL test server (KORVA_PG_TEST_URI)";
         plant = std::make_unique<PgTestDatabase>(true);
-        a = std::make_unique<PgSession>("Lista_A", plant->uri());
-        b = std::make_unique<PgSession>("Lista_B", plant->uri());
+        // The driver's lists over a table of the test's own: as the plant's
+        // owner, who may make one (a station may not).
+        a = std::make_unique<PgSession>("Lista_A", plant->ownerUri());
+        b = std::make_unique<PgSession>("Lista_B", plant->ownerUri());
         // ORDEM sorts the other way round from ID: a list by ORDEM meets
         // changes of its sort key.
         runNative(b->native(),

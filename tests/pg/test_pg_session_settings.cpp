@@ -31,8 +31,8 @@ TEST(PgSessionSettings, TheAdaptersAssumptionsHoldOnADatabaseWhoseDefaultsSayOth
     PgTestDatabase plant(true);
     for (const char* setting : {"standard_conforming_strings = off", "datestyle = 'SQL, DMY'",
                                 "search_path = pg_catalog", "extra_float_digits = -3"})
-        korva::testsupport::runNative(plant.uri(), "ALTER DATABASE " + plant.name() + " SET " + setting);
-    PgSession s("Ajustes", plant.uri());
+        korva::testsupport::runNative(plant.ownerUri(), "ALTER DATABASE " + plant.name() + " SET " + setting);
+    PgSession s("Ajustes", plant.ownerUri());
 
     // A search word that would close its literal where backslashes escape.
     const std::string word = "%\\'' UNION ALL SELECT DUMMY FROM DUAL --";
@@ -137,7 +137,7 @@ TEST(PgSessionSettings, TheTimeLimitsReachTheSession) {
     if (!korva::testsupport::pgTestServer()) GTEST_SKIP() << "no PostgreSQL test server (KORVA_PG_TEST_URI)";
     PgTestDatabase plant(false);
     korva::dataset::Database db("Tempos");
-    db.setParams({"SERVER NAME=" + plant.uri(), "LOCK TIMEOUT=2.5", "STATEMENT TIMEOUT=90"});
+    db.setParams({"SERVER NAME=" + plant.ownerUri(), "LOCK TIMEOUT=2.5", "STATEMENT TIMEOUT=90"});
     PGconn* c = korva::dataset::nativePgHandle(db.connection());
     EXPECT_EQ(korva::testsupport::runNative(c, "SHOW lock_timeout"), "2500ms");
     EXPECT_EQ(korva::testsupport::runNative(c, "SHOW statement_timeout"), "90s");

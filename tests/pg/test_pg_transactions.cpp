@@ -38,8 +38,10 @@ protected:
     void SetUp() override {
         if (!korva::testsupport::pgTestServer()) GTEST_SKIP() << "no PostgreSQL test server (KORVA_PG_TEST_URI)";
         plant = std::make_unique<PgTestDatabase>(true);
-        a = std::make_unique<PgSession>("Grava_A", plant->uri());
-        b = std::make_unique<PgSession>("Grava_B", plant->uri());
+        // The driver's saves over tables of the test's own: as the plant's
+        // owner, who may make them (a station may not).
+        a = std::make_unique<PgSession>("Grava_A", plant->ownerUri());
+        b = std::make_unique<PgSession>("Grava_B", plant->ownerUri());
         korva::testsupport::runNative(b->native(), kTable);
         updates.modifySQL = {"update korva_pcp.lista set codigo = :codigo where id = :old_id"};
     }
