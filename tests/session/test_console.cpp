@@ -162,7 +162,7 @@ TEST_F(Console, UpgradeAddsTheMixHistoryToAPlantFromBeforeIt) {
 TEST_F(Console, UpgradeAddsTheCuttingTestsOnce) {
     const char* drop[] = {"MIX_CORTE_TESTE_PESO", "MIX_CORTE_TESTE", "MIX_CORTE_VALOR"};
     if (server) {
-        PGconn* c = PQconnectdb(file.c_str());
+        PGconn* c = PQconnectdb(server->ownerUri().c_str());  // only the owner drops the plant's objects
         std::string sql;
         for (const char* t : drop) sql += std::string("DROP TABLE \"KORVA_PCP\".\"") + t + "\";";
         sql += " DROP SEQUENCE \"KORVA_PCP\".\"SQ_MIX_CORTE_TESTE\";"

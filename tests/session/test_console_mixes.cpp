@@ -190,7 +190,7 @@ TEST_F(ConsoleMixes, AFailedWriteLeavesEveryMixAsItWas) {
     const int mixes = rowCount("korva_pcp.mix_corte");
     const int historico = rowCount("korva_pcp.mix_corte_historico");
     if (server) {
-        PGconn* c = PQconnectdb(file.c_str());
+        PGconn* c = PQconnectdb(server->ownerUri().c_str());  // only the owner drops the plant's objects
         PGresult* r = PQexec(c, "DROP SEQUENCE \"KORVA_PCP\".\"SQ_MIX_CORTE_DERIVADO\"");
         ASSERT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(c);
         PQclear(r);
