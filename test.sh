@@ -15,4 +15,6 @@ export QT_QPA_PLATFORM=offscreen
 eval "$("$root/scripts/pg-test-cluster.sh" start)"
 trap '"$root/scripts/pg-test-cluster.sh" stop "$KORVA_PG_TEST_DIR"' EXIT
 cd "$build"
-phase "${label}tests" ctest --output-on-failure -j"${KORVA_TEST_JOBS:-$(($(nproc) + 1))}" --timeout 600
+# Two tests per core: much of a test's time is spent waiting on the test
+# server, whose work does not count against the test's own process.
+phase "${label}tests" ctest --output-on-failure -j"${KORVA_TEST_JOBS:-$(($(nproc) * 2))}" --timeout 600
