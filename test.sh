@@ -17,4 +17,6 @@ trap '"$root/scripts/pg-test-cluster.sh" stop "$KORVA_PG_TEST_DIR"' EXIT
 cd "$build"
 # Two tests per core: much of a test's time is spent waiting on the test
 # server, whose work does not count against the test's own process.
-phase "${label}tests" ctest --output-on-failure -j"${KORVA_TEST_JOBS:-$(($(nproc) * 2))}" --timeout 600
+# KORVA_TEST_EXCLUDE: a ctest -E pattern of tests this pass leaves out.
+phase "${label}tests" ctest --output-on-failure -j"${KORVA_TEST_JOBS:-$(($(nproc) * 2))}" --timeout 600 \
+  ${KORVA_TEST_EXCLUDE:+-E "$KORVA_TEST_EXCLUDE"}
