@@ -66,7 +66,9 @@ Bytes sha256(const Bytes& data) {
 Bytes clientKey(std::string_view password, const std::string& setting) {
     std::string clear(password);
     struct crypt_data work {};
-    const char* hashed = crypt_r(clear.c_str(), setting.c_str(), &work);
+    // crypt_rn rather than crypt_r: the sanitizer runtime wraps crypt_r and, in
+    // a plug-in loaded after start-up, its wrapper calls through a null pointer.
+    const char* hashed = crypt_rn(clear.c_str(), setting.c_str(), &work, static_cast<int>(sizeof work));
     OPENSSL_cleanse(clear.data(), clear.size());
     if (!hashed || hashed[0] == '*') {
         OPENSSL_cleanse(&work, sizeof work);
