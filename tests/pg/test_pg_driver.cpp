@@ -90,6 +90,30 @@ TEST_F(PgDriver, AFailedStatementInsideATransactionUndoesOnlyItself) {
     EXPECT_EQ(b->text("select descricao from korva_ven.produto where sequencial_produto = 2"), "SEGUNDO");
 }
 
+// A key read from a numeric column is held as a float: a whole value must
+// reach an integer column as digits (the shortest form of 300000 is
+// "3e+05", which the server refuses there), a fractional one exactly.
+TEST_F(PgDriver, NumbersHeldAsFloatsReachTheServerAsTheyRead) {
+    for (double key : {300000.0, 100000.0, 2000000.0, 1e9}) {
+        SCOPED_TRACE(key);
+        a->exec("insert into korva_ven.produto (sequencial_produto, codigo_produto, descricao) values (:k, :c, 'X')",
+                {{"k", Variant(key)}, {"c", Variant(std::to_string(key))}});
+        EXPECT_EQ(a->text("select count(*) from korva_ven.produto where sequencial_produto = " +
+                          std::to_string(static_cast<long long>(key))),
+                  "1");
+    }
+    const std::string row = a->text("select min(id_mix_corte_derivado) from korva_pcp.mix_corte_derivado");
+    for (const auto& [share, literal] : {std::pair{72.5, "72.5"}, {0.1, "0.1"}, {1.5e-7, "0.00000015"}, {0.0, "0"}}) {
+        SCOPED_TRACE(literal);
+        a->exec(
+            "update korva_pcp.mix_corte_derivado set percentual_peso_entrada = :p where id_mix_corte_derivado = " + row,
+            {{"p", Variant(share)}});
+        EXPECT_EQ(a->text("select count(*) from korva_pcp.mix_corte_derivado where id_mix_corte_derivado = " + row +
+                          " and percentual_peso_entrada = " + literal),
+                  "1");
+    }
+}
+
 struct ErrorCase {
     const char* name;
     const char* sql;

@@ -64,6 +64,17 @@ struct BoundValue {
     int format = 0;
 };
 
+// A float as the server reads it: a whole value (a key read from a numeric
+// column) as digits, which an integer column takes too; the shortest form
+// would write 300000 as "3e+05". Anything else in its shortest exact form.
+std::string floatText(double d) {
+    if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 9007199254740992.0)
+        return std::to_string(static_cast<long long>(d));
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
+    return std::string(buf, ec == std::errc() ? end : buf);
+}
+
 BoundValue boundValue(const Variant& v) {
     BoundValue b;
     switch (v.kind()) {
@@ -73,10 +84,8 @@ BoundValue boundValue(const Variant& v) {
             b.data = std::to_string(v.toInt());
             break;
         case Variant::Kind::Float: {
-            char buf[64];
-            auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v.toDouble());
             b.null = false;
-            b.data.assign(buf, ec == std::errc() ? end : buf);
+            b.data = floatText(v.toDouble());
             break;
         }
         case Variant::Kind::Text:
