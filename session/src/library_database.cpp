@@ -88,6 +88,29 @@ void LibraryDatabase::Database1AfterConnect(korva::dataset::Database& db) {
     q.execSQL();
 }
 
+void LibraryDatabase::keepSessionForReconnect() {
+    // Only a server's connection is lost and comes back.
+    if (!korva::dataset::nativePgHandle(database_->connection())) return;
+    Query q(database_->name());
+    q.setSql("select name, c_value, n_value from korva.korva_session order by n_value");
+    q.open();
+    sessionRows_.clear();
+    for (; !q.eof(); q.next())
+        sessionRows_.push_back({q.field(0).asString(), q.field(1).asString(), q.field(2).value()});
+    q.close();
+    database_->setAfterReconnect([this](korva::dataset::Database& db) {
+        Database1AfterConnect(db);
+        Query w(db.name());
+        w.setSql("insert into korva.korva_session (name, c_value, n_value) values (:name, :c_value, :n_value)");
+        for (const SessionRow& row : sessionRows_) {
+            w.paramByName("name").setAsString(row.name);
+            w.paramByName("c_value").setAsString(row.text);
+            w.paramByName("n_value").value = row.number;
+            w.execSQL();
+        }
+    });
+}
+
 void LibraryDatabase::SetEmpresa(double codigo_empresa) {
     Query q("Data_Base");
     q.setSql("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;");

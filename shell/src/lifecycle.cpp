@@ -112,6 +112,7 @@ void DBSync(korva_db* handle) {
     db.detach();
     db.setParams(splitLines(parametros));
     db.attach(handle);
+    DataModule_Library->libraryDatabase().keepSessionForReconnect();
     // Column widths a user set are kept per user.
     korva::widgets::GridLayouts::setUser(QString::fromStdString(db.param("USER NAME")));
     const int language = languageNumber(db.param("LANGUAGE"));

@@ -124,10 +124,23 @@ void Database::attach(korva_db* handle) {
         throw DatasetError("Database '" + name_ + "' is already connected; close it before attaching a handle");
     connection_ = std::move(conn);
     handle_ = handle;
+    if (afterReconnect_) connection_->setReconnectHandler([this] { afterReconnect_(*this); });
+}
+
+void Database::setAfterReconnect(std::function<void(Database&)> action) {
+    afterReconnect_ = std::move(action);
+    if (attached()) {
+        if (afterReconnect_)
+            connection_->setReconnectHandler([this] { afterReconnect_(*this); });
+        else
+            connection_->setReconnectHandler({});
+    }
 }
 
 void Database::detach() {
     closeDataSets();
+    // The handle outlives this object: no action may point at it.
+    if (afterReconnect_ && connection_) connection_->setReconnectHandler({});
     handle_ = nullptr;
     connection_.reset();  // the handle keeps the host's connection alive
 }

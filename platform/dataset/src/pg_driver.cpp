@@ -538,7 +538,13 @@ public:
         if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) throw DatabaseError(kNotConnected, 3114);
         lost_ = false;
         ++counts.reconnected;
-        if (reconnected_) reconnected_();
+        if (!reconnected_) return;
+        try {
+            reconnected_();
+        } catch (...) {
+            lost_ = true;  // a session half set up is not used: the next action starts again
+            throw;
+        }
     }
 
     void setReconnectHandler(std::function<void()> handler) override { reconnected_ = std::move(handler); }

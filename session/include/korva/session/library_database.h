@@ -7,6 +7,7 @@
 #include <string>
 
 #include "korva/dataset/database.h"
+#include "korva/dataset/variant.h"
 #include "korva/session/deployment_settings.h"
 
 namespace korva::session {
@@ -34,11 +35,23 @@ public:
     // language settings and the default company.
     void Database1AfterConnect(korva::dataset::Database& db);
 
+    // For Database1 attached to a host's handle: keeps the session rows the
+    // host wrote (user, screen, language...) as they are now, and when the
+    // connection is lost and comes back by itself, enables the role again
+    // (Database1AfterConnect) and writes those rows back, so that the rights,
+    // the history's user and the settings read on stay those of this session.
+    void keepSessionForReconnect();
+
     static std::vector<std::string> designTimeParams(const DeploymentSettings& settings);
 
 private:
+    struct SessionRow {
+        std::string name, text;
+        korva::Variant number;
+    };
     RolePasswordSource rolePassword_;
     std::unique_ptr<korva::dataset::Database> database_;
+    std::vector<SessionRow> sessionRows_;
 };
 
 }  // namespace korva::session

@@ -61,6 +61,12 @@ public:
 
     void closeDataSets();
     std::function<void(Database&)> AfterConnect;
+    // Run when an attached host's connection was lost and the engine
+    // connected again by itself: the host's session set-up went with the old
+    // session and is the library's to redo. Installed on the connection while
+    // attached (a handle's connection has one such action: the last attach
+    // that brings one).
+    void setAfterReconnect(std::function<void(Database&)> action);
 
     // The live connection, connecting on demand.
     Connection& connection();
@@ -75,6 +81,7 @@ private:
     std::shared_ptr<Connection> connection_;
     korva_db* handle_ = nullptr;
     std::vector<Query*> queries_;
+    std::function<void(Database&)> afterReconnect_;
 };
 
 // The C handle's C++ side: a connection opened through the public C entry
