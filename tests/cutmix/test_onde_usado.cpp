@@ -178,6 +178,34 @@ TEST_F(OndeUsado, DoEditorFechaEAbreOutro) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// Ctrl+U from the description box: where-used of the product on the page
+// shown, and the box keeps what was typed (an edit box takes Ctrl+U as
+// "erase the line").
+TEST_F(OndeUsado, CtrlUNaDescricaoUsaAPaginaMostradaEMantemOTexto) {
+    abre();
+    Answers answers;
+    QString rotulo;
+    alteraMix(1, [&] {
+        TF_MixCorteDetalhe& e = editor();
+        e.PageControl1->setCurrentIndex(1);
+        pump();
+        e.Q_Derivados->first();
+        const QString derivado = QString::fromStdString(e.Q_Derivados->fieldByName("DESCRICAO_PRODUTO").asString());
+        e.edtDescricao->setText(QStringLiteral("TEXTO DIGITADO"));
+        const QString antes = e.edtDescricao->text();
+        quandoVisivel("F_OndeUsado", nullptr, [&] {
+            rotulo = dialogo()->lblProduto->text();
+            dialogo()->QDialog::done(0);
+        });
+        korva::testsupport::focusAndPress(e.edtDescricao, Qt::Key_U, Qt::ControlModifier);
+        pump();
+        EXPECT_TRUE(rotulo.contains(derivado)) << rotulo.toStdString() << " / " << derivado.toStdString();
+        EXPECT_EQ(e.edtDescricao->text(), antes);
+        e.QDialog::done(0);
+    });
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 // A close the user cancels keeps the mix open, and nothing opens later.
 TEST_F(OndeUsado, FecharCanceladoFicaNoMix) {
     const std::int64_t p = produto();

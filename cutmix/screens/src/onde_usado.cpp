@@ -258,6 +258,19 @@ public:
         auto* acao = new AcaoLivre(editor.PopupMenu2, QStringLiteral("OndeUsado1"), kCaptionMenu.pt, kAtalho);
         editor.PopupMenu2->addAction(acao);
         connect(acao, &QAction::triggered, this, korva::widgets::guard([this] { OndeUsado1Click(); }));
+        // The grids' menu hears Ctrl+U only while a grid has the focus;
+        // elsewhere in the editor an edit box would take it as "erase the
+        // line" and lose what the user typed. The key means where-used in
+        // the whole window, for the product of the page shown.
+        auto anterior = editor.OnKeyDown;
+        editor.OnKeyDown = [acao, anterior](int& key, Qt::KeyboardModifiers mods) {
+            if (key == Qt::Key_U && (mods & ~Qt::KeypadModifier) == Qt::ControlModifier && acao->isEnabled()) {
+                key = 0;
+                acao->trigger();
+                return;
+            }
+            if (anterior) anterior(key, mods);
+        };
         editor.siLang_F_DetailGrid5->setCaption(QStringLiteral("OndeUsado1"), kCaptionMenu);
         editor.siLang_F_DetailGrid5->apply(editor.siLang_F_DetailGrid5->language());
         // A request nobody took (the editor opened some other way) must not
@@ -272,9 +285,12 @@ public:
     }
 
     void OndeUsado1Click() {
+        // The grid in focus; from anywhere else, the grid of the page shown.
         const QWidget* foco = editor_.focusWidget();
-        const bool derivados = foco ? (foco == editor_.view_Derivados || editor_.view_Derivados->isAncestorOf(foco))
-                                    : editor_.PageControl1->currentWidget() == editor_.tsProdutosDerivados;
+        auto em = [foco](const QWidget* grade) { return foco && (foco == grade || grade->isAncestorOf(foco)); };
+        const bool derivados =
+            em(editor_.view_Derivados) ||
+            (!em(editor_.view_Origem) && editor_.PageControl1->currentWidget() == editor_.tsProdutosDerivados);
         Query& q = derivados ? *editor_.Q_Derivados : *editor_.Q_Origem;
         if (!q.active() || q.isEmpty() || q.currentIndex() < 0) {
             MessageDlg(emLingua({QStringLiteral("Escolha um produto na lista para ver onde ele é usado."),
