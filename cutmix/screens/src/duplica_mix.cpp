@@ -1,4 +1,5 @@
 #include "korva/cutmix/duplica_mix.h"
+#include "korva/cutmix/lingua.h"
 
 #include <cmath>
 #include <vector>
@@ -138,8 +139,12 @@ void duplicaCorrente(TF_MixCorte& form, QObject* sender) {
     // the editor as Alter opens any mix.
     form.B_LocalizaClick(sender);
     if (!lista.locate({"ID_MIX_CORTE"}, {Variant(novo)}))
-        throw korva::dataset::DatasetError("O mix de corte " + std::to_string(novo) +
-                                           " foi gravado, mas não aparece na lista. Use \"Localiza\".");
+        throw korva::dataset::DatasetError(
+            emLingua({QStringLiteral("O mix de corte %1 foi gravado, mas não aparece na lista. Use \"Localiza\"."),
+                      QStringLiteral("El mix de corte %1 fue grabado, pero no aparece en la lista. Use \"Localiza\"."),
+                      QStringLiteral("Cut mix %1 was saved but is not in the list. Use \"Localiza\".")})
+                .arg(novo)
+                .toStdString());
     form.B_AlteraClick(sender);
 }
 
@@ -166,9 +171,7 @@ std::int64_t duplicaMix(std::int64_t idMix) {
     korva::dataset::runInTransaction(mestre.database(), [&] {
         mestre.paramByName("ID_MIX_CORTE").value = idMix;
         mestre.open();
-        if (mestre.isEmpty())
-            throw korva::dataset::DatasetError("O mix de corte " + std::to_string(idMix) +
-                                               " não existe mais: outro usuário o excluiu. Use \"Localiza\".");
+        if (mestre.isEmpty()) throw korva::dataset::DatasetError(mixExcluido(idMix) + " Use \"Localiza\".");
         Query origens("Data_Base");
         origens.setSql(D2_OrigensDoMix());
         origens.paramByName("ID_MIX_CORTE").value = idMix;

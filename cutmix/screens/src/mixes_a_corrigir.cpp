@@ -1,4 +1,5 @@
 #include "korva/cutmix/mixes_a_corrigir.h"
+#include "korva/cutmix/lingua.h"
 
 #include <algorithm>
 #include <limits>
@@ -29,8 +30,6 @@ namespace {
 
 const QColor kFundoMarcado(255, 214, 214);
 const QColor kTextoMarcado(128, 0, 0);
-
-QString emLingua(const Texts& t) { return t.in(korva::widgets::Application::instance().languages().active()); }
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "korva/cutmix/onde_usado.h"
+#include "korva/cutmix/lingua.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -41,8 +42,6 @@ constexpr const char* kPedido = "korvaMixAAbrir";
 const QKeySequence kAtalho(Qt::CTRL | Qt::Key_U);
 const Texts kCaptionMenu{QStringLiteral("&Onde é usado..."), QStringLiteral("&Dónde se usa..."),
                          QStringLiteral("&Where used...")};
-
-QString emLingua(const Texts& t) { return t.in(korva::widgets::Application::instance().languages().active()); }
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "korva/cutmix/planilha_lista.h"
+#include "korva/cutmix/lingua.h"
 
 #include <QDir>
 #include <QEvent>
@@ -34,7 +35,6 @@ using korva::widgets::Texts;
 namespace {
 
 korva::widgets::Language lingua() { return korva::widgets::Application::instance().languages().active(); }
-QString emLingua(const Texts& t) { return t.in(lingua()); }
 
 RespostaArquivo& resposta() {
     static RespostaArquivo r;

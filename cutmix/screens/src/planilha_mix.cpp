@@ -1,4 +1,5 @@
 #include "korva/cutmix/planilha_mix.h"
+#include "korva/cutmix/lingua.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -97,8 +98,10 @@ bool alteraMix(const MixPlanilha& m, bool manter, const std::vector<Alteracao>& 
     EscritaMix e;
     auto mestre = abre(D1_MixCorte(), {{"ID_MIX_CORTE", id}});
     if (mestre->isEmpty())
-        throw korva::dataset::DatasetError("O mix de corte " + std::to_string(id) +
-                                           " não existe mais: outro usuário o excluiu. Nada foi gravado.");
+        throw korva::dataset::DatasetError(
+            mixExcluido(id) + " " +
+            emLinguaUtf8({QStringLiteral("Nada foi gravado."), QStringLiteral("No se grabó nada."),
+                          QStringLiteral("Nothing was saved.")}));
     const Valores lidoMestre = {{"ID_MIX_CORTE", id},
                                 {"DESCRICAO", mestre->fieldByName("DESCRICAO").value()},
                                 {"FORMA_PESAGEM", mestre->fieldByName("FORMA_PESAGEM").value()},

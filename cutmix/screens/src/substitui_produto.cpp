@@ -1,4 +1,5 @@
 #include "korva/cutmix/substitui_produto.h"
+#include "korva/cutmix/lingua.h"
 
 #include <algorithm>
 #include <memory>
@@ -43,7 +44,6 @@ using korva::widgets::Texts;
 namespace {
 
 korva::widgets::Language lingua() { return korva::widgets::Application::instance().languages().active(); }
-QString emLingua(const Texts& t) { return t.in(lingua()); }
 int idiomaAtivo() { return static_cast<int>(lingua()); }
 
 std::unique_ptr<Query> abre(const std::vector<std::string>& sql, const detail::Valores& valores) {
