@@ -83,8 +83,11 @@ TEST_F(GridLooks, FillingTheWidthKeepsTheDesignedProportions) {
         const std::vector<int> s = sections();
         ASSERT_EQ(s.size(), 3u);
         EXPECT_EQ(sum(s), grid->viewport()->width()) << width;
-        EXPECT_NEAR(s[1] / double(s[0]), 486.0 / 71, 0.15) << width;
-        EXPECT_NEAR(s[2] / double(s[0]), 126.0 / 71, 0.1) << width;
+        EXPECT_NEAR(s[2] / double(s[1]), 126.0 / 486, 0.03) << width;
+        // The narrow first column keeps its caption whole where its share
+        // would cut it; where the grid is wide it has its share.
+        EXPECT_GE(s[0], grid->horizontalHeader()->sectionSizeHint(0)) << width;
+        if (width >= 700) EXPECT_NEAR(s[1] / double(s[0]), 486.0 / 71, 0.15) << width;
         EXPECT_EQ(grid->horizontalScrollBar()->isVisible(), false) << width;
     }
     // A hidden column leaves its share to the others; a floor is kept.
@@ -132,16 +135,20 @@ TEST_F(GridLooks, DesignedWidthsHoldTheirCaptionsInAWiderFont) {
         EXPECT_NEAR(s[1] / double(s[0]), 286.0 / 63, 0.1) << width;
         EXPECT_FALSE(grid->horizontalScrollBar()->isVisible()) << width;
     }
-    // Every design also a minimum, the grid exactly as wide as designed: the
-    // minimums give way to the captions rather than scroll.
+    // Every design also a minimum, the grid as wide as designed or a little
+    // narrower (a window's side buttons take some of it): the minimums give
+    // way to the captions rather than scroll or cut them.
     for (GridColumn* c : grid->columns()) c->minWidth = c->width();
-    window->resize(window->width() - grid->viewport()->width() + 449, 400);
-    pump();
-    ASSERT_EQ(grid->viewport()->width(), 449);
-    const std::vector<int> s = sections();
-    for (int i = 0; i < 4; ++i) EXPECT_GE(s[static_cast<std::size_t>(i)], header->sectionSizeHint(i)) << "column " << i;
-    EXPECT_EQ(sum(s), 449);
-    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+    for (int width : {449, 420}) {
+        window->resize(window->width() - grid->viewport()->width() + width, 400);
+        pump();
+        ASSERT_EQ(grid->viewport()->width(), width);
+        const std::vector<int> s = sections();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_GE(s[static_cast<std::size_t>(i)], header->sectionSizeHint(i)) << "column " << i << " at " << width;
+        EXPECT_EQ(sum(s), width);
+        EXPECT_FALSE(grid->horizontalScrollBar()->isVisible()) << width;
+    }
 }
 
 TEST_F(GridLooks, AUsersWidthsComeBackInTheNextSessionForThatUserOnly) {

@@ -497,12 +497,12 @@ std::vector<int> proportionalShares(const std::vector<int>& design, const std::v
 }  // namespace
 
 // Section sizes from the designed widths: as designed, or scaled to share
-// the viewport's width in the same proportions. Where the grid has at least
-// its designed width, no column is narrower than its caption (designs were
-// measured in one font, and the font found may be wider): the room a
-// caption takes comes from the others, which keep their proportions, their
-// minimums giving way if need be. A grid narrower than
-// its design shrinks every column in proportion, down to its minimum.
+// the viewport's width in the same proportions. Where the captions fit side
+// by side, no column is narrower than its caption (designs were measured in
+// one font, and the font found may be wider): the room a caption takes comes
+// from the others, which keep their proportions, their minimums giving way
+// if need be. A grid too narrow for its captions shrinks every column in
+// proportion, down to its minimum.
 void GridView::layoutWidths() {
     std::vector<int> shown;
     for (std::size_t i = 0; i < columns_.size(); ++i)
@@ -510,20 +510,21 @@ void GridView::layoutWidths() {
     std::vector<int> sizes(columns_.size(), 0);
     const int room = viewport()->width();
     std::vector<int> design, floors;
-    long designed = 0;
     for (int i : shown) {
         design.push_back(columns_[static_cast<std::size_t>(i)]->width());
         floors.push_back(floorOf(columns_[static_cast<std::size_t>(i)]));
-        designed += design.back();
     }
-    // The grid's own width, with what a vertical scroll bar takes of it.
-    const int gridWidth = room + (verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0);
-    if (!fillWidth_ || gridWidth >= designed) {
-        std::vector<int> captions;
-        for (std::size_t k = 0; k < shown.size(); ++k)
-            captions.push_back(std::max(kNarrowest, captionWidth(horizontalHeader(), shown[k])));
+    // Captions stay whole wherever they fit side by side, also in a grid a
+    // little narrower than its design (a window's side buttons, a wider
+    // font): the other columns and the minimums give way first.
+    std::vector<int> captions;
+    long captionTotal = 0;
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        captions.push_back(std::max(kNarrowest, captionWidth(horizontalHeader(), shown[k])));
+        captionTotal += captions.back();
+    }
+    if (!fillWidth_ || captionTotal <= room)
         floors = captionFloors(floors, captions, fillWidth_ ? room : std::numeric_limits<int>::max());
-    }
     if (fillWidth_ && !shown.empty() && room > 0) {
         const std::vector<int> shares = proportionalShares(design, floors, room);
         for (std::size_t k = 0; k < shown.size(); ++k) sizes[static_cast<std::size_t>(shown[k])] = shares[k];
