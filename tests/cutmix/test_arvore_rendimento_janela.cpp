@@ -306,6 +306,7 @@ TEST_F(ArvoreJanela, EmInglesEAtalhosProprios) {
                              digita(j.edtPesoEntrada, "1,000.5");
                              peso = j.trvArvore->itens().at(0)->text(3);
                              botao = j.B_Calcula->text() + j.lblSeguir->text() + j.windowTitle();
+                             EXPECT_EQ(korva::testsupport::clippedLabels(&j), std::vector<std::string>{});
                              // Titles whole: no column narrower than its title.
                              for (int c = 0; c + 1 < j.trvArvore->columnCount(); ++c)
                                  EXPECT_GE(j.trvArvore->columnWidth(c), j.trvArvore->header()->sectionSizeHint(c));

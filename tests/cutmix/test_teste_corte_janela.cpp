@@ -13,6 +13,7 @@
 
 #include "korva/cutmix/mensagens.h"
 #include "korva/cutmix/teste_corte_janela.h"
+#include "korva/widgets/application.h"
 #include "korva/widgets/controls.h"
 #include "korva/widgets/data/data_controls.h"
 #include "korva/widgets/guard.h"
@@ -255,6 +256,28 @@ TEST_F(TesteDeCorte, BalancaNaoAbreAJanela) {
     });
     ASSERT_EQ(answers.texts().size(), 1u);
     EXPECT_NE(answers.texts().front().find("Virtual na Saída"), std::string::npos) << answers.texts().front();
+}
+
+// Every label whole in each language: the tolerance's label is the widest
+// thing in its column, and its last glyph was cut in English.
+TEST_F(TesteDeCorte, RotulosInteirosNasTresLinguas) {
+    abre();
+    Answers answers;
+    auto& idiomas = korva::widgets::Application::instance().languages();
+    alteraMix(1, [&] {
+        for (auto lingua : {korva::widgets::Language::English, korva::widgets::Language::Spanish,
+                            korva::widgets::Language::Portuguese}) {
+            idiomas.setActive(lingua);
+            EXPECT_TRUE(naJanela([&] { botao()->click(); },
+                                 [&](TF_TesteCorte& j) {
+                                     pump();
+                                     EXPECT_EQ(korva::testsupport::clippedLabels(&j), std::vector<std::string>{})
+                                         << j.lblTolerancia->text().toStdString();
+                                 }));
+        }
+        EXPECT_TRUE(fecha());
+    });
+    EXPECT_TRUE(answers.seen.empty()) << answers.texts().front();
 }
 
 // A failure while the test is written, after the shares were: the shares,

@@ -181,7 +181,7 @@ ArvoreGrade::ArvoreGrade(QWidget* parent) : QTreeWidget(parent) {
     header()->setStretchLastSection(true);
     header()->setDefaultAlignment(Qt::AlignCenter);
     // Titles whole in every language: a column is never narrower than its title.
-    const int larguras[cColunas] = {330, 80, 95, 110, 230, 200};
+    const int larguras[cColunas] = {390, 70, 90, 100, 250, 200};
     for (int c = 0; c < cColunas; ++c) setColumnWidth(c, std::max(larguras[c], header()->sectionSizeHint(c)));
 }
 
@@ -224,7 +224,7 @@ QString ArvoreGrade::gridCellText(const QString& column) {
 TF_ArvoreRendimento::TF_ArvoreRendimento(MixArvore raiz, QWidget* owner) : Form(owner), raiz_(std::move(raiz)) {
     setObjectName(QStringLiteral("F_ArvoreRendimento"));
     setCaption(kTitulo.pt);
-    resize(1000, 520);
+    resize(1160, 560);
 
     lblMix = make<QLabel>(this, QStringLiteral("lblMix"));
     lblMix->setText(textoMix(raiz_.id, raiz_.descricao) + QStringLiteral("  (") +
@@ -414,7 +414,7 @@ ImpressaoArvore TF_ArvoreRendimento::impressao() const {
                  em(kColunas[cPeso]),
                  em(kColunas[cMix]),
                  em(kColunas[cObservacao])};
-    r.larguras = {40, 70, 260, 65, 80, 95, 170, 180};
+    r.larguras = {40, 70, 250, 65, 90, 95, 170, 180};
     r.direita = {true, false, false, true, true, true, false, false};
     for (const NoArvore* n : linhas_) {
         QTreeWidgetItem item;
