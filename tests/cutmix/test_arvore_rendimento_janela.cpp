@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 
 #include "korva/cutmix/arvore_rendimento_janela.h"
 #include "korva/cutmix/rendimento.h"
@@ -285,6 +286,9 @@ TEST_F(ArvoreJanela, EmInglesEAtalhosProprios) {
             for (QAbstractButton* b : tela->findChildren<QAbstractButton*>())
                 if (b != meu && b->isVisibleTo(tela) && b->window() == tela)
                     EXPECT_NE(QKeySequence::mnemonic(b->text()), tecla) << b->objectName().toStdString();
+            for (QTabWidget* abas : tela->findChildren<QTabWidget*>())
+                for (int i = 0; i < abas->count(); ++i)
+                    EXPECT_NE(QKeySequence::mnemonic(abas->tabText(i)), tecla) << abas->tabText(i).toStdString();
             for (QAction* a : tela->findChildren<QAction*>())
                 if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R))
                     EXPECT_EQ(a->objectName(), QStringLiteral("ArvoreRendimento1"));

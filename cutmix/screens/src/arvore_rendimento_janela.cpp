@@ -472,9 +472,9 @@ void abreArvoreRendimento(const MixArvore& raiz, QWidget* owner) {
 
 namespace {
 
-// Accelerators no other button of the list or the editor takes, in each language.
-const Texts kLegenda{QStringLiteral("Ár&vore"), QStringLiteral("Árb&ol"), QStringLiteral("Yield T&ree")};
-const Texts kLegendaMenu{QStringLiteral("Ár&vore de Rendimento"), QStringLiteral("Árb&ol de Rendimiento"),
+// Accelerators no other button or page of the list or the editor takes, in each language.
+const Texts kLegenda{QStringLiteral("Ár&vore"), QStringLiteral("Árbo&l"), QStringLiteral("Yield T&ree")};
+const Texts kLegendaMenu{QStringLiteral("Ár&vore de Rendimento"), QStringLiteral("Árbo&l de Rendimiento"),
                          QStringLiteral("Yield T&ree")};
 const Texts kDica{QStringLiteral("Segue o rendimento do mix pelos mixes seguintes até os cortes finais"),
                   QStringLiteral("Sigue el rendimiento del mix por los mixes siguientes hasta los cortes finales"),
