@@ -31,13 +31,6 @@ using korva::testsupport::focusAndPress;
 using korva::testsupport::whenShown;
 using Texts = std::vector<std::string>;
 
-TF_ArvoreRendimento* janelaAberta() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("F_ArvoreRendimento") && w->isVisible())
-            return qobject_cast<TF_ArvoreRendimento*>(w);
-    return nullptr;
-}
-
 void digita(QLineEdit* e, const char* texto) {
     e->setText(QString::fromUtf8(texto));
     Q_EMIT e->textEdited(e->text());
@@ -74,18 +67,7 @@ protected:
         MixTest::TearDown();
     }
     bool naJanela(const std::function<void()>& abre, const std::function<void(TF_ArvoreRendimento&)>& step) {
-        bool veio = false;
-        whenShown([&] {
-            TF_ArvoreRendimento* j = janelaAberta();
-            if (!j) return;
-            veio = true;
-            korva::widgets::runGuarded([&] { step(*j); });
-            if (j->isVisible()) j->QDialog::done(0);
-        });
-        abre();
-        pump();
-        if (!veio) QApplication::processEvents();
-        return veio;
+        return cutmix::test::naJanela<TF_ArvoreRendimento>("F_ArvoreRendimento", abre, step);
     }
     std::string produto(const char* descricao) {
         return db(std::string("select sequencial_produto from korva_ven.produto where descricao = '") + descricao +

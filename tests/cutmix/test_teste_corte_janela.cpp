@@ -26,12 +26,6 @@ using korva::testsupport::focusAndPress;
 using korva::testsupport::whenShown;
 using Texts = std::vector<std::string>;
 
-TF_TesteCorte* janelaAberta() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("F_TesteCorte") && w->isVisible()) return qobject_cast<TF_TesteCorte*>(w);
-    return nullptr;
-}
-
 void digita(QLineEdit* e, const char* texto) {
     e->setText(QString::fromUtf8(texto));
     Q_EMIT e->textEdited(e->text());
@@ -59,18 +53,7 @@ class TesteDeCorte : public MixTest {
 protected:
     // Runs STEP in the window once OPEN shows it; false when none came.
     bool naJanela(const std::function<void()>& abre, const std::function<void(TF_TesteCorte&)>& step) {
-        bool veio = false;
-        whenShown([&] {
-            TF_TesteCorte* j = janelaAberta();
-            if (!j) return;
-            veio = true;
-            korva::widgets::runGuarded([&] { step(*j); });
-            if (j->isVisible()) j->QDialog::done(0);
-        });
-        abre();
-        pump();
-        if (!veio) QApplication::processEvents();
-        return veio;
+        return cutmix::test::naJanela<TF_TesteCorte>("F_TesteCorte", abre, step);
     }
     QAbstractButton* botao() { return editor().component<QAbstractButton>(QStringLiteral("B_TesteCorte")); }
     // Column COLUNA of TABELA's rows WHERE, by product, joined with ';'.
