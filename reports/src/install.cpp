@@ -5,6 +5,7 @@
 #include "korva/cutmix/ficha_mix.h"
 #include "korva/framework/browse_hooks.h"
 #include "korva/cutmix/ficha_teste_corte.h"
+#include "korva/reports/arvore_rendimento.h"
 #include "korva/reports/ficha_mix.h"
 #include "korva/reports/ficha_teste_corte.h"
 #include "korva/reports/listagem5.h"
@@ -41,6 +42,7 @@ void installListingPrinter() {
 void installFichaMix() {
     korva::cutmix::impressoraFichaMix() = imprimeFichaMix;
     korva::cutmix::impressoraTesteCorte() = imprimeFichaTesteCorte;
+    korva::cutmix::impressoraArvore() = imprimeArvoreRendimento;
 }
 
 void mostraInconsistencias(korva::dataset::Query&) {

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QApplication>
 
 #include "korva/cutmix/mix_corte.h"
 #include "korva/cutmix/mix_corte_detalhe.h"
+#include "korva/widgets/guard.h"
 #include "korva/widgets/message_dlg.h"
 #include "gui_plant_fixture.h"
 #include "gui_support.h"
@@ -29,6 +31,32 @@ public:
                                                                      : korva::widgets::MsgButton::OK;
           }) {}
 };
+
+// The window of class J named NOME shown now, or null.
+template <class J>
+J* janelaAberta(const char* nome) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(nome) && w->isVisible()) return qobject_cast<J*>(w);
+    return nullptr;
+}
+
+// Runs STEP in the window of class J named NOME once ABRE shows it (modally),
+// and closes it if STEP left it open; false when no such window came.
+template <class J>
+bool naJanela(const char* nome, const std::function<void()>& abre, const std::function<void(J&)>& step) {
+    bool veio = false;
+    korva::testsupport::whenShown([&] {
+        J* j = janelaAberta<J>(nome);
+        if (!j) return;
+        veio = true;
+        korva::widgets::runGuarded([&] { step(*j); });
+        if (j->isVisible()) j->QDialog::done(0);
+    });
+    abre();
+    pump();
+    if (!veio) QApplication::processEvents();  // the timer that found nothing
+    return veio;
+}
 
 class MixTest : public GuiPlantTest {
 protected:

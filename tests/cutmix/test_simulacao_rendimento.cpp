@@ -30,13 +30,6 @@ using korva::testsupport::focusAndPress;
 using korva::testsupport::whenShown;
 using Texts = std::vector<std::string>;
 
-TF_SimulacaoRendimento* janelaAberta() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("F_SimulacaoRendimento") && w->isVisible())
-            return qobject_cast<TF_SimulacaoRendimento*>(w);
-    return nullptr;
-}
-
 // Types TEXT as the entry weight, key by key as far as the window sees it.
 void digitaPeso(TF_SimulacaoRendimento& j, const char* texto) {
     j.edtPesoEntrada->setText(QString::fromUtf8(texto));
@@ -63,18 +56,7 @@ protected:
     // Runs STEP in the simulation window once OPEN (in the editor) shows it;
     // false when no window came.
     bool naJanela(const std::function<void()>& abre, const std::function<void(TF_SimulacaoRendimento&)>& step) {
-        bool veio = false;
-        whenShown([&] {
-            TF_SimulacaoRendimento* j = janelaAberta();
-            if (!j) return;
-            veio = true;
-            korva::widgets::runGuarded([&] { step(*j); });
-            if (j->isVisible()) j->QDialog::done(0);
-        });
-        abre();
-        pump();
-        if (!veio) QApplication::processEvents();  // the timer that found nothing
-        return veio;
+        return cutmix::test::naJanela<TF_SimulacaoRendimento>("F_SimulacaoRendimento", abre, step);
     }
     QAbstractButton* botao() { return editor().component<QAbstractButton>(QStringLiteral("B_SimulaRendimento")); }
 };

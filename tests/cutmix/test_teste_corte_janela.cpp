@@ -13,6 +13,7 @@
 
 #include "korva/cutmix/mensagens.h"
 #include "korva/cutmix/teste_corte_janela.h"
+#include "korva/widgets/application.h"
 #include "korva/widgets/controls.h"
 #include "korva/widgets/data/data_controls.h"
 #include "korva/widgets/guard.h"
@@ -24,12 +25,6 @@ namespace {
 using korva::testsupport::focusAndPress;
 using korva::testsupport::whenShown;
 using Texts = std::vector<std::string>;
-
-TF_TesteCorte* janelaAberta() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("F_TesteCorte") && w->isVisible()) return qobject_cast<TF_TesteCorte*>(w);
-    return nullptr;
-}
 
 void digita(QLineEdit* e, const char* texto) {
     e->setText(QString::fromUtf8(texto));
@@ -58,18 +53,7 @@ class TesteDeCorte : public MixTest {
 protected:
     // Runs STEP in the window once OPEN shows it; false when none came.
     bool naJanela(const std::function<void()>& abre, const std::function<void(TF_TesteCorte&)>& step) {
-        bool veio = false;
-        whenShown([&] {
-            TF_TesteCorte* j = janelaAberta();
-            if (!j) return;
-            veio = true;
-            korva::widgets::runGuarded([&] { step(*j); });
-            if (j->isVisible()) j->QDialog::done(0);
-        });
-        abre();
-        pump();
-        if (!veio) QApplication::processEvents();
-        return veio;
+        return cutmix::test::naJanela<TF_TesteCorte>("F_TesteCorte", abre, step);
     }
     QAbstractButton* botao() { return editor().component<QAbstractButton>(QStringLiteral("B_TesteCorte")); }
     // Column COLUNA of TABELA's rows WHERE, by product, joined with ';'.
@@ -255,6 +239,28 @@ TEST_F(TesteDeCorte, BalancaNaoAbreAJanela) {
     });
     ASSERT_EQ(answers.texts().size(), 1u);
     EXPECT_NE(answers.texts().front().find("Virtual na Saída"), std::string::npos) << answers.texts().front();
+}
+
+// Every label whole in each language: the tolerance's label is the widest
+// thing in its column, and its last glyph was cut in English.
+TEST_F(TesteDeCorte, RotulosInteirosNasTresLinguas) {
+    abre();
+    Answers answers;
+    auto& idiomas = korva::widgets::Application::instance().languages();
+    alteraMix(1, [&] {
+        for (auto lingua : {korva::widgets::Language::English, korva::widgets::Language::Spanish,
+                            korva::widgets::Language::Portuguese}) {
+            idiomas.setActive(lingua);
+            EXPECT_TRUE(naJanela([&] { botao()->click(); },
+                                 [&](TF_TesteCorte& j) {
+                                     pump();
+                                     EXPECT_EQ(korva::testsupport::clippedLabels(&j), std::vector<std::string>{})
+                                         << j.lblTolerancia->text().toStdString();
+                                 }));
+        }
+        EXPECT_TRUE(fecha());
+    });
+    EXPECT_TRUE(answers.seen.empty()) << answers.texts().front();
 }
 
 // A failure while the test is written, after the shares were: the shares,

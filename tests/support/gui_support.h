@@ -9,7 +9,9 @@
 #include <vector>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -21,6 +23,21 @@ namespace korva::testsupport {
 // Lets posted events and timers run.
 inline void pump(int rounds = 3) {
     for (int i = 0; i < rounds; ++i) QApplication::processEvents();
+}
+
+// The labels of W whose text's ink reaches their right edge, as a person
+// would see them clipped (one line, left-aligned labels), by object name. The
+// ink's box is whole pixels; its smoothed edge needs one more.
+inline std::vector<std::string> clippedLabels(const QWidget* w) {
+    std::vector<std::string> out;
+    for (const QLabel* l : w->findChildren<QLabel*>()) {
+        if (!l->isVisibleTo(w) || l->wordWrap() || l->text().isEmpty() || !(l->alignment() & Qt::AlignLeft)) continue;
+        QString plain = l->text();
+        plain.remove(QLatin1Char('&'));
+        const QRect ink = QFontMetrics(l->font()).tightBoundingRect(plain);
+        if (l->contentsRect().left() + ink.right() + 2 > l->width()) out.push_back(l->objectName().toStdString());
+    }
+    return out;
 }
 
 // A key as the keyboard sends it to W (the library's key router sees it first).

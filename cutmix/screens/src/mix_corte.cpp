@@ -5,6 +5,7 @@
 
 #include <QVBoxLayout>
 
+#include "korva/cutmix/arvore_rendimento_janela.h"
 #include "korva/cutmix/duplica_mix.h"
 #include "korva/cutmix/mensagens.h"
 #include "korva/cutmix/mix_corte_detalhe.h"
@@ -45,6 +46,7 @@ TF_MixCorte::TF_MixCorte(QWidget* owner) : TF_EntryGrid5(owner), Default(korva::
     instalaOndeUsado(*this);
     instalaDuplicaMix(*this);
     instalaPlanilha(*this);
+    instalaArvoreRendimento(*this);
 }
 
 void TF_MixCorte::buildGrid() {

@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "korva/cutmix/arvore_rendimento_janela.h"
 #include "korva/cutmix/inclui_varios.h"
 #include "korva/cutmix/mensagens.h"
 #include "korva/cutmix/mix_corte.h"
@@ -107,6 +108,7 @@ TF_MixCorteDetalhe::TF_MixCorteDetalhe(TF_MixCorte& owner) : TF_DetailGrid5(&own
     FirstTabField = edtDescricao;
     instalaSimulacaoRendimento(*this);
     instalaTesteCorte(*this);
+    instalaArvoreRendimento(*this);
 }
 
 TF_MixCorteDetalhe::~TF_MixCorteDetalhe() {

@@ -116,6 +116,8 @@ void imprime(const FichaMix& ficha, QWidget* parent) {
 
 }  // namespace
 
+QString textoDoRendimento(const char* mensagem) { return emLingua(mensagem); }
+
 // --- the grid --------------------------------------------------------------------
 
 TabelaRendimento::TabelaRendimento(QWidget* parent) : QTableWidget(parent) {

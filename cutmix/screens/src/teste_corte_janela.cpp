@@ -234,6 +234,9 @@ TF_TesteCorte::TF_TesteCorte(TF_MixCorteDetalhe& editor, QWidget* owner) : Form(
 
     auto campo = [this](QLabel*& rotulo, QLineEdit*& edit, const char* nomeRotulo, const char* nomeEdit, int largura) {
         rotulo = make<QLabel>(this, QLatin1String(nomeRotulo));
+        // A label wider than its field sets the column: its size is the text's
+        // advance, and a closing ")" inks a pixel past it ("Tolerance (pts)").
+        rotulo->setContentsMargins(0, 0, 2, 0);
         edit = make<QLineEdit>(this, QLatin1String(nomeEdit));
         edit->setMaximumWidth(largura);
         rotulo->setBuddy(edit);

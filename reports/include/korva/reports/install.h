@@ -16,7 +16,7 @@ namespace korva::reports {
 void installListingPrinter();
 
 // The cut-mix screens' sheets: the rule sheet (TF_FichaMix) and the cutting-test
-// sheet (TF_FichaTesteCorte).
+// sheet (TF_FichaTesteCorte), and the yield tree's listing.
 void installFichaMix();
 
 // What the error dialog calls with its open inconsistency query: creates

@@ -78,4 +78,7 @@ void instalaSimulacaoRendimento(TF_MixCorteDetalhe& editor);
 void SimulaRendimento(TF_MixCorteDetalhe& editor);
 void ImprimeFichaMix(TF_MixCorteDetalhe& editor);
 
+// A refusal of the yield (rendimento.h's messages) in the session's language.
+QString textoDoRendimento(const char* mensagem);
+
 }  // namespace korva::cutmix
