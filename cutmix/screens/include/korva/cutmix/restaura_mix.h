@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "korva/cutmix/compara_mix.h"
 #include "korva/dataset/variant.h"
@@ -15,6 +16,17 @@ namespace korva::cutmix {
 
 // The mix as stored now; an error when it no longer exists.
 EstadoMix leEstadoDoMix(std::int64_t idMix);
+
+// One moment of a mix's history: the lines of the saves of one second.
+struct MomentoHistorico {
+    korva::DateTime quando;  // the latest line of that second
+    std::string usuario;     // who wrote its first line
+    int linhas = 0;
+};
+
+// The moments of mix ID_MIX's history, newest first; none on a plant that
+// keeps no history. Outside any transaction.
+std::vector<MomentoHistorico> momentosDoMix(std::int64_t idMix);
 
 // The mix as it stood right after its saves of the moment MOMENTO (a
 // history line's DATA_HORA): every line written later undone, newest first.
