@@ -177,19 +177,24 @@ TEST_F(ComparaJanela, ComOutroMix) {
         p1);
     const std::string p3 =
         db("select max(sequencial_produto) from korva_pcp.mix_corte_derivado where id_mix_corte = 1");
-    // The derived lines come last, the rows only on the right after the others.
+    // The derived lines come last, a row only on the right after the others,
+    // one line per field of it, named on its first line.
     std::vector<Linha> derivadas;
-    for (const Linha& l : vistas)
-        if (l[0] == "Derivado") derivadas.push_back(l);
-    ASSERT_EQ(derivadas.size(), 3u);
-    std::sort(derivadas.begin(), derivadas.end() - 1);
+    bool nasDerivadas = false;
+    for (const Linha& l : vistas) {
+        nasDerivadas = nasDerivadas || l[0] == "Derivado";
+        if (nasDerivadas) derivadas.push_back(l);
+    }
+    ASSERT_EQ(derivadas.size(), 5u);
+    std::sort(derivadas.begin(), derivadas.begin() + 2);
     std::vector<Linha> esperadas = {
         {"Derivado", nomeProduto(p1), "Alterado", "Percentual", "60,00", "50,00"},
         {"Derivado", nomeProduto(p2), "Alterado", "Percentual", "40,00", "30,00"},
-        {"Derivado", nomeProduto(p3), "Só neste mix", "", "",
-         "Percentual: 20,00; Paletizar: Não; Etiqueta Produto: Imprimir"},
+        {"Derivado", nomeProduto(p3), "Só neste mix", "Percentual", "", "20,00"},
+        {"", "", "", "Paletizar", "", "Não"},
+        {"", "", "", "Etiqueta Produto", "", "Imprimir"},
     };
-    std::sort(esperadas.begin(), esperadas.end() - 1);
+    std::sort(esperadas.begin(), esperadas.begin() + 2);
     EXPECT_EQ(derivadas, esperadas);
     EXPECT_EQ(vistas.front()[0], "Mix");  // the master's fields first: the descriptions differ
 }

@@ -64,7 +64,7 @@ const TextoTraduzido kTextos[] = {
     {"IDS_CM_ORIGEM", "Origem", "Origen", "Origin"},
     {"IDS_CM_DERIVADO", "Derivado", "Derivado", "Derived"},
     {"IDS_CM_ADICIONADO", "Só neste mix", "Solo en este mix", "Only in this mix"},
-    {"IDS_CM_REMOVIDO", "Só no comparado", "Solo en el comparado", "Only in the compared"},
+    {"IDS_CM_REMOVIDO", "Só no comparado", "Solo en el comparado", "Only in compared"},
     {"IDS_CM_ALTERADO", "Alterado", "Modificado", "Changed"},
     {"IDS_CM_NADA", "Escolha um momento do histórico ou outro mix para comparar.",
      "Elija un momento del historial u otra mezcla para comparar.",
@@ -107,7 +107,10 @@ const TextoTraduzido kTextos[] = {
     {"IDS_CM_LEITURA", "Você não tem permissão para alterar este mix; nada foi restaurado.",
      "No tiene permiso para modificar este mix; no se restauró nada.",
      "You may not change this mix; nothing was restored."},
-    {"IDS_CM_TITULO_LISTA", "Comparação do mix %1 - %2", "Comparación del mix %1 - %2", "Comparison of mix %1 - %2"},
+    {"IDS_CM_TITULO_LISTA", "Comparação do mix %1 com %2", "Comparación del mix %1 con %2",
+     "Comparison of mix %1 with %2"},
+    {"IDS_CM_TITULO_MIX", "o mix %1", "el mix %1", "mix %1"},
+    {"IDS_CM_TITULO_MOMENTO", "o estado de %1", "el estado del %1", "its state of %1"},
 };
 
 Texts textos(const char* id) {
@@ -159,7 +162,7 @@ const char* idTipo(TipoDiferenca tipo) {
 TF_ComparaMix::TF_ComparaMix(TF_MixCorteDetalhe& editor, QWidget* owner) : Form(owner), editor_(editor) {
     setObjectName(QStringLiteral("F_ComparaMix"));
     setCaption(QStringLiteral("Comparar Mix de Corte"));
-    resize(1000, 520);
+    resize(1180, 540);
 
     consulta_ = new korva::widgets::QueryComponent(this, "Data_Base");
     consulta_->setObjectName(QStringLiteral("Q_Diferencas"));
@@ -199,15 +202,15 @@ TF_ComparaMix::TF_ComparaMix(TF_MixCorteDetalhe& editor, QWidget* owner) : Form(
         view_Diferencas->addColumn(QStringLiteral("view_Diferencas") + QLatin1String(campo), QLatin1String(campo),
                                    QString::fromUtf8(legenda), largura);
     };
-    coluna("ITEM", "Item", 65);
-    coluna("PRODUTO", "Produto", 190);
-    coluna("SITUACAO", "Diferença", 120);
+    coluna("ITEM", "Item", 60);
+    coluna("PRODUTO", "Produto", 240);
+    coluna("SITUACAO", "Diferença", 140);
     coluna("CAMPO", "Campo", 110);
-    coluna("COMPARADO", "Comparado", 230);
-    coluna("ATUAL", "Este mix", 230);
+    coluna("COMPARADO", "Comparado", 205);
+    coluna("ATUAL", "Este mix", 205);
     view_Diferencas->OnCellColors = [this](int row, const korva::widgets::GridColumn& column, QColor& fundo, QColor&) {
-        if (row < 0 || static_cast<std::size_t>(row) >= diferencas_.size()) return;
-        switch (diferencas_[static_cast<std::size_t>(row)].tipo) {
+        if (row < 0 || static_cast<std::size_t>(row) >= tipos_.size()) return;
+        switch (tipos_[static_cast<std::size_t>(row)]) {
             case TipoDiferenca::Removido: fundo = kFundoRemovido; break;
             case TipoDiferenca::Adicionado: fundo = kFundoAdicionado; break;
             case TipoDiferenca::Alterado:
@@ -315,6 +318,7 @@ void TF_ComparaMix::leMomentos(const std::string& escolhido) {
 
 void TF_ComparaMix::limpa() {
     diferencas_.clear();
+    tipos_.clear();
     passado_.reset();
     momentoPassado_.clear();
     Q_Diferencas->close();
@@ -338,21 +342,47 @@ void TF_ComparaMix::mostra(const EstadoMix& comparado, const QString& legenda) {
     const EstadoMix atual = leEstadoDoMix(idMix());
     diferencas_ = comparaMix(comparado, atual);
     std::map<std::int64_t, std::string> produtos;
+    auto produto = [&](std::int64_t sequencial) -> const std::string& {
+        auto it = produtos.find(sequencial);
+        if (it == produtos.end()) it = produtos.emplace(sequencial, nomeProduto(sequencial)).first;
+        return it->second;
+    };
+    auto derivado = [](const EstadoMix& m, std::int64_t sequencial) {
+        for (const DerivadoEstado& d : m.derivados)
+            if (d.sequencial == sequencial) return d;
+        return DerivadoEstado{};
+    };
+    tipos_.clear();
     Q_Diferencas->close();
     Q_Diferencas->open();
-    for (const Diferenca& d : diferencas_) {
+    auto linha = [&](TipoDiferenca tipo, const QString& item, const std::string& nome, const QString& situacao,
+                     const std::string& campo, const std::string& esquerda, const std::string& direita) {
         Q_Diferencas->append();
-        Q_Diferencas->fieldByName("ITEM").setValue(texto(idItem(d.item)).toStdString());
-        if (d.item != ItemHistorico::Mix) {
-            auto it = produtos.find(d.sequencial);
-            if (it == produtos.end()) it = produtos.emplace(d.sequencial, nomeProduto(d.sequencial)).first;
-            Q_Diferencas->fieldByName("PRODUTO").setValue(it->second);
-        }
-        Q_Diferencas->fieldByName("SITUACAO").setValue(texto(idTipo(d.tipo)).toStdString());
-        Q_Diferencas->fieldByName("CAMPO").setValue(d.campo);
-        Q_Diferencas->fieldByName("COMPARADO").setValue(d.antes);
-        Q_Diferencas->fieldByName("ATUAL").setValue(d.depois);
+        Q_Diferencas->fieldByName("ITEM").setValue(item.toStdString());
+        Q_Diferencas->fieldByName("PRODUTO").setValue(nome);
+        Q_Diferencas->fieldByName("SITUACAO").setValue(situacao.toStdString());
+        Q_Diferencas->fieldByName("CAMPO").setValue(campo);
+        Q_Diferencas->fieldByName("COMPARADO").setValue(esquerda);
+        Q_Diferencas->fieldByName("ATUAL").setValue(direita);
         Q_Diferencas->post();
+        tipos_.push_back(tipo);
+    };
+    for (const Diferenca& d : diferencas_) {
+        const QString item = texto(idItem(d.item)), situacao = texto(idTipo(d.tipo));
+        const std::string nome = d.item == ItemHistorico::Mix ? std::string() : produto(d.sequencial);
+        if (d.item != ItemHistorico::Derivado || d.tipo == TipoDiferenca::Alterado) {
+            linha(d.tipo, item, nome, situacao, d.campo, d.antes, d.depois);
+            continue;
+        }
+        // A derived row on one side only: one line per field, side by side
+        // with nothing, the row named on its first line.
+        const bool aEsquerda = d.tipo == TipoDiferenca::Removido;
+        bool primeira = true;
+        for (const auto& [campo, valor] : camposDoDerivado(derivado(aEsquerda ? comparado : atual, d.sequencial))) {
+            linha(d.tipo, primeira ? item : QString(), primeira ? nome : std::string(), primeira ? situacao : QString(),
+                  campo, aEsquerda ? valor : std::string(), aEsquerda ? std::string() : valor);
+            primeira = false;
+        }
     }
     Q_Diferencas->first();
     lblComparado->setText(legenda);
@@ -376,6 +406,7 @@ void TF_ComparaMix::comparaComMix(std::int64_t idOutro) {
     cbMomento->setCurrentIndex(-1);
     preenchendo_ = false;
     mostra(outro, texto("IDS_CM_COM_MIX").arg(QString::number(idOutro), q(outro.descricao)));
+    tituloComparado_ = texto("IDS_CM_TITULO_MIX").arg(idOutro);
     B_Restaura->setEnabled(false);
 }
 
@@ -395,6 +426,7 @@ void TF_ComparaMix::comparaComMomento(int indice) {
         preenchendo_ = false;
     }
     mostra(r.estado, texto("IDS_CM_COM_MOMENTO").arg(q(quando)));
+    tituloComparado_ = texto("IDS_CM_TITULO_MOMENTO").arg(q(quando));
     passado_ = r.estado;
     momentoPassado_ = quando;
     B_Restaura->setEnabled(!diferencas_.empty());
@@ -404,8 +436,7 @@ void TF_ComparaMix::B_ImprimeClick() {
     if (diferencas_.empty()) return;
     if (auto& imprime = korva::framework::listingPrinter())
         imprime({korva::framework::ListingGrid::Kind::TableView, view_Diferencas},
-                texto("IDS_CM_TITULO_LISTA").arg(QString::number(idMix()), q(leEstadoDoMix(idMix()).descricao)) +
-                    QStringLiteral(" - ") + lblComparado->text());
+                texto("IDS_CM_TITULO_LISTA").arg(QString::number(idMix()), tituloComparado_));
 }
 
 void TF_ComparaMix::B_RestauraClick() {

@@ -82,9 +82,11 @@ private:
     korva::widgets::QueryComponent* consulta_;
     std::vector<MomentoHistorico> momentos_;
     std::vector<Diferenca> diferencas_;
+    std::vector<TipoDiferenca> tipos_;  // of each line of the grid, for its marks
     // Beside a past state: the state and its moment as the history shows it.
     std::optional<EstadoMix> passado_;
     std::string momentoPassado_;
+    QString tituloComparado_;  // what the listing's title names as compared
     bool preenchendo_ = false;
 };
 
