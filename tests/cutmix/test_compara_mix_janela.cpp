@@ -16,6 +16,7 @@
 #include "korva/cutmix/mensagens.h"
 #include "korva/cutmix/planilha_mix.h"
 #include "korva/dataset/query.h"
+#include "korva/framework/browse_hooks.h"
 #include "korva/widgets/data/data_controls.h"
 #include "korva/widgets/data/grid_view.h"
 #include "korva/widgets/guard.h"
@@ -161,6 +162,20 @@ TEST_F(ComparaJanela, ComOutroMix) {
             EXPECT_TRUE(j.B_Imprime->isEnabled());
             EXPECT_NE(j.lblComparado->text().indexOf(QStringLiteral("mix 2 - ")), -1)
                 << j.lblComparado->text().toStdString();
+            // Printed through the listing, its long texts wrapped, titled with both sides.
+            std::optional<korva::framework::ListingGrid> impresso;
+            QString titulo;
+            const korva::framework::ListingPrinter impressora = korva::framework::listingPrinter();
+            korva::framework::listingPrinter() = [&](const korva::framework::ListingGrid& g, const QString& t) {
+                impresso = g;
+                titulo = t;
+            };
+            focusAndPress(j.cbMomento, Qt::Key_P, Qt::ControlModifier);
+            korva::framework::listingPrinter() = impressora;
+            ASSERT_TRUE(impresso);
+            EXPECT_EQ(impresso->grid, j.view_Diferencas);
+            EXPECT_TRUE(impresso->wrapTexts);
+            EXPECT_EQ(titulo.toStdString(), "Comparação do mix 1 com o mix 2");
             // Cancelling the search keeps what is shown.
             respondePesquisa(std::nullopt);
             j.B_OutroMix->click();

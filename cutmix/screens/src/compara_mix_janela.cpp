@@ -435,7 +435,7 @@ void TF_ComparaMix::comparaComMomento(int indice) {
 void TF_ComparaMix::B_ImprimeClick() {
     if (diferencas_.empty()) return;
     if (auto& imprime = korva::framework::listingPrinter())
-        imprime({korva::framework::ListingGrid::Kind::TableView, view_Diferencas},
+        imprime({korva::framework::ListingGrid::Kind::TableView, view_Diferencas, true},
                 texto("IDS_CM_TITULO_LISTA").arg(QString::number(idMix()), tituloComparado_));
 }
 
