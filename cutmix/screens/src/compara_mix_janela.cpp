@@ -10,8 +10,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "korva/cutmix/acao_livre.h"
 #include "korva/cutmix/compara_mix_sql.h"
+#include "korva/cutmix/entrada_editor.h"
 #include "korva/cutmix/grade.h"
 #include "korva/cutmix/historico_sql.h"
 #include "korva/cutmix/mix_corte_detalhe.h"
@@ -467,37 +467,20 @@ void TF_ComparaMix::B_RestauraClick() {
 void ComparaMix(TF_MixCorteDetalhe& editor) {
     // The comparison reads the plant: what the window shows unsaved goes there first.
     editor.gravaPendentes();
-    auto* janela = korva::widgets::Application::instance().createForm<TF_ComparaMix>(editor);
-    struct Libera {
-        TF_ComparaMix* form;
-        ~Libera() { form->free(); }
-    } libera{janela};
-    janela->showModal();
+    mostraModal<TF_ComparaMix>(editor);
 }
 
 void instalaComparaMix(TF_MixCorteDetalhe& editor) {
-    auto* botao = new BotaoLivre(QStringLiteral("Co&mparar"), editor.ToolBar1);
-    botao->setObjectName(QStringLiteral("B_ComparaMix"));
-    botao->setHint(QStringLiteral("Comparar com outro mix ou com um momento do histórico"));
-    botao->setGlyph(korva::widgets::standardGlyph(QStyle::SP_FileDialogDetailedView));
-    if (auto* linha = qobject_cast<QHBoxLayout*>(editor.ToolBar1->layout()))
-        linha->insertWidget(linha->count() - 1, botao);
-    botao->OnClick = [&editor] { ComparaMix(editor); };
-
-    auto* item = new AcaoLivre(editor.PopupMenu1, QStringLiteral("ComparaMix1"), QStringLiteral("Co&mparar"),
-                               QKeySequence(Qt::CTRL | Qt::Key_M));
-    QObject::connect(item, &QAction::triggered, item, korva::widgets::guard([&editor] { ComparaMix(editor); }));
-    editor.PopupMenu1->insertAction(editor.N1, item);
-
-    auto& t = *editor.siLang_F_DetailGrid5;
-    const Texts legenda{QStringLiteral("Co&mparar"), QStringLiteral("Co&mparar"), QStringLiteral("Co&mpare")};
-    t.setCaption(QStringLiteral("B_ComparaMix"), legenda);
-    t.setCaption(QStringLiteral("ComparaMix1"), legenda);
-    t.setHint(QStringLiteral("B_ComparaMix"),
-              {QStringLiteral("Comparar com outro mix ou com um momento do histórico"),
-               QStringLiteral("Comparar con otro mix o con un momento del historial"),
-               QStringLiteral("Compare with another mix or with a moment of the history")});
-    t.apply(t.language());
+    instalaNoEditor(editor,
+                    {"B_ComparaMix",
+                     "ComparaMix1",
+                     {QStringLiteral("Co&mparar"), QStringLiteral("Co&mparar"), QStringLiteral("Co&mpare")},
+                     {QStringLiteral("Comparar com outro mix ou com um momento do histórico"),
+                      QStringLiteral("Comparar con otro mix o con un momento del historial"),
+                      QStringLiteral("Compare with another mix or with a moment of the history")},
+                     QStyle::SP_FileDialogDetailedView,
+                     QKeySequence(Qt::CTRL | Qt::Key_M)},
+                    [&editor] { ComparaMix(editor); });
 }
 
 }  // namespace korva::cutmix
