@@ -103,22 +103,8 @@ protected:
         signIn("ADMIN", "F_MixCorte");
         const EstadoMix e = leEstadoDoMix(1);
         ASSERT_TRUE(e.formaPesagem == "V" || e.formaPesagem == "T");
-        MixPlanilha m;
-        m.id = 1;
+        MixPlanilha m = planilhaDoEstado(1, e);
         m.descricao = e.descricao + " T0";
-        m.formaPesagem = e.formaPesagem;
-        m.leituraEntrada = e.leituraEntrada;
-        m.etiquetaIrma = e.etiquetaIrma;
-        m.origens = e.origens;
-        for (const DerivadoEstado& d : e.derivados) {
-            DerivadoPlanilha p;
-            p.sequencial = d.sequencial;
-            p.percentual = d.percentual;
-            p.paletizar = d.paletizar;
-            p.modeloPallet = d.modeloPallet;
-            p.etiqueta = d.etiqueta;
-            m.derivados.push_back(p);
-        }
         importaMixes({m});
         proximoSegundo();
         abre();

@@ -113,8 +113,7 @@ const char* regraDoEstado(const EstadoMix& e) {
     return nullptr;
 }
 
-bool restauraMix(std::int64_t idMix, const EstadoMix& estado, const std::string& momento) {
-    if (const char* m = regraDoEstado(estado)) throw korva::dataset::DatasetError(m);
+MixPlanilha planilhaDoEstado(std::int64_t idMix, const EstadoMix& estado) {
     MixPlanilha mix;
     mix.id = idMix;
     mix.descricao = estado.descricao;
@@ -131,6 +130,12 @@ bool restauraMix(std::int64_t idMix, const EstadoMix& estado, const std::string&
         p.etiqueta = d.etiqueta;
         mix.derivados.push_back(std::move(p));
     }
+    return mix;
+}
+
+bool restauraMix(std::int64_t idMix, const EstadoMix& estado, const std::string& momento) {
+    if (const char* m = regraDoEstado(estado)) throw korva::dataset::DatasetError(m);
+    const MixPlanilha mix = planilhaDoEstado(idMix, estado);
     Alteracao restauracao;
     restauracao.item = ItemHistorico::Mix;
     restauracao.operacao = OperacaoHistorico::Alteracao;

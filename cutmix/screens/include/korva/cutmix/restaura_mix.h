@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "korva/cutmix/compara_mix.h"
+#include "korva/cutmix/planilha_mix.h"
 #include "korva/dataset/variant.h"
 
 namespace korva::cutmix {
@@ -38,6 +39,10 @@ Reconstrucao estadoDoMixEm(std::int64_t idMix, const korva::DateTime& momento);
 // every palletised row of V and T, "Não Imprimir" only on palletised rows
 // and not in B, at most one "Reutilizar", the sibling label only with M.
 const char* regraDoEstado(const EstadoMix& estado);
+
+// STATE as the mixes' file writes it over mix ID_MIX (the sibling label off
+// unless the entry readings allow it).
+MixPlanilha planilhaDoEstado(std::int64_t idMix, const EstadoMix& estado);
 
 // Writes STATE over mix ID_MIX in one transaction, with the history of what
 // changed and the line "Restauração" naming MOMENTO. Refuses (the rule's
