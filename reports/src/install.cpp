@@ -23,6 +23,7 @@ void installListingPrinter() {
         if (!grid.grid) return;
         // Freed on every path, once the preview has closed.
         auto F_Listagem5 = std::make_unique<TF_Listagem5>(korva::widgets::Application::instance().mainWindow());
+        F_Listagem5->quebraTextos = grid.wrapTexts;
         switch (grid.kind) {
             case ListingGrid::Kind::ClassicGrid:
                 if (auto* classic = qobject_cast<korva::widgets::ClassicGrid*>(grid.grid))

@@ -119,7 +119,8 @@ void TF_Listagem5::AdicionaColuna(const QString& titulo, int largura, const QStr
 
     Element dado;
     dado.name = QStringLiteral("QRDBTextColuna%1").arg(seq_);
-    dado.kind = ElementKind::DataText;
+    dado.kind = quebraTextos && (tipo == FieldType::String || tipo == FieldType::Memo) ? ElementKind::Memo
+                                                                                       : ElementKind::DataText;
     dado.field = campo;
     dado.left = rotulo->left;
     dado.width = rotulo->width;

@@ -12,6 +12,7 @@
 #include "korva/cutmix/planilha_csv.h"
 #include "korva/cutmix/planilha_lista.h"
 #include "korva/dataset/query.h"
+#include "korva/framework/browse_hooks.h"
 #include "korva/widgets/controls.h"
 #include "korva/widgets/data/grid_view.h"
 #include "korva/widgets/guard.h"
@@ -128,15 +129,25 @@ TEST_F(Planilha, ProblemasListadosENadaGravado) {
     std::vector<std::string> linhas;
     bool gravaHabilitado = true;
     QString copiado;
+    // Printed as a list of messages: each problem's text whole, wrapped in its column.
+    std::optional<korva::framework::ListingGrid> impresso;
+    const korva::framework::ListingPrinter impressora = korva::framework::listingPrinter();
+    korva::framework::listingPrinter() = [&](const korva::framework::ListingGrid& g, const QString&) { impresso = g; };
     naJanela([&](TF_ImportaMixes& j) {
         linhas = linhasDaJanela(j);
         gravaHabilitado = j.B_Grava->isEnabled();
         j.B_Copia->click();
         copiado = korva::widgets::clipboardText();
+        j.B_Imprime->click();
+        ASSERT_TRUE(impresso);
+        EXPECT_EQ(impresso->grid, j.view_Problemas);
+        EXPECT_TRUE(impresso->wrapTexts);
         j.B_Fechar->click();
     });
     botao("B_Importa")->click();
     pump();
+    korva::framework::listingPrinter() = impressora;
+    EXPECT_TRUE(impresso);
     EXPECT_EQ(linhas, (std::vector<std::string>{"3 Produto Derivado", "3 Paletizar"}));
     EXPECT_FALSE(gravaHabilitado);
     EXPECT_TRUE(copiado.startsWith(QStringLiteral("Linha\tColuna\tProblema\tComo corrigir\n3\tProduto Derivado\t")))

@@ -1,6 +1,9 @@
 // The listing read back from its PDF: which columns print where, when the
 // page turns, what the footer does, the empty list, the logo, page breaks,
 // and the CSV a spreadsheet opens.
+#include <algorithm>
+#include <cmath>
+
 #include <QFile>
 
 #include "korva/report/render.h"
@@ -80,9 +83,10 @@ void criaRelatorio(TF_Listagem5& l, GridKind kind, GridView& view) {
 class Listing : public ReportTest {
 protected:
     std::vector<PdfPage> print(GridKind kind, const std::vector<Column>& columns,
-                               const std::string& where = "sequencial_produto <= 30") {
+                               const std::string& where = "sequencial_produto <= 30", bool quebraTextos = false) {
         Grid grid(kind, columns, where);
         TF_Listagem5 listagem;
+        listagem.quebraTextos = quebraTextos;
         criaRelatorio(listagem, kind, *grid.view);
         listagem.setTitle(QStringLiteral("Listagem Teste"));
         const std::string pdf = path("listagem.pdf");
@@ -214,6 +218,44 @@ TEST_F(Listing, TextsWiderThanTheirColumnEndAtAWholeLetter) {
     }
     EXPECT_GE(inColumn, 2);
     EXPECT_EQ(cut, 2);  // the title and the description
+}
+
+// A list of messages asks for its texts whole: a text wider than its column
+// goes on over further lines of its row, and the next row starts below it.
+TEST_F(Listing, WrappedTextsPrintWholeAndPushTheNextRowDown) {
+    const std::string descricao = hostQuery("select descricao from korva_ven.produto where sequencial_produto = 1");
+    ASSERT_GT(descricao.size(), 12u);
+    const auto pages = print(GridKind::Table, {{"Numero", "SEQUENCIAL_PRODUTO", 60}, {"Texto", "DESCRICAO", 70}},
+                             "sequencial_produto in (1, 2)", true);
+    ASSERT_EQ(pages.size(), 1u);
+    const double from = kMargin + pt(71), to = kMargin + pt(141);
+    // The text column's words in reading order: the first row's description
+    // whole, over more than one line.
+    std::vector<const PdfWord*> coluna;
+    for (const PdfWord& w : pages[0].words)
+        if (w.xMin >= from - kTolerance && w.xMin < to && w.yMin < pages[0].height / 2 && w.text != "Texto")
+            coluna.push_back(&w);
+    std::sort(coluna.begin(), coluna.end(), [](const PdfWord* a, const PdfWord* b) {
+        return std::abs(a->yMin - b->yMin) > kTolerance ? a->yMin < b->yMin : a->xMin < b->xMin;
+    });
+    QString texto;
+    double fimPrimeira = 0, inicioPrimeira = 0;
+    for (const PdfWord* w : coluna) {
+        EXPECT_FALSE(w->text.endsWith(QChar(0x2026))) << w->text.toStdString();
+        EXPECT_LE(w->xMax, to + kTolerance) << w->text.toStdString();
+        if (texto.size() >= static_cast<int>(QString::fromStdString(descricao).size())) break;
+        if (texto.isEmpty()) inicioPrimeira = w->yMin;
+        texto += (texto.isEmpty() ? "" : " ") + w->text;
+        fimPrimeira = w->yMax;
+    }
+    EXPECT_EQ(texto.toStdString(), descricao);
+    EXPECT_GT(fimPrimeira - inicioPrimeira, 2 * pt(16) - kTolerance);  // two lines or more
+    // The second row's number prints below the first row's last line.
+    const PdfWord* dois = nullptr;
+    for (const PdfWord& w : pages[0].words)
+        if (w.text == "2" && w.xMax < from && !dois) dois = &w;
+    ASSERT_NE(dois, nullptr);
+    EXPECT_GT(dois->yMin, fimPrimeira - kTolerance);
 }
 
 TEST_F(Listing, AnEmptyListPrintsOnePageWithHeaderTitlesAndFooter) {

@@ -39,10 +39,7 @@ const CampoMestre kCamposMestre[] = {
 
 std::string resumoDerivado(const DerivadoEstado& d) {
     std::string r;
-    for (const CampoDerivado& c : kCamposDerivado) {
-        const std::string t = textoValor(c.coluna, c.valor(d));
-        if (!t.empty()) r += (r.empty() ? "" : "; ") + campoRegistrado(ItemHistorico::Derivado, c.coluna) + ": " + t;
-    }
+    for (const auto& [campo, valor] : camposDoDerivado(d)) r += (r.empty() ? "" : "; ") + campo + ": " + valor;
     return r;
 }
 
@@ -146,6 +143,15 @@ std::optional<DerivadoEstado> derivadoDoResumo(std::int64_t sequencial, const st
 }
 
 }  // namespace
+
+std::vector<std::pair<std::string, std::string>> camposDoDerivado(const DerivadoEstado& d) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const CampoDerivado& c : kCamposDerivado) {
+        std::string t = textoValor(c.coluna, c.valor(d));
+        if (!t.empty()) out.emplace_back(campoRegistrado(ItemHistorico::Derivado, c.coluna), std::move(t));
+    }
+    return out;
+}
 
 std::vector<Diferenca> comparaMix(const EstadoMix& a, const EstadoMix& b) {
     std::vector<Diferenca> out;

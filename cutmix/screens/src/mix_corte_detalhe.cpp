@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "korva/cutmix/arvore_rendimento_janela.h"
+#include "korva/cutmix/compara_mix_janela.h"
 #include "korva/cutmix/inclui_varios.h"
 #include "korva/cutmix/mensagens.h"
 #include "korva/cutmix/mix_corte.h"
@@ -109,6 +110,7 @@ TF_MixCorteDetalhe::TF_MixCorteDetalhe(TF_MixCorte& owner) : TF_DetailGrid5(&own
     instalaSimulacaoRendimento(*this);
     instalaTesteCorte(*this);
     instalaArvoreRendimento(*this);
+    instalaComparaMix(*this);
 }
 
 TF_MixCorteDetalhe::~TF_MixCorteDetalhe() {
@@ -409,6 +411,29 @@ void TF_MixCorteDetalhe::FormActivate(QObject* sender) {
 }
 
 bool TF_MixCorteDetalhe::somenteLeitura() const { return savedObjectsCount() > 0; }
+
+void TF_MixCorteDetalhe::gravaPendentes() {
+    if (somenteLeitura()) return;
+    confirmaCelulasAbertas();
+    if (isEditing(*Q_Derivados)) Q_Derivados->post();
+    if (mestreEditando()) gravaMestre();
+    Altera();
+}
+
+void TF_MixCorteDetalhe::releMix() {
+    const korva::Variant id = MainTable->fieldByName("ID_MIX_CORTE").value();
+    if (isEditing(*MainTable)) MainTable->cancel();
+    MainTable->refresh();
+    MainTable->locate({"ID_MIX_CORTE"}, {id});
+    if (!somenteLeitura()) Altera();
+    Q_Origem->close();
+    Q_Origem->open();
+    Q_Derivados->close();
+    Q_Derivados->open();
+    recarregaEtiquetas(codigoFormaPesagem(RGFormaPesagem->itemIndex()));
+    regraEtiquetaIrma(etiquetaIrmaPermitida(MainTable->fieldByName("LEITURA_ENTRADA").asString()));
+    tsHistorico->atualiza(id);
+}
 
 bool TF_MixCorteDetalhe::mestreEditando() const { return MainTable && isEditing(*MainTable); }
 

@@ -217,7 +217,7 @@ QString TF_ImportaMixes::textoProblemas() const {
 void TF_ImportaMixes::B_ImprimeClick() {
     if (problemas_.empty()) return;
     if (auto& imprime = korva::framework::listingPrinter())
-        imprime({korva::framework::ListingGrid::Kind::TableView, view_Problemas}, windowTitle());
+        imprime({korva::framework::ListingGrid::Kind::TableView, view_Problemas, true}, windowTitle());
 }
 
 void TF_ImportaMixes::B_CopiaClick() {

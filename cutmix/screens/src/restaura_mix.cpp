@@ -56,6 +56,26 @@ EstadoMix leEstadoDoMix(std::int64_t idMix) {
     return e;
 }
 
+std::vector<MomentoHistorico> momentosDoMix(std::int64_t idMix) {
+    std::vector<MomentoHistorico> out;
+    Query existe("Data_Base");
+    if (!historicoMantido(existe.database())) return out;
+    auto h = abre(H2_HistoricoDoMix(), "id_mix_corte", idMix);
+    std::string segundo;
+    for (h->first(); !h->eof(); h->next()) {  // newest first
+        const korva::DateTime quando = h->fieldByName("DATA_HORA").asDateTime();
+        const std::string texto = quando.toDisplay();
+        if (out.empty() || texto != segundo) {
+            segundo = texto;
+            out.push_back({quando, {}, 0});
+        }
+        MomentoHistorico& m = out.back();
+        m.usuario = h->fieldByName("USUARIO").asString();  // read last: the first line written
+        ++m.linhas;
+    }
+    return out;
+}
+
 Reconstrucao estadoDoMixEm(std::int64_t idMix, const korva::DateTime& momento) {
     const EstadoMix atual = leEstadoDoMix(idMix);
     auto h = abre(H2_HistoricoDoMix(), "id_mix_corte", idMix);
@@ -93,8 +113,7 @@ const char* regraDoEstado(const EstadoMix& e) {
     return nullptr;
 }
 
-bool restauraMix(std::int64_t idMix, const EstadoMix& estado, const std::string& momento) {
-    if (const char* m = regraDoEstado(estado)) throw korva::dataset::DatasetError(m);
+MixPlanilha planilhaDoEstado(std::int64_t idMix, const EstadoMix& estado) {
     MixPlanilha mix;
     mix.id = idMix;
     mix.descricao = estado.descricao;
@@ -111,6 +130,12 @@ bool restauraMix(std::int64_t idMix, const EstadoMix& estado, const std::string&
         p.etiqueta = d.etiqueta;
         mix.derivados.push_back(std::move(p));
     }
+    return mix;
+}
+
+bool restauraMix(std::int64_t idMix, const EstadoMix& estado, const std::string& momento) {
+    if (const char* m = regraDoEstado(estado)) throw korva::dataset::DatasetError(m);
+    const MixPlanilha mix = planilhaDoEstado(idMix, estado);
     Alteracao restauracao;
     restauracao.item = ItemHistorico::Mix;
     restauracao.operacao = OperacaoHistorico::Alteracao;

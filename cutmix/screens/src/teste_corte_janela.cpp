@@ -11,8 +11,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "korva/cutmix/acao_livre.h"
 #include "korva/cutmix/celulas.h"
+#include "korva/cutmix/entrada_editor.h"
 #include "korva/cutmix/ficha_teste_corte.h"
 #include "korva/cutmix/historico.h"
 #include "korva/cutmix/mix_corte_detalhe.h"
@@ -780,38 +780,21 @@ void TesteCorte(TF_MixCorteDetalhe& editor) {
     editor.view_Derivados->commitOpenEditor();
     if (!editor.descricaoMix().virtual_()) recusa(texto("IDS_TC_BALANCA"));
     if (editor.descricaoMix().derivados.empty()) recusa(texto("IDS_TC_SEM_DERIVADOS"));
-    auto* janela = korva::widgets::Application::instance().createForm<TF_TesteCorte>(editor);
-    struct Libera {
-        TF_TesteCorte* form;
-        ~Libera() { form->free(); }
-    } libera{janela};
-    janela->showModal();
+    mostraModal<TF_TesteCorte>(editor);
 }
 
 void instalaTesteCorte(TF_MixCorteDetalhe& editor) {
-    auto* botao = new BotaoLivre(QStringLiteral("&Teste de Corte"), editor.ToolBar1);
-    botao->setObjectName(QStringLiteral("B_TesteCorte"));
-    botao->setHint(QStringLiteral("Propor os percentuais a partir dos pesos de um teste de corte"));
-    botao->setGlyph(korva::widgets::standardGlyph(QStyle::SP_FileDialogContentsView));
-    if (auto* linha = qobject_cast<QHBoxLayout*>(editor.ToolBar1->layout()))
-        linha->insertWidget(linha->count() - 1, botao);
-    botao->OnClick = [&editor] { TesteCorte(editor); };
-
-    auto* item = new AcaoLivre(editor.PopupMenu1, QStringLiteral("TesteCorte1"), QStringLiteral("&Teste de Corte"),
-                               QKeySequence(Qt::CTRL | Qt::Key_T));
-    QObject::connect(item, &QAction::triggered, item, korva::widgets::guard([&editor] { TesteCorte(editor); }));
-    editor.PopupMenu1->insertAction(editor.N1, item);
-
-    auto& t = *editor.siLang_F_DetailGrid5;
-    const Texts legenda{QStringLiteral("&Teste de Corte"), QStringLiteral("&Prueba de Corte"),
-                        QStringLiteral("Cutting &Test")};
-    t.setCaption(QStringLiteral("B_TesteCorte"), legenda);
-    t.setCaption(QStringLiteral("TesteCorte1"), legenda);
-    t.setHint(QStringLiteral("B_TesteCorte"),
-              {QStringLiteral("Propor os percentuais a partir dos pesos de um teste de corte"),
-               QStringLiteral("Proponer los porcentajes a partir de los pesos de una prueba de corte"),
-               QStringLiteral("Propose the percentages from the weights of a cutting test")});
-    t.apply(t.language());
+    instalaNoEditor(
+        editor,
+        {"B_TesteCorte",
+         "TesteCorte1",
+         {QStringLiteral("&Teste de Corte"), QStringLiteral("&Prueba de Corte"), QStringLiteral("Cutting &Test")},
+         {QStringLiteral("Propor os percentuais a partir dos pesos de um teste de corte"),
+          QStringLiteral("Proponer los porcentajes a partir de los pesos de una prueba de corte"),
+          QStringLiteral("Propose the percentages from the weights of a cutting test")},
+         QStyle::SP_FileDialogContentsView,
+         QKeySequence(Qt::CTRL | Qt::Key_T)},
+        [&editor] { TesteCorte(editor); });
 }
 
 }  // namespace korva::cutmix

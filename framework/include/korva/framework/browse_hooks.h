@@ -37,6 +37,9 @@ struct ListingGrid {
     enum class Kind { ClassicGrid, TableView, BandedTableView };
     Kind kind;
     korva::widgets::GridView* grid;
+    // Long texts wrap within their column instead of being cut (a list of
+    // messages, whose whole text is the point).
+    bool wrapTexts = false;
 };
 
 // Builds the listing of GRID titled TITLE, shows its preview and frees it

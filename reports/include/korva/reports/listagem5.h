@@ -34,6 +34,11 @@ public:
     korva::report::Band& ColumnHeaderBand1;
     korva::report::Band& DetailBand1;
 
+    // Texts wider than their column wrap onto further lines of the row
+    // (the row grows) instead of ending with an ellipsis. Set before the
+    // columns are added; numbers and dates stay on one line.
+    bool quebraTextos = false;
+
     // Classic grid: every column, visible or not; text prints left-aligned.
     void CriaRelatorio(korva::widgets::ClassicGrid& Grid);
     // Grid table view: every column, visible or not; text prints right-aligned.

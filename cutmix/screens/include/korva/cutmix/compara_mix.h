@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "korva/cutmix/historico.h"
@@ -50,6 +51,10 @@ struct Diferenca {
 
     bool operator==(const Diferenca&) const = default;
 };
+
+// A derived row's recorded fields that hold a value, each as its caption
+// and its value as the screens show them: what a row added or removed is.
+std::vector<std::pair<std::string, std::string>> camposDoDerivado(const DerivadoEstado& d);
 
 // The master fields first (description, mode, readings, sibling label),
 // then origin rows, then derived rows, each by product key.

@@ -120,6 +120,15 @@ public:
     // The mix as the rules see it, from the window and the derived list.
     Mix descricaoMix();
 
+    // Stores what the window holds unsaved (a cell still being typed, the
+    // derived row in edit, the master) and puts the master back in edit, so
+    // that the plant holds what the window shows. Nothing in read-only mode.
+    void gravaPendentes();
+    // Reads the mix again from the plant after another path wrote it: the
+    // master (dropping nothing unsaved: call gravaPendentes first), both
+    // lists and the history page.
+    void releMix();
+
 private:
     struct ListaProdutos;
     void buildMaster(korva::widgets::DataSource* master);
