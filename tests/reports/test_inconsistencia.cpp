@@ -1,6 +1,7 @@
 // The accounting-inconsistency window and its printed report, and the error
 // dialog's accounting path that opens it.
 #include <QApplication>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -106,6 +107,34 @@ TEST_F(Inconsistencies, TheWindowListsTheRowsWithTheirCountAndTheCutDescription)
     const auto period =
         QRegularExpression(QStringLiteral("^(\\d\\d/\\d\\d/\\d{4}) a \\1$")).match(form->sPeriodoContabil);
     EXPECT_TRUE(period.hasMatch()) << form->sPeriodoContabil.toStdString();
+    form->free();
+}
+
+// A wider window widens only the description: the other columns keep their
+// widths and the description takes what they leave.
+TEST_F(Inconsistencies, TheDescriptionTakesTheSpareWidth) {
+    grava();
+    auto* form = Application::instance().createForm<TF_ProcessarContabilizacaoInconsistencia>();
+    auto* grid = form->cxGrid1DBTableView1;
+    form->show();
+    const int descricao = grid->column(QStringLiteral("DESCRICAO"))->index();
+    std::vector<int> others;
+    for (int width : {885, 1300}) {
+        form->resize(width, 560);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        auto* header = grid->horizontalHeader();
+        std::vector<int> now;
+        int total = 0;
+        for (int i = 0; i < header->count(); ++i) {
+            if (grid->isColumnHidden(i)) continue;
+            total += header->sectionSize(i);
+            if (i != descricao) now.push_back(header->sectionSize(i));
+        }
+        EXPECT_EQ(total, grid->viewport()->width()) << width;
+        EXPECT_GE(header->sectionSize(descricao), header->sectionSizeHint(descricao)) << width;
+        if (!others.empty()) EXPECT_EQ(now, others) << "the other columns moved at " << width;
+        others = now;
+    }
     form->free();
 }
 
