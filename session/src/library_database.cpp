@@ -97,9 +97,14 @@ void LibraryDatabase::keepSessionForReconnect() {
     sessionRows_.clear();
     for (; !q.eof(); q.next())
         sessionRows_.push_back({q.field(0).asString(), q.field(1).asString(), q.field(2).value()});
+    q.setSql("select korva.session_info('ROLE') from dual");
+    q.open();
+    // The role comes back only where the host's session had it: a station
+    // that never enables it need not hold its password.
+    const bool comPapel = !q.isEmpty() && !q.field(0).asString().empty();
     q.close();
-    database_->setAfterReconnect([this](korva::dataset::Database& db) {
-        Database1AfterConnect(db);
+    database_->setAfterReconnect([this, comPapel](korva::dataset::Database& db) {
+        if (comPapel) Database1AfterConnect(db);
         Query w(db.name());
         w.setSql("insert into korva.korva_session (name, c_value, n_value) values (:name, :c_value, :n_value)");
         for (const SessionRow& row : sessionRows_) {

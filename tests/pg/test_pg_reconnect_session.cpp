@@ -33,8 +33,13 @@ std::vector<std::string> sessionOf(korva::dataset::Database& db) {
     return out;
 }
 
-TEST(PgReconnect, TheHostsSessionRowsAndTheRoleComeBackWithTheConnection) {
+// With or without the module role enabled by the session before the loss:
+// the same comes back.
+class PgReconnect : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PgReconnect, TheHostsSessionRowsAndItsRoleComeBackWithTheConnection) {
     if (!korva::testsupport::pgTestServer()) GTEST_SKIP() << "no PostgreSQL test server (KORVA_PG_TEST_URI)";
+    const bool comPapel = GetParam();
     korva::testsupport::PgTestDatabase plant(true);
     char err[512] = "";
     korva_db* handle = korva_db_open(plant.uri().c_str(), 0, err, sizeof err);
@@ -47,9 +52,11 @@ TEST(PgReconnect, TheHostsSessionRowsAndTheRoleComeBackWithTheConnection) {
                                                 [] { return std::string(korva::testsupport::kRolePassword); });
         auto& db = library.Database1();
         db.attach(handle);
+        if (comPapel) library.Database1AfterConnect(db);
         library.keepSessionForReconnect();
         const std::vector<std::string> before = sessionOf(db);
-        EXPECT_EQ(before, (std::vector<std::string>{"USUARIO=OPERADOR", "TELA=F_MixCorte", "ROLE="}));
+        EXPECT_EQ(before, (std::vector<std::string>{"USUARIO=OPERADOR", "TELA=F_MixCorte",
+                                                    comPapel ? "ROLE=KORVA_USER" : "ROLE="}));
 
         const int pid = PQbackendPID(korva::dataset::nativePgHandle(db.connection()));
         korva::testsupport::pgAdminExec("DO $$ BEGIN PERFORM pg_terminate_backend(" + std::to_string(pid) +
@@ -57,11 +64,14 @@ TEST(PgReconnect, TheHostsSessionRowsAndTheRoleComeBackWithTheConnection) {
         try {
             sessionOf(db);  // may be the action that finds the connection lost
         } catch (const korva::dataset::DatabaseError&) {}
-        EXPECT_EQ(sessionOf(db), (std::vector<std::string>{"USUARIO=OPERADOR", "TELA=F_MixCorte", "ROLE=KORVA_USER"}));
+        EXPECT_EQ(sessionOf(db), before);
         EXPECT_EQ(korva::dataset::pgCursorCounts(db.connection()).reconnected, 1u);
         db.detach();
     }
     korva_db_close(handle);
 }
+
+INSTANTIATE_TEST_SUITE_P(Papel, PgReconnect, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ComOPapel" : "SemOPapel"; });
 
 }  // namespace

@@ -37,9 +37,10 @@ public:
 
     // For Database1 attached to a host's handle: keeps the session rows the
     // host wrote (user, screen, language...) as they are now, and when the
-    // connection is lost and comes back by itself, enables the role again
-    // (Database1AfterConnect) and writes those rows back, so that the rights,
-    // the history's user and the settings read on stay those of this session.
+    // connection is lost and comes back by itself, writes those rows back and,
+    // where the session had the module role enabled, enables it again
+    // (Database1AfterConnect), so that the rights, the history's user and the
+    // settings read on stay those of this session.
     void keepSessionForReconnect();
 
     static std::vector<std::string> designTimeParams(const DeploymentSettings& settings);
