@@ -329,8 +329,8 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(i, v.size() - 1)];
 }
 
-// What every station's mix must hold after ROUNDS rounds; problems found.
-std::vector<std::string> check(const std::string& ownerAddress, int stations, int rounds) {
+// What every station's mix must hold after the rounds; problems found.
+std::vector<std::string> check(const std::string& ownerAddress, int stations) {
     std::vector<std::string> problems;
     Connection plant(ownerAddress);
     auto count = [&](int mix, const char* table) {
@@ -351,7 +351,6 @@ std::vector<std::string> check(const std::string& ownerAddress, int stations, in
                     "WHERE \"ID_MIX_CORTE\" = " +
                     std::to_string(kFirstMix)) != "t")
         problems.push_back("the lone station's mix does not total 100,00: " + expected);
-    (void)rounds;
     for (int s = 1; s <= stations; ++s) {
         const int mix = kFirstMix + s;
         if (shares(mix) != expected)
@@ -401,7 +400,7 @@ int main(int argc, char** argv) {
                     percentile(many.stores, 0.99) / percentile(alone.stores, 0.5));
         std::vector<std::string> problems = alone.problems;
         problems.insert(problems.end(), many.problems.begin(), many.problems.end());
-        for (const auto& p : check(uriFor(server, database), stations, rounds)) problems.push_back(p);
+        for (const auto& p : check(uriFor(server, database), stations)) problems.push_back(p);
         for (const auto& p : problems) std::printf("PROBLEM %s\n", p.c_str());
         std::printf("%s: %zu saves by %d stations checked\n", problems.empty() ? "no save lost or doubled" : "FAILED",
                     many.saves.size(), stations);
