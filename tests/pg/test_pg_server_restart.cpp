@@ -16,6 +16,8 @@
 #include "korva/dataset/query.h"
 #include "korva/dataset/transaction.h"
 #include "korva/dataset/update_sql.h"
+#include "korva/widgets/application.h"
+#include "gui_support.h"
 #include "pg_session.h"
 #include "pg_test_database.h"
 
@@ -51,6 +53,7 @@ struct OwnCluster {
 };
 
 TEST(PgServerRestart, TheNextActionConnectsAgainTheListIsReadAgainAndTheEditsWait) {
+    using korva::dataset::kReadInterruptedCode;
     if (!korva::testsupport::pgTestServer()) GTEST_SKIP() << "no PostgreSQL test server (KORVA_PG_TEST_URI)";
     OwnCluster cluster;
     ASSERT_FALSE(cluster.uri.empty()) << "the test's own cluster did not start";
@@ -68,6 +71,14 @@ TEST(PgServerRestart, TheNextActionConnectsAgainTheListIsReadAgainAndTheEditsWai
     editor->post();
     auto list = s.open("select id from lista order by id");
     list->moveBy(30);  // two pages read, the rest to come
+    // A list holding an edit of its own, read as far.
+    auto edited = s.open("select id, nome from lista order by id");
+    edited->cachedUpdates = true;
+    edited->updateObject = &updates;
+    edited->edit();
+    edited->fieldByName("NOME").setValue(Variant("EDITADO"));
+    edited->post();
+    edited->moveBy(30);
     korva::dataset::Database::endReadTransactions();
 
     ASSERT_TRUE(cluster.run("halt"));
@@ -81,7 +92,8 @@ TEST(PgServerRestart, TheNextActionConnectsAgainTheListIsReadAgainAndTheEditsWai
     EXPECT_EQ(error.substr(0, 4), "ORA-") << error;
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
     EXPECT_TRUE(editor->updatesPending());
-    EXPECT_THROW(list->moveBy(60), DatabaseError);
+    EXPECT_TRUE(editor->updatesPending());
+    EXPECT_THROW(list->moveBy(60), DatabaseError);  // the server does not answer
 
     ASSERT_TRUE(cluster.run("resume"));
     korva::dataset::runInTransaction(s.db, [&] { editor->applyUpdates(); });
@@ -89,12 +101,46 @@ TEST(PgServerRestart, TheNextActionConnectsAgainTheListIsReadAgainAndTheEditsWai
     EXPECT_EQ(korva::testsupport::runNative(cluster.uri, "SELECT \"NOME\" FROM \"LISTA\" WHERE \"ID\" = 7"),
               "ALTERADO");
     EXPECT_GE(korva::dataset::pgCursorCounts(s.db.connection()).reconnected, 1u);
-    // The list read again: every row once, in order.
-    list->refresh();
+    // Connected again, the lists cannot read on from where they were.
+    for (auto* q : {list.get(), edited.get()}) {
+        try {
+            q->moveBy(60);
+            ADD_FAILURE() << "read on a cursor the lost session took with it";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.nativeCode(), kReadInterruptedCode) << e.what();
+        }
+        EXPECT_TRUE(q->readInterrupted());
+        EXPECT_EQ(q->recNo(), 31);
+    }
+
+    // The list's error, met again and again as a grid paints, reaches the
+    // application: once its event is over, the list is read again, staying on
+    // its row, and the user is told once. The list with an edit keeps it.
+    korva::testsupport::Answers answers;
+    auto& app = korva::widgets::Application::instance();
+    for (int i = 0; i < 3; ++i)
+        app.handleException(
+            std::make_exception_ptr(DatabaseError("ORA-01002: fetch out of sequence", kReadInterruptedCode)));
+    EXPECT_TRUE(answers.seen.empty()) << "shown inside the event that met the error";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(answers.seen.size(), 1u);
+    EXPECT_EQ(answers.seen[0].kind, korva::widgets::MsgKind::Information);
+    EXPECT_NE(answers.texts()[0].find("lida novamente"), std::string::npos) << answers.texts()[0];
+    EXPECT_FALSE(list->readInterrupted());
+    EXPECT_EQ(list->recNo(), 31);
     list->first();
     std::vector<std::int64_t> expected;
     for (int i = 1; i <= 100; ++i) expected.push_back(i);
     EXPECT_EQ(PgSession::keys(*list), expected);
+    EXPECT_TRUE(edited->readInterrupted());
+    EXPECT_TRUE(edited->updatesPending());
+
+    // With nothing left to read again, the error is the user's to see.
+    app.handleException(
+        std::make_exception_ptr(DatabaseError("ORA-01002: fetch out of sequence", kReadInterruptedCode)));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(answers.seen.size(), 2u);
+    EXPECT_EQ(answers.texts()[1], "ORA-01002: fetch out of sequence");
 }
 
 }  // namespace

@@ -180,6 +180,21 @@ void Database::endReadTransactions() {
         if (db->connected()) db->connection_->endReadTransaction();
 }
 
+std::size_t Database::rereadInterruptedLists() {
+    std::size_t n = 0;
+    for (Database* db : registry()) {
+        // Reading runs handlers that may close other queries: work on a copy.
+        const auto qs = db->queries_;
+        for (Query* q : qs) {
+            if (std::find(db->queries_.begin(), db->queries_.end(), q) == db->queries_.end()) continue;
+            if (!q->readInterrupted() || q->state() != DataSetState::Browse || q->updatesPending()) continue;
+            q->refresh();
+            ++n;
+        }
+    }
+    return n;
+}
+
 void Database::closeDataSets() {
     // Closing runs handlers that may close other queries: work on a copy.
     auto qs = queries_;

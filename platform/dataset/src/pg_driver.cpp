@@ -698,7 +698,7 @@ void PgCursor::finished() {
 
 void PgCursor::fetchPage() {
     owner_->checkConnected();
-    if (state_ == State::Lost) throw DatabaseError(kListInterrupted, 1002);
+    if (state_ == State::Lost) throw DatabaseError(kListInterrupted, kReadInterruptedCode);
     try {
         page_ = owner_->cursorCommand("FETCH FORWARD " + std::to_string(pageSize_) + " FROM " + name_, nullptr);
     } catch (...) {

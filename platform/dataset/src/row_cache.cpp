@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "korva/dataset/errors.h"
+
 namespace korva::dataset {
 
 RowCache::RowCache(std::unique_ptr<Cursor> cursor) : cursor_(std::move(cursor)) {}
@@ -9,7 +11,14 @@ RowCache::RowCache(std::unique_ptr<Cursor> cursor) : cursor_(std::move(cursor)) 
 bool RowCache::fetchOne() {
     if (!cursor_) return false;
     auto rec = std::make_shared<Record>();
-    if (!cursor_->next(rec->values)) {
+    bool more = false;
+    try {
+        more = cursor_->next(rec->values);
+    } catch (const DatabaseError& e) {
+        if (e.nativeCode() == kReadInterruptedCode) interrupted_ = true;
+        throw;
+    }
+    if (!more) {
         cursor_.reset();  // frees the engine's statement as soon as it is done
         return false;
     }
@@ -55,6 +64,7 @@ void RowCache::clear() {
     cursor_.reset();
     rows_.clear();
     fetched_ = 0;
+    interrupted_ = false;
 }
 
 }  // namespace korva::dataset

@@ -10,6 +10,8 @@
 
 #include "korva/dataset/abort.h"
 #include "korva/dataset/database.h"
+#include "korva/dataset/errors.h"
+#include "interrupted_lists.h"
 #include "korva/widgets/controls.h"
 #include "korva/widgets/form.h"
 #include "korva/widgets/guard.h"
@@ -178,24 +180,19 @@ QWidget* Application::mainWindow() {
     return mainWindow_;
 }
 
-void Application::handleException(std::exception_ptr error) noexcept {
+void Application::handleException(std::exception_ptr error, bool rereadLists) noexcept {
     try {
         try {
             std::rethrow_exception(error);
         } catch (const korva::Abort&) {
             return;  // the user has been told already
+        } catch (const korva::dataset::DatabaseError& e) {
+            if (rereadLists && e.nativeCode() == korva::dataset::kReadInterruptedCode &&
+                detail::rereadListsLater(error))
+                return;
+            report(e);
         } catch (const std::exception& e) {
-            // A handler whose own window raises again must not recurse forever.
-            if (handler_ && !inHandler_) {
-                inHandler_ = true;
-                struct Reset {
-                    bool& flag;
-                    ~Reset() { flag = false; }
-                } reset{inHandler_};
-                handler_(e);
-            } else {
-                MessageDlg(QString::fromUtf8(e.what()), MsgKind::Error, MsgButton::OK);
-            }
+            report(e);
         } catch (...) {
             MessageDlg(QStringLiteral("Erro desconhecido."), MsgKind::Error, MsgButton::OK);
         }
@@ -206,6 +203,20 @@ void Application::handleException(std::exception_ptr error) noexcept {
             MessageDlg(QString::fromUtf8(e.what()), MsgKind::Error, MsgButton::OK);
         } catch (...) {}
     } catch (...) {}
+}
+
+void Application::report(const std::exception& e) {
+    // A handler whose own window raises again must not recurse forever.
+    if (handler_ && !inHandler_) {
+        inHandler_ = true;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{inHandler_};
+        handler_(e);
+    } else {
+        MessageDlg(QString::fromUtf8(e.what()), MsgKind::Error, MsgButton::OK);
+    }
 }
 
 LanguageDispatcher& Application::languages() { return *languages_; }

@@ -58,6 +58,12 @@ public:
     // Ends the engines' own read transactions of every named database (lists
     // stay readable): called before the program waits for a person.
     static void endReadTransactions();
+    // Reads again (refresh) every list of every named database whose reading
+    // was interrupted and that holds no edit of the user's: after the server
+    // came back the next action shows the list whole, not an error. A list
+    // with edits pending is left as it is, for its edits to be applied or
+    // discarded first. Returns how many were read again.
+    static std::size_t rereadInterruptedLists();
 
     void closeDataSets();
     std::function<void(Database&)> AfterConnect;

@@ -23,4 +23,9 @@ private:
     int nativeCode_;
 };
 
+// The native code of a list whose reading was cut off (its transaction rolled
+// back or its connection lost): the rows it holds stay readable, the rest
+// needs the list read again (Database::rereadInterruptedLists).
+inline constexpr int kReadInterruptedCode = 1002;
+
 }  // namespace korva::dataset

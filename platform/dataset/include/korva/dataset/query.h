@@ -119,6 +119,9 @@ public:
     bool cachedUpdates = false;
     UpdateSQL* updateObject = nullptr;
     bool updatesPending() const { return !log_.empty(); }
+    // Its reading was cut off (a lost connection, a rolled-back transaction):
+    // what it holds stays readable, reading on needs refresh().
+    bool readInterrupted() const { return active() && rows_.interrupted(); }
     void applyUpdates();   // runs the update statements; the log stays until commitUpdates
     void commitUpdates();  // forget the log: what was applied is now the data as read
     void cancelUpdates();  // drop every cached change; deleted records reappear

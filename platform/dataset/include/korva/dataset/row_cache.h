@@ -9,7 +9,10 @@
 //  - fetchAll() is the only call that reads to the end;
 //  - rows may be inserted or removed at any position already fetched (new and
 //    deleted records); indexes after that position shift;
-//  - fetched() counts rows read from the cursor, never inserted ones.
+//  - fetched() counts rows read from the cursor, never inserted ones;
+//  - a cursor that reports its reading interrupted (kReadInterruptedCode)
+//    leaves interrupted() true: the rows held stay, and only a new cache (the
+//    query opened again) reads on.
 
 #include <cstddef>
 #include <cstdint>
@@ -65,6 +68,7 @@ public:
     bool exhausted() const { return cursor_ == nullptr; }
     std::size_t size() const { return rows_.size(); }  // rows held now
     std::size_t fetched() const { return fetched_; }
+    bool interrupted() const { return interrupted_; }
 
     const RecordPtr& at(std::size_t index) const { return rows_.at(index); }
     void insert(std::size_t index, RecordPtr record);
@@ -80,6 +84,7 @@ private:
     std::vector<RecordPtr> rows_;
     std::size_t fetched_ = 0;
     std::uint64_t lastId_ = 0;
+    bool interrupted_ = false;
 };
 
 }  // namespace korva::dataset

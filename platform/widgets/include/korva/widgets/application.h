@@ -49,7 +49,9 @@ public:
     // plain message box.
     void setExceptionHandler(ExceptionHandler handler) { handler_ = std::move(handler); }
     const ExceptionHandler& exceptionHandler() const { return handler_; }
-    void handleException(std::exception_ptr error) noexcept;
+    // A list whose reading was interrupted is read again instead (unless
+    // REREAD_LISTS is false), its error shown only when nothing could be.
+    void handleException(std::exception_ptr error, bool rereadLists = true) noexcept;
 
     LanguageDispatcher& languages();
     // TEXTS in the session's active language.
@@ -59,6 +61,7 @@ private:
     Application();
     ~Application() = delete;  // lives for the whole process; see shutdown()
     void installKeyRouter();
+    void report(const std::exception& e);  // to the handler, or a plain message box
 
     std::unique_ptr<QApplication> ownedApp_;
     QPointer<QWidget> mainWindow_;
