@@ -10,8 +10,13 @@
 // is timed. The same rounds by one station alone, in the same run and on
 // the same plant, are the baseline.
 //
-//   bench_estacoes [STATIONS] [ROUNDS]      (needs KORVA_PG_TEST_URI:
-//                                             eval "$(scripts/pg-test-cluster.sh start)")
+//   bench_estacoes [STATIONS] [ROUNDS] [PAUSE_MS]   (needs KORVA_PG_TEST_URI:
+//                                 eval "$(scripts/pg-test-cluster.sh start)")
+//
+// PAUSE_MS (default 0: flat out) is a person's pause before each timed
+// step, untimed: a station at a person's pace loads the server as a plant's
+// stations do, where flat out twenty stations measure mostly the CPU they
+// take from each other and from the server on a small machine.
 //
 // Prints p50 and p99 of the stores and of the saves, the throughput in
 // rounds per second, and p99 with many stations against the single
@@ -41,6 +46,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "korva/cutmix/mix_corte.h"
@@ -155,7 +161,7 @@ struct Measured {
 
 // One station: signed in as the station login, the list open, ROUNDS rounds
 // on mix ID. Runs in its own process.
-Measured station(const std::string& address, int id, int rounds) {
+Measured station(const std::string& address, int id, int rounds, int pauseMs) {
     Measured out;
     char err[512] = "";
     korva_db* handle = korva_db_open(address.c_str(), 0, err, sizeof err);
@@ -185,7 +191,8 @@ Measured station(const std::string& address, int id, int rounds) {
     browse->showForm();
     pump();
     auto& editor = *browse->F_MixCorteDetalhe;
-    auto timed = [](std::vector<double>& into, const std::function<void()>& step) {
+    auto timed = [pauseMs](std::vector<double>& into, const std::function<void()>& step) {
+        if (pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
         const auto start = Clock::now();
         step();
         into.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -271,7 +278,8 @@ Measured station(const std::string& address, int id, int rounds) {
 // Runs STATIONS station processes side by side on mixes FIRST, FIRST+1, ...
 // and gathers what they measured (through a file each: a child's Qt and
 // database state never reach the parent).
-Measured runStations(const std::string& address, int first, int stations, int rounds, double& wallSeconds) {
+Measured runStations(const std::string& address, int first, int stations, int rounds, int pauseMs,
+                     double& wallSeconds) {
     const std::string dir = "/tmp/korva-bench-estacoes-" + std::to_string(getpid());
     std::filesystem::create_directories(dir);
     std::vector<pid_t> children;
@@ -287,7 +295,7 @@ Measured runStations(const std::string& address, int first, int stations, int ro
                 char* argv[] = {name, nullptr};
                 QApplication app(argc, argv);
                 korva::erp::install();
-                const Measured m = station(address, first + s, rounds);
+                const Measured m = station(address, first + s, rounds, pauseMs);
                 for (double v : m.stores) file << "store " << v << "\n";
                 for (double v : m.saves) file << "save " << v << "\n";
                 for (const auto& p : m.problems) file << "problem station " << s << ": " << p << "\n";
@@ -376,6 +384,7 @@ int main(int argc, char** argv) {
     if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
     const int stations = argc > 1 ? std::atoi(argv[1]) : 20;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 10;
+    const int pauseMs = argc > 3 ? std::atoi(argv[3]) : 0;
     korva::erp::install();
     std::string database;
     bool ok = true;
@@ -383,8 +392,9 @@ int main(int argc, char** argv) {
         database = makePlant(server, stations);
         const std::string address = uriFor(server, database, kStation);
         double lonelyWall = 0, manyWall = 0;
-        const Measured alone = runStations(address, kFirstMix, 1, rounds, lonelyWall);
-        const Measured many = runStations(address, kFirstMix + 1, stations, rounds, manyWall);
+        const Measured alone = runStations(address, kFirstMix, 1, rounds, pauseMs, lonelyWall);
+        const Measured many = runStations(address, kFirstMix + 1, stations, rounds, pauseMs, manyWall);
+        if (pauseMs > 0) std::printf("a pause of %d ms before each timed step\n", pauseMs);
         std::printf("%-22s %10s %10s %10s %10s %12s\n", "stations", "store p50", "store p99", "save p50", "save p99",
                     "rounds/s");
         auto row = [&](const std::string& what, const Measured& m, double wall, int n) {
