@@ -1,7 +1,8 @@
 #pragma once
-// The head the yield windows share (the simulation and the yield tree, the
-// cuts' value for its title): the mix named in bold navy above everything,
-// and the entry-weight field, so that the windows read alike.
+// The head the cut-mix windows share: the mix named in bold navy above
+// everything (the yield simulation and tree, the cuts' value, the cutting
+// test, the comparison), and the entry-weight field of the yield simulation
+// and tree, so that the windows read alike.
 
 #include <cstdint>
 #include <string>
