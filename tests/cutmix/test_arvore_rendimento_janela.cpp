@@ -389,6 +389,13 @@ TEST_F(ArvoreJanela, ValorDosCortesFinaisPeloTecladoGuardadoELido) {
                                  teclas(j, valor);
                                  tecla(j.focusWidget(), Qt::Key_Return);
                              }
+                             // Escape in a value's editor drops what was typed there, and only that.
+                             tecla(j.focusWidget(), Qt::Key_Down);
+                             teclas(j, "9");
+                             ASSERT_TRUE(j.trvArvore->editando());
+                             tecla(j.focusWidget(), Qt::Key_Escape);
+                             EXPECT_TRUE(j.isVisible());
+                             EXPECT_FALSE(j.trvArvore->editando());
                              vistas = valores(j);
                              resumo = j.lblValor->text();
                              if (const char* dir = std::getenv("KORVA_SCREENSHOTS"))
