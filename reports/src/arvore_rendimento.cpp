@@ -47,6 +47,7 @@ void imprimeArvoreRendimento(const korva::cutmix::ImpressaoArvore& arvore, QWidg
                                                  arvore.colunas.begin());
             if (c >= 0 && static_cast<std::size_t>(c) < arvore.direita.size() && arvore.direita[c])
                 e->align = korva::report::HAlign::Right;
+            e->font.points = arvore.pontos;
         }
     listagem->report.rows = &linhas;
     listagem->setTitle(arvore.titulo);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <numeric>
 #include <ostream>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "korva/cutmix/arvore_rendimento.h"
 #include "korva/cutmix/rendimento.h"
+#include "korva/cutmix/valor_arvore.h"
 
 namespace korva::cutmix::test {
 namespace {
@@ -274,6 +276,79 @@ TEST(ArvoreProfunda, CadeiaLongaComPesoMaximo) {
     for (std::int64_t t : a.totaisPorNivel) EXPECT_EQ(t, kPesoMaximoGramas);
     confereSomas(a.nos);
 }
+
+// What the final cuts cost and are worth over the three-level tree of 1 kg
+// (final cuts 30, 31, 32 of 100 g, 21 of 300 g, 11 of 400 g): each final cut
+// as valorDosCortes gives it over the final cuts' grams, each inner row the
+// sums of the final cuts under it.
+struct CasoValor {
+    const char* nome;
+    std::int64_t custoKg;
+    std::vector<std::optional<std::int64_t>> valoresKg;  // 30, 31, 32, 21, 11
+    // Per row in print order (10, 20, 30, 31, 32, 21, 11).
+    std::vector<std::int64_t> valor, custoPorPeso, custoPorValor;
+    std::int64_t valorSaida;
+    std::optional<std::int64_t> rendimento;
+};
+
+class ValorDaArvore : public ::testing::TestWithParam<CasoValor> {};
+
+TEST_P(ValorDaArvore, FolhasComoUmMixInternasSomadas) {
+    const CasoValor& c = GetParam();
+    Planta planta{{kM2, kM3}, {}};
+    const ArvoreRendimento a = montaArvore(kRaiz, planta.porOrigem(), {}, 1000);
+    std::vector<std::int64_t> finais;
+    for (const NoArvore* n : cortesFinais(a)) finais.push_back(n->produto.sequencial);
+    EXPECT_EQ(finais, (std::vector<std::int64_t>{30, 31, 32, 21, 11}));
+    const ValorArvore v = valorDaArvore(a, c.custoKg, c.valoresKg);
+    std::vector<std::int64_t> valor, porPeso, porValor;
+    for (const ValorCorte& l : v.linhas) {
+        valor.push_back(l.valor);
+        porPeso.push_back(l.custoPorPeso);
+        porValor.push_back(l.custoPorValor);
+    }
+    EXPECT_EQ(valor, c.valor);
+    EXPECT_EQ(porPeso, c.custoPorPeso);
+    EXPECT_EQ(porValor, c.custoPorValor);
+    EXPECT_EQ(v.cortes.custoEntrada, c.custoKg);  // 1 kg in
+    EXPECT_EQ(v.cortes.valorSaida, c.valorSaida);
+    EXPECT_EQ(v.cortes.rendimentoValor, c.rendimento);
+    // The level-1 rows hold the whole: the entry's cost to the cent, both ways.
+    EXPECT_EQ(porPeso[0] + porPeso[6], c.custoKg);
+    EXPECT_EQ(porValor[0] + porValor[6], v.cortes.temValor ? c.custoKg : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, ValorDaArvore,
+                         ::testing::Values(
+                             // 10,00 /kg; 31 has no value and carries no cost by value. By value
+                             // 250 + 0 + 83,33 + 500 + 166,67: the cent left goes to 11's ,67.
+                             CasoValor{"custo_e_valores",
+                                       1000,
+                                       {3000, std::nullopt, 1000, 2000, 500},
+                                       {1000, 400, 300, 0, 100, 600, 200},
+                                       {600, 300, 100, 100, 100, 300, 400},
+                                       {833, 333, 250, 0, 83, 500, 167},
+                                       1200,
+                                       12000},
+                             // An entry that costs nothing: the values still add up, no yield.
+                             CasoValor{"custo_zero",
+                                       0,
+                                       {3000, std::nullopt, 1000, 2000, 500},
+                                       {1000, 400, 300, 0, 100, 600, 200},
+                                       {0, 0, 0, 0, 0, 0, 0},
+                                       {0, 0, 0, 0, 0, 0, 0},
+                                       1200,
+                                       std::nullopt},
+                             // No cut has a value: the cost goes by weight only.
+                             CasoValor{"sem_valores",
+                                       1000,
+                                       {},
+                                       {0, 0, 0, 0, 0, 0, 0},
+                                       {600, 300, 100, 100, 100, 300, 400},
+                                       {0, 0, 0, 0, 0, 0, 0},
+                                       0,
+                                       0}),
+                         [](const ::testing::TestParamInfo<CasoValor>& i) { return std::string(i.param.nome); });
 
 }  // namespace
 }  // namespace korva::cutmix::test

@@ -10,8 +10,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <set>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -31,6 +34,10 @@ using korva::testsupport::focusAndPress;
 using korva::testsupport::whenShown;
 using Texts = std::vector<std::string>;
 
+// The tree's columns read by their place: the weight, the mix followed and
+// the note (the value columns between them).
+constexpr int kPeso = 3, kMix = 8, kObservacao = 9;
+
 void digita(QLineEdit* e, const char* texto) {
     e->setText(QString::fromUtf8(texto));
     Q_EMIT e->textEdited(e->text());
@@ -46,11 +53,51 @@ Texts linhas(TF_ArvoreRendimento& j) {
         // The product without its code: the codes are the catalogue's.
         QString produto = i->text(0);
         produto = produto.mid(produto.indexOf(QStringLiteral(" - ")) + 3);
-        QString mix = i->text(4);
+        QString mix = i->text(kMix);
         mix = mix.left(mix.indexOf(QLatin1Char(' ')));
-        out.push_back((QString::number(nivel) + QLatin1Char('|') + produto + QLatin1Char('|') + i->text(3) +
-                       QLatin1Char('|') + mix + QLatin1Char('|') + i->text(5).left(12))
+        out.push_back((QString::number(nivel) + QLatin1Char('|') + produto + QLatin1Char('|') + i->text(kPeso) +
+                       QLatin1Char('|') + mix + QLatin1Char('|') + i->text(kObservacao).left(12))
                           .toStdString());
+    }
+    return out;
+}
+
+// A key as the keyboard sends it, down and up.
+void tecla(QWidget* alvo, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& texto = {}) {
+    ASSERT_NE(alvo, nullptr);
+    QKeyEvent down(QEvent::KeyPress, key, mods, texto);
+    QApplication::sendEvent(alvo, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, mods, texto);
+    QApplication::sendEvent(alvo, &up);
+    pump();
+}
+
+// Lets the screen run until DONE holds (a few seconds at most).
+void ateQue(const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// TEXTO typed key by key into whatever control of J has the focus.
+void teclas(QWidget& j, const char* texto) {
+    for (const QChar c : QString::fromUtf8(texto)) {
+        const int key = c == QLatin1Char(',') ? Qt::Key_Comma
+                        : c.isDigit()         ? Qt::Key_0 + c.digitValue()
+                                              : c.toUpper().unicode();
+        tecla(j.focusWidget(), key, Qt::NoModifier, QString(c));
+    }
+}
+
+// The value columns of every row: product|value /kg|value|cost by weight|cost by value.
+Texts valores(TF_ArvoreRendimento& j) {
+    Texts out;
+    for (QTreeWidgetItem* i : j.trvArvore->itens()) {
+        QString produto = i->text(0);
+        produto = produto.mid(produto.indexOf(QStringLiteral(" - ")) + 3).section(QLatin1Char(' '), 0, 0);
+        QStringList celulas{produto};
+        for (int c = 4; c < 8; ++c) celulas << i->text(c);
+        out.push_back(celulas.join(QLatin1Char('|')).toStdString());
     }
     return out;
 }
@@ -187,7 +234,7 @@ TEST_F(ArvoreJanela, EscolhaDoMixFicaParaASessao) {
                          [&](TF_ArvoreRendimento& j) {
                              digita(j.edtPesoEntrada, "12");
                              QTreeWidgetItem* t = j.trvArvore->itens().at(static_cast<std::size_t>(linhaDoToucinho(j)));
-                             seguido = t->text(4);
+                             seguido = t->text(kMix);
                              filhos = t->childCount();
                              j.trvArvore->setGridRow(linhaDoToucinho(j));
                              for (int i = 0; i < j.cmbSeguir->count(); ++i) opcoes += j.cmbSeguir->itemText(i).left(2);
@@ -201,12 +248,12 @@ TEST_F(ArvoreJanela, EscolhaDoMixFicaParaASessao) {
             naJanela([&] { focusAndPress(editor().edtDescricao, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier); },
                      [&](TF_ArvoreRendimento& j) {
                          QTreeWidgetItem* t = j.trvArvore->itens().at(static_cast<std::size_t>(linhaDoToucinho(j)));
-                         seguidoDepois = t->text(4);
+                         seguidoDepois = t->text(kMix);
                          filhosDepois = t->childCount();
                          escolhe(j, 2);
                          t = j.trvArvore->itens().at(static_cast<std::size_t>(linhaDoToucinho(j)));
                          filhosNaoSeguido = t->childCount();
-                         observacao = t->text(5);
+                         observacao = t->text(kObservacao);
                      }));
         EXPECT_TRUE(fecha());
     });
@@ -240,7 +287,7 @@ TEST_F(ArvoreJanela, RecusaMixPesadoEPesoInvalido) {
                              digita(j.edtPesoEntrada, "1,2345");
                              korva::testsupport::press(j.edtPesoEntrada, Qt::Key_Return);
                              pump();
-                             peso = j.trvArvore->itens().at(0)->text(3);
+                             peso = j.trvArvore->itens().at(0)->text(kPeso);
                          }));
     ASSERT_EQ(answers.texts().size(), 1u);
     EXPECT_EQ(answers.texts().front(),
@@ -290,17 +337,165 @@ TEST_F(ArvoreJanela, EmInglesEAtalhosProprios) {
                              for (int c = 0; c < j.trvArvore->columnCount(); ++c)
                                  titulos << j.trvArvore->headerItem()->text(c);
                              digita(j.edtPesoEntrada, "1,000.5");
-                             peso = j.trvArvore->itens().at(0)->text(3);
+                             peso = j.trvArvore->itens().at(0)->text(kPeso);
                              botao = j.B_Calcula->text() + j.lblSeguir->text() + j.windowTitle();
                              EXPECT_EQ(korva::testsupport::clippedLabels(&j), std::vector<std::string>{});
-                             // Titles whole: no column narrower than its title.
+                             // Titles whole: no column narrower than its title, the values' too.
+                             j.B_ValorCortes->click();
                              for (int c = 0; c + 1 < j.trvArvore->columnCount(); ++c)
-                                 EXPECT_GE(j.trvArvore->columnWidth(c), j.trvArvore->header()->sectionSizeHint(c));
+                                 EXPECT_GE(j.trvArvore->columnWidth(c), j.trvArvore->header()->sectionSizeHint(c))
+                                     << j.trvArvore->headerItem()->text(c).toStdString();
+                             EXPECT_EQ(korva::testsupport::clippedLabels(&j), std::vector<std::string>{});
                          }));
     idiomas.setActive(korva::widgets::Language::Portuguese);
-    EXPECT_EQ(titulos, (QStringList{"Product", "% of Mix", "% of Entry", "Weight (kg)", "Goes on in Mix", "Note"}));
+    EXPECT_EQ(titulos, (QStringList{"Product", "% of Mix", "% of Entry", "Weight (kg)", "Sales Value /kg", "Value",
+                                    "Cost by Weight", "Cost by Value", "Goes on in Mix", "Note"}));
     EXPECT_EQ(peso, QStringLiteral("725.363"));
-    EXPECT_EQ(botao, QStringLiteral("&Calculate&Follow in mix:Yield Tree"));
+    EXPECT_EQ(botao, QStringLiteral("Calc&ulate&Follow in mix:Yield Tree"));
+    EXPECT_TRUE(answers.seen.empty()) << answers.texts().front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// The cuts' value by keyboard: Alt+V shows it with the focus on the entry's
+// cost, Tab goes on into the tree, where typing on a final cut's row types
+// its sales value. 100 kg of mix 1 at 8,50 /kg, its scraps going on into
+// mix 6: the final cuts carry the whole cost to the cent by weight and by
+// value, the scraps the sums of theirs; a cut without a value carries no
+// cost by value. The values are kept (the cost and the first level's in
+// mix 1, the scraps' cuts' in mix 6) and read back the next time.
+TEST_F(ArvoreJanela, ValorDosCortesFinaisPeloTecladoGuardadoELido) {
+    origemDe(6, "RETALHO SUÍNO CONG. CX 10KG");
+    abre();
+    Answers answers;
+    naLista(1);
+    Texts vistas, lidas;
+    QString resumo, custoLido;
+    EXPECT_TRUE(naJanela([&] { focusAndPress(gradeDaLista(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier); },
+                         [&](TF_ArvoreRendimento& j) {
+                             QApplication::setActiveWindow(&j);
+                             teclas(j, "100");
+                             tecla(j.focusWidget(), Qt::Key_V, Qt::AltModifier);
+                             // A button's accelerator presses it as a click does, released a moment later.
+                             ateQue([&] { return j.mostraValores(); });
+                             ASSERT_TRUE(j.mostraValores());
+                             EXPECT_EQ(j.focusWidget(), j.edtCustoKg);
+                             teclas(j, "8,50");
+                             tecla(j.focusWidget(), Qt::Key_Tab);
+                             EXPECT_EQ(j.focusWidget(), j.trvArvore);
+                             // Rows: pernil, bacon, scraps (pork loin, sassami, skin, CMS), bone.
+                             for (const auto& [descidas, valor] : std::vector<std::pair<int, const char*>>{
+                                      {0, "20"}, {1, "6"}, {2, "30"}, {1, "25"}, {2, "3"}}) {
+                                 for (int d = 0; d < descidas; ++d) tecla(j.focusWidget(), Qt::Key_Down);
+                                 teclas(j, valor);
+                                 tecla(j.focusWidget(), Qt::Key_Return);
+                             }
+                             // Escape in a value's editor drops what was typed there, and only that.
+                             tecla(j.focusWidget(), Qt::Key_Down);
+                             teclas(j, "9");
+                             ASSERT_TRUE(j.trvArvore->editando());
+                             tecla(j.focusWidget(), Qt::Key_Escape);
+                             EXPECT_TRUE(j.isVisible());
+                             EXPECT_FALSE(j.trvArvore->editando());
+                             vistas = valores(j);
+                             resumo = j.lblValor->text();
+                             if (const char* dir = std::getenv("KORVA_SCREENSHOTS"))
+                                 j.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/arvore_valor.png"));
+                             j.B_GuardaValores->click();
+                         }));
+    const Texts esperado = {
+        "PERNIL|20,00|1.450,00|616,25|752,47",
+        "TOUCINHO|6,00|72,00|102,00|37,36",
+        "RETALHO||115,95|42,50|60,17",  // the sums of the four below
+        "FILÉ|30,00|102,00|28,90|52,93",
+        "FILEZINHO|25,00|11,25|3,83|5,84",
+        "PELE||0,00|2,12|0,00",
+        "CMS|3,00|2,70|7,65|1,40",
+        "OSSO||0,00|89,25|0,00",
+    };
+    EXPECT_EQ(vistas, esperado);
+    EXPECT_EQ(resumo, QStringLiteral("Custo da entrada: 850,00   Valor dos cortes: 1.637,95   Rendimento em valor: "
+                                     "192,70%"));
+    EXPECT_EQ(conta("korva_pcp.mix_corte_valor", "id_mix_corte = 1"), 3);  // the cost, pernil, bacon
+    EXPECT_EQ(conta("korva_pcp.mix_corte_valor", "id_mix_corte = 6"), 3);
+    EXPECT_EQ(db("select centavos_kg from korva_pcp.mix_corte_valor where id_mix_corte = 1 and sequencial_produto = 0"),
+              "850");
+    EXPECT_TRUE(naJanela([&] { browse->component<QAbstractButton>(QStringLiteral("B_ArvoreRendimento"))->click(); },
+                         [&](TF_ArvoreRendimento& j) {
+                             digita(j.edtPesoEntrada, "100");
+                             j.B_ValorCortes->click();
+                             custoLido = j.edtCustoKg->text();
+                             lidas = valores(j);
+                         }));
+    EXPECT_EQ(custoLido, QStringLiteral("8,50"));
+    EXPECT_EQ(lidas, esperado);
+    EXPECT_TRUE(answers.seen.empty()) << answers.texts().front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// An entry that costs nothing: the values still add up, every cost is 0,00
+// and there is no value yield. What is no amount is said in red. A user who
+// may only look at the mixes sees the values and is told they are not kept.
+TEST_F(ArvoreJanela, CustoZeroValorInvalidoESoConsulta) {
+    abre("CONSULTA");
+    Answers answers;
+    naLista(1);
+    Texts vistas;
+    QString resumo, invalido;
+    EXPECT_TRUE(naJanela([&] { browse->component<QAbstractButton>(QStringLiteral("B_ArvoreRendimento"))->click(); },
+                         [&](TF_ArvoreRendimento& j) {
+                             digita(j.edtPesoEntrada, "10");
+                             j.B_ValorCortes->click();
+                             digita(j.edtCustoKg, "0");
+                             j.trvArvore->setGridRow(0);
+                             j.trvArvore->editGridCell(QStringLiteral("Valor de Venda /kg"), QStringLiteral("20"));
+                             vistas = valores(j);
+                             resumo = j.lblValor->text();
+                             j.trvArvore->setGridRow(1);
+                             j.trvArvore->editGridCell(QStringLiteral("Valor de Venda /kg"), QStringLiteral("1,234"));
+                             invalido = j.lblValor->text();
+                             j.trvArvore->editGridCell(QStringLiteral("Valor de Venda /kg"), QString());
+                             j.B_GuardaValores->click();
+                         }));
+    ASSERT_EQ(vistas.size(), 4u);
+    EXPECT_EQ(vistas[0], "PERNIL|20,00|145,00|0,00|0,00");
+    EXPECT_EQ(vistas[1], "TOUCINHO||0,00|0,00|0,00");
+    EXPECT_EQ(resumo, QStringLiteral("Custo da entrada: 0,00   Valor dos cortes: 145,00   Rendimento em valor: -%"));
+    EXPECT_EQ(invalido, QStringLiteral("TOUCINHO SUÍNO CONG. CX 20KG: \"1,234\" não é um valor. Informe o valor por kg "
+                                       "com até duas casas decimais."));
+    EXPECT_EQ(answers.texts(),
+              (Texts{"Você não tem permissão para alterar este mix; os valores não foram guardados."}));
+    EXPECT_EQ(conta("korva_pcp.mix_corte_valor", "1 = 1"), 0);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// Every accelerator of the window is its own, in each language, the values'
+// controls shown.
+TEST_F(ArvoreJanela, TeclasDeAcessoDistintasEmCadaLingua) {
+    abre();
+    Answers answers;
+    auto& idiomas = korva::widgets::Application::instance().languages();
+    naLista(1);
+    for (auto lingua :
+         {korva::widgets::Language::Portuguese, korva::widgets::Language::Spanish, korva::widgets::Language::English}) {
+        idiomas.setActive(lingua);
+        EXPECT_TRUE(naJanela([&] { browse->component<QAbstractButton>(QStringLiteral("B_ArvoreRendimento"))->click(); },
+                             [&](TF_ArvoreRendimento& j) {
+                                 j.B_ValorCortes->click();
+                                 std::map<int, QString> vistas;
+                                 auto confere = [&](const QString& texto) {
+                                     const QKeySequence tecla = QKeySequence::mnemonic(texto);
+                                     if (tecla.isEmpty()) return;
+                                     const auto [it, nova] = vistas.emplace(tecla[0].toCombined(), texto);
+                                     EXPECT_TRUE(nova) << texto.toStdString() << " / " << it->second.toStdString();
+                                 };
+                                 for (QAbstractButton* b : j.findChildren<QAbstractButton*>())
+                                     if (b->isVisibleTo(&j)) confere(b->text());
+                                 for (QLabel* l : j.findChildren<QLabel*>())
+                                     if (l->isVisibleTo(&j) && l->buddy()) confere(l->text());
+                                 EXPECT_GE(vistas.size(), 8u);
+                             }));
+    }
+    idiomas.setActive(korva::widgets::Language::Portuguese);
     EXPECT_TRUE(answers.seen.empty()) << answers.texts().front();
     EXPECT_TRUE(errors.empty()) << errors.front();
 }

@@ -40,6 +40,7 @@ public:
             NoArvore no;
             no.produto = mix.derivados[i];
             no.nivel = nivel;
+            no.mix = mix.id;
             no.gramas = g[i];
             no.participacao = p[i];
             segue(no);

@@ -1,5 +1,6 @@
 #include "korva/cutmix/arvore_rendimento_janela.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <QComboBox>
@@ -8,17 +9,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "korva/cutmix/acao_livre.h"
 #include "korva/cutmix/arvore_rendimento_sql.h"
+#include "korva/cutmix/cabecalho_mix.h"
 #include "korva/cutmix/celulas.h"
 #include "korva/cutmix/ficha_mix.h"
 #include "korva/cutmix/mix_corte.h"
 #include "korva/cutmix/mix_corte_detalhe.h"
 #include "korva/cutmix/rendimento.h"
 #include "korva/cutmix/simulacao_rendimento.h"
+#include "korva/cutmix/textos_valor.h"
+#include "korva/cutmix/valores_guardados.h"
 #include "korva/dataset/abort.h"
+#include "korva/dataset/errors.h"
 #include "korva/dataset/query.h"
 #include "korva/widgets/application.h"
 #include "korva/widgets/controls.h"
@@ -44,12 +50,30 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 korva::widgets::Language idioma() { return korva::widgets::Application::instance().languages().active(); }
 QString em(const Texts& t) { return t.in(idioma()); }
 
-enum Coluna { cProduto, cPercentual, cParticipacao, cPeso, cMix, cObservacao, cColunas };
+// The value columns follow the weight they are of; hidden until B_ValorCortes.
+enum Coluna {
+    cProduto,
+    cPercentual,
+    cParticipacao,
+    cPeso,
+    cValorKg,
+    cValor,
+    cCustoPeso,
+    cCustoValor,
+    cMix,
+    cObservacao,
+    cColunas
+};
+constexpr int kColunasDeValor[] = {cValorKg, cValor, cCustoPeso, cCustoValor};
 const Texts kColunas[cColunas] = {
     {QStringLiteral("Produto"), QStringLiteral("Producto"), QStringLiteral("Product")},
     {QStringLiteral("% no Mix"), QStringLiteral("% en el Mix"), QStringLiteral("% of Mix")},
     {QStringLiteral("% da Entrada"), QStringLiteral("% de la Entrada"), QStringLiteral("% of Entry")},
     {QStringLiteral("Peso (kg)"), QStringLiteral("Peso (kg)"), QStringLiteral("Weight (kg)")},
+    textosValor::kValorKg,
+    textosValor::kValor,
+    textosValor::kCustoPeso,
+    textosValor::kCustoValor,
     {QStringLiteral("Segue no Mix"), QStringLiteral("Sigue en el Mix"), QStringLiteral("Goes on in Mix")},
     {QStringLiteral("Observação"), QStringLiteral("Observación"), QStringLiteral("Note")},
 };
@@ -145,7 +169,8 @@ void preenche(QTreeWidgetItem* item, const NoArvore& n, std::optional<std::int64
     item->setText(cMix, n.mixSeguido && n.fim != FimRamo::Ciclo ? textoMix(n.mixSeguido, n.descricaoMix) : QString());
     item->setText(cObservacao, observacao(n));
     item->setToolTip(cObservacao, item->text(cObservacao));
-    for (int c : {cPercentual, cParticipacao, cPeso}) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    for (int c : {cPercentual, cParticipacao, cPeso, cValorKg, cValor, cCustoPeso, cCustoValor})
+        item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     if (const QColor cor = corDoFim(n.fim); cor.isValid())
         for (int c = 0; c < cColunas; ++c) item->setForeground(c, cor);
     if (n.candidatos.size() > 1) {
@@ -181,8 +206,23 @@ ArvoreGrade::ArvoreGrade(QWidget* parent) : QTreeWidget(parent) {
     header()->setStretchLastSection(true);
     header()->setDefaultAlignment(Qt::AlignCenter);
     // Titles whole in every language: a column is never narrower than its title.
-    const int larguras[cColunas] = {390, 70, 90, 100, 250, 200};
+    const int larguras[cColunas] = {390, 70, 90, 100, 110, 100, 110, 110, 250, 200};
     for (int c = 0; c < cColunas; ++c) setColumnWidth(c, std::max(larguras[c], header()->sectionSizeHint(c)));
+    for (int c : kColunasDeValor) setColumnHidden(c, true);
+}
+
+void ArvoreGrade::setColunaEditavel(int coluna) {
+    colunaEditavel_ = coluna;
+    setEditTriggers(coluna >= 0 ? (QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::DoubleClicked)
+                                : QAbstractItemView::NoEditTriggers);
+}
+
+bool ArvoreGrade::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    // A row is edited in its one editable column, from whichever cell the
+    // keyboard or the mouse is on; the rows not flagged take no editing.
+    if (colunaEditavel_ < 0 || !index.isValid() || !(index.flags() & Qt::ItemIsEditable)) return false;
+    return QTreeWidget::edit(index.siblingAtColumn(colunaEditavel_), trigger, event);
 }
 
 std::vector<QTreeWidgetItem*> ArvoreGrade::itens() const {
@@ -208,15 +248,24 @@ void ArvoreGrade::setGridRow(int row) {
     setCurrentItem(item);
 }
 
-void ArvoreGrade::editGridCell(const QString&, const QString&) {
-    throw std::runtime_error("A árvore de rendimento não pode ser editada.");
+int ArvoreGrade::coluna(const QString& caption) const {
+    for (int c = 0; c < columnCount(); ++c)
+        if (headerItem()->text(c).compare(caption, Qt::CaseInsensitive) == 0) return c;
+    throw std::runtime_error("Coluna \"" + caption.toStdString() + "\" não existe na árvore de rendimento.");
+}
+
+void ArvoreGrade::editGridCell(const QString& column, const QString& value) {
+    const int c = coluna(column);
+    QTreeWidgetItem* item = currentItem();
+    if (c != colunaEditavel_ || !item || !(item->flags() & Qt::ItemIsEditable))
+        throw std::runtime_error("A coluna \"" + column.toStdString() +
+                                 "\" não pode ser editada nesta linha da árvore de rendimento.");
+    item->setText(c, value);
 }
 
 QString ArvoreGrade::gridCellText(const QString& column) {
-    for (int c = 0; c < columnCount(); ++c)
-        if (headerItem()->text(c).compare(column, Qt::CaseInsensitive) == 0)
-            return currentItem() ? currentItem()->text(c) : QString();
-    throw std::runtime_error("Coluna \"" + column.toStdString() + "\" não existe na árvore de rendimento.");
+    const int c = coluna(column);
+    return currentItem() ? currentItem()->text(c) : QString();
 }
 
 // --- the window ----------------------------------------------------------------------------
@@ -226,22 +275,20 @@ TF_ArvoreRendimento::TF_ArvoreRendimento(MixArvore raiz, QWidget* owner) : Form(
     setCaption(kTitulo.pt);
     resize(1160, 560);
 
-    lblMix = make<QLabel>(this, QStringLiteral("lblMix"));
-    lblMix->setText(textoMix(raiz_.id, raiz_.descricao) + QStringLiteral("  (") +
-                    q(legendaFormaPesagem(raiz_.formaPesagem)) + QStringLiteral(")"));
-    QFont bold = lblMix->font();
-    bold.setBold(true);
-    lblMix->setFont(bold);
-    lblMix->setStyleSheet(QStringLiteral("color: navy;"));
+    lblMix = rotuloDoMix(this, tituloDoMix(raiz_.id, raiz_.descricao, raiz_.formaPesagem));
+    const QFont bold = lblMix->font();
 
     lblPesoEntrada = make<QLabel>(this, QStringLiteral("lblPesoEntrada"), QStringLiteral("Peso de &Entrada (kg)"));
-    edtPesoEntrada = make<QLineEdit>(this, QStringLiteral("edtPesoEntrada"));
-    edtPesoEntrada->setAlignment(Qt::AlignRight);
-    edtPesoEntrada->setMaximumWidth(160);
-    edtPesoEntrada->setPlaceholderText(textoKg(1000));
-    lblPesoEntrada->setBuddy(edtPesoEntrada);
+    edtPesoEntrada = campoPesoEntrada(this, lblPesoEntrada);
     B_Calcula = make<Button>(this, QStringLiteral("B_Calcula"), QStringLiteral("&Calcular"));
     B_Calcula->setAutoDefault(false);
+    lblCustoKg = make<QLabel>(this, QStringLiteral("lblCustoKg"), QStringLiteral("Cus&to da Entrada /kg"));
+    // Its size is the text's advance; the closing "g" inks a pixel past it.
+    lblCustoKg->setContentsMargins(0, 0, 2, 0);
+    edtCustoKg = make<QLineEdit>(this, QStringLiteral("edtCustoKg"));
+    edtCustoKg->setAlignment(Qt::AlignRight);
+    edtCustoKg->setMaximumWidth(130);
+    lblCustoKg->setBuddy(edtCustoKg);
 
     trvArvore = make<ArvoreGrade>(this, QStringLiteral("trvArvore"));
     lblSeguir = make<QLabel>(this, QStringLiteral("lblSeguir"), QStringLiteral("&Seguir no mix:"));
@@ -251,12 +298,18 @@ TF_ArvoreRendimento::TF_ArvoreRendimento(MixArvore raiz, QWidget* owner) : Form(
     lblTotais = make<QLabel>(this, QStringLiteral("lblTotais"));
     lblTotais->setFont(bold);
     lblTotais->setWordWrap(true);
+    lblValor = make<QLabel>(this, QStringLiteral("lblValor"));
+    lblValor->setFont(bold);
+    lblValor->setWordWrap(true);
 
+    B_ValorCortes = make<Button>(this, QStringLiteral("B_ValorCortes"), QStringLiteral("&Valor dos Cortes"));
+    B_ValorCortes->setCheckable(true);
+    B_GuardaValores = make<Button>(this, QStringLiteral("B_GuardaValores"), textosValor::kGuardar.pt);
     B_Imprime = make<Button>(this, QStringLiteral("B_Imprime"), QStringLiteral("&Imprimir"));
     B_Imprime->setIcon(korva::widgets::printerGlyph());
     B_Imprime->setAutoDefault(false);
     B_Fecha = make<Button>(this, QStringLiteral("B_Fecha"), QStringLiteral("&Fechar"));
-    B_Fecha->setAutoDefault(false);
+    for (Button* b : {B_ValorCortes, B_GuardaValores, B_Fecha}) b->setAutoDefault(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblMix);
@@ -264,6 +317,9 @@ TF_ArvoreRendimento::TF_ArvoreRendimento(MixArvore raiz, QWidget* owner) : Form(
     peso->addWidget(lblPesoEntrada);
     peso->addWidget(edtPesoEntrada);
     peso->addWidget(B_Calcula);
+    peso->addSpacing(24);
+    peso->addWidget(lblCustoKg);
+    peso->addWidget(edtCustoKg);
     peso->addStretch();
     layout->addLayout(peso);
     layout->addWidget(trvArvore, 1);
@@ -273,21 +329,39 @@ TF_ArvoreRendimento::TF_ArvoreRendimento(MixArvore raiz, QWidget* owner) : Form(
     seguir->addStretch();
     layout->addLayout(seguir);
     layout->addWidget(lblTotais);
+    layout->addWidget(lblValor);
     auto* botoes = new QHBoxLayout;
+    botoes->addWidget(B_ValorCortes);
+    botoes->addWidget(B_GuardaValores);
     botoes->addStretch();
     botoes->addWidget(B_Imprime);
     botoes->addWidget(B_Fecha);
     layout->addLayout(botoes);
-    setTabOrder({edtPesoEntrada, B_Calcula, trvArvore, cmbSeguir, B_Imprime, B_Fecha});
+    // The cost, then the tree, where typing on a final cut's row types its value.
+    setTabOrder({edtPesoEntrada, B_Calcula, edtCustoKg, trvArvore, cmbSeguir, B_ValorCortes, B_GuardaValores, B_Imprime,
+                 B_Fecha});
 
     connect(edtPesoEntrada, &QLineEdit::textEdited, this, korva::widgets::guard([this] { Calcula(false); }));
     connect(edtPesoEntrada, &QLineEdit::returnPressed, this, korva::widgets::guard([this] { Calcula(true); }));
     connect(trvArvore, &QTreeWidget::currentItemChanged, this, [this] { mostraEscolha(); });
     connect(cmbSeguir, &QComboBox::activated, this, korva::widgets::guard([this](int i) { escolhe(i); }));
+    connect(edtCustoKg, &QLineEdit::textEdited, this, korva::widgets::guard([this] { recalculaValor(); }));
+    connect(trvArvore, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int coluna) {
+        if (!preenchendo_) korva::widgets::runGuarded([&] { valorDigitado(item, coluna); });
+    });
     B_Calcula->OnClick = [this] { Calcula(true); };
+    B_ValorCortes->OnClick = [this] { B_ValorCortesClick(); };
+    B_GuardaValores->OnClick = [this] { B_GuardaValoresClick(); };
     B_Imprime->OnClick = [this] { B_ImprimeClick(); };
     B_Fecha->OnClick = [this] { closeForm(); };
-    closesOnEscape = true;
+    // Escape in a value's editor ends the editing, not the window.
+    keyPreview = true;
+    OnKeyDown = [this](int& key, Qt::KeyboardModifiers mods) {
+        if (key == Qt::Key_Escape && mods == Qt::NoModifier && !trvArvore->editando()) {
+            key = 0;
+            closeForm();
+        }
+    };
 
     siLang_F_ArvoreRendimento = new korva::widgets::TranslationTable(this);
     siLang_F_ArvoreRendimento->setObjectName(QStringLiteral("siLang_F_ArvoreRendimento"));
@@ -296,16 +370,33 @@ TF_ArvoreRendimento::TF_ArvoreRendimento(MixArvore raiz, QWidget* owner) : Form(
     t.setCaption(QStringLiteral("lblPesoEntrada"),
                  {QStringLiteral("Peso de &Entrada (kg)"), QStringLiteral("Peso de &Entrada (kg)"),
                   QStringLiteral("&Entry Weight (kg)")});
+    // Calcular's accelerator differs from Cerrar's and Close's.
     t.setCaption(QStringLiteral("B_Calcula"),
-                 {QStringLiteral("&Calcular"), QStringLiteral("&Calcular"), QStringLiteral("&Calculate")});
+                 {QStringLiteral("&Calcular"), QStringLiteral("Calc&ular"), QStringLiteral("Calc&ulate")});
+    t.setCaption(QStringLiteral("lblCustoKg"),
+                 {QStringLiteral("Cus&to da Entrada /kg"), QStringLiteral("Cos&to de la Entrada /kg"),
+                  QStringLiteral("Entry Cos&t /kg")});
+    t.setCaption(
+        QStringLiteral("B_ValorCortes"),
+        {QStringLiteral("&Valor dos Cortes"), QStringLiteral("&Valor de los Cortes"), QStringLiteral("Cut &Values")});
+    t.setCaption(QStringLiteral("B_GuardaValores"), textosValor::kGuardar);
     t.setCaption(QStringLiteral("lblSeguir"), {QStringLiteral("&Seguir no mix:"), QStringLiteral("&Seguir en el mix:"),
                                                QStringLiteral("&Follow in mix:")});
     t.setCaption(QStringLiteral("B_Imprime"),
                  {QStringLiteral("&Imprimir"), QStringLiteral("&Imprimir"), QStringLiteral("&Print")});
     t.setCaption(QStringLiteral("B_Fecha"),
                  {QStringLiteral("&Fechar"), QStringLiteral("&Cerrar"), QStringLiteral("&Close")});
+    t.setString(QStringLiteral("IDS_AR_TOTAL_CORTES"),
+                {QStringLiteral("Total dos cortes finais"), QStringLiteral("Total de los cortes finales"),
+                 QStringLiteral("Final cuts total")});
+    t.setString(QStringLiteral("IDS_AR_RENDIMENTO_VALOR"),
+                {QStringLiteral("Rendimento em valor: %1%"), QStringLiteral("Rendimiento en valor: %1%"),
+                 QStringLiteral("Value yield: %1%")});
+    textosValor::registraTextos(t);
     t.link(korva::widgets::Application::instance().languages());
 
+    for (QWidget* w : std::initializer_list<QWidget*>{lblCustoKg, edtCustoKg, lblValor, B_GuardaValores})
+        w->setVisible(false);
     Calcula(false);
     edtPesoEntrada->setFocus();
 }
@@ -361,6 +452,10 @@ void TF_ArvoreRendimento::mostra() {
     if (!itens.empty()) trvArvore->setGridRow(std::max(atual, 0));
     preenchendo_ = false;
     mostraEscolha();
+    if (valores_) {
+        leValores();  // the final cuts of a mix followed now for the first time
+        recalculaValor();
+    }
 
     if (!gramas_) {
         lblTotais->clear();
@@ -402,34 +497,202 @@ void TF_ArvoreRendimento::escolhe(int indice) {
     if (QTreeWidgetItem* i = trvArvore->currentItem()) i->setExpanded(true);
 }
 
+QString TF_ArvoreRendimento::texto(const char* id) const {
+    return siLang_F_ArvoreRendimento->string(QLatin1String(id));
+}
+
+void TF_ArvoreRendimento::leValores() {
+    if (!guardaValores_) return;
+    std::vector<std::int64_t> mixes{raiz_.id};
+    for (const NoArvore* n : cortesFinais(arvore_)) mixes.push_back(n->mix);
+    try {
+        for (std::int64_t mix : mixes) {
+            if (std::find(mixesComValorLido_.begin(), mixesComValorLido_.end(), mix) != mixesComValorLido_.end())
+                continue;
+            mixesComValorLido_.push_back(mix);
+            for (const auto& [produto, centavosKg] : valoresGuardados(mix)) {
+                if (produto == kProdutoCustoEntrada) {
+                    // Only the root mix's cost is the tree's entry cost.
+                    if (mix == raiz_.id && edtCustoKg->text().trimmed().isEmpty())
+                        edtCustoKg->setText(textoDuasCasas(centavosKg));
+                    continue;
+                }
+                // What was typed in this window comes first.
+                valoresKg_.emplace(ChaveValor{mix, produto}, textoDuasCasas(centavosKg));
+            }
+        }
+    } catch (const korva::dataset::DatabaseError&) {
+        guardaValores_ = false;  // a plant from before the values' table: typed values only
+        B_GuardaValores->setToolTip(texto("IDS_VC_SEM_TABELA"));
+    }
+}
+
+std::vector<QString> TF_ArvoreRendimento::textosDeValor(std::size_t linha) const {
+    const NoArvore& n = *linhas_.at(linha);
+    QString valorKg;
+    if (n.filhos.empty())
+        if (const auto it = valoresKg_.find({n.mix, n.produto.sequencial}); it != valoresKg_.end())
+            valorKg = it->second;
+    if (!gramas_ || linha >= valor_.linhas.size()) return {valorKg, QString(), QString(), QString()};
+    const ValorCorte& v = valor_.linhas[linha];
+    return {valorKg, textoDuasCasas(v.valor), textoDuasCasas(v.custoPorPeso),
+            valor_.cortes.temValor ? textoDuasCasas(v.custoPorValor) : QString()};
+}
+
+void TF_ArvoreRendimento::recalculaValor() {
+    if (!valores_) return;
+    invalido_.clear();
+    auto le = [&](const QString& valor, const QString& campo) -> std::optional<std::int64_t> {
+        if (valor.trimmed().isEmpty()) return std::nullopt;
+        const std::optional<std::int64_t> c = centavos(valor.trimmed().toStdString().c_str(), separadorDecimal());
+        if (!c && invalido_.isEmpty()) invalido_ = texto("IDS_VC_INVALIDO").arg(campo, valor.trimmed());
+        return c;
+    };
+    custoKg_ = le(edtCustoKg->text(), lblCustoKg->text().remove(QLatin1Char('&')));
+    valoresFinais_.clear();
+    for (const NoArvore* n : cortesFinais(arvore_)) {
+        const auto it = valoresKg_.find({n->mix, n->produto.sequencial});
+        valoresFinais_.push_back(it == valoresKg_.end() ? std::nullopt : le(it->second, q(n->produto.descricao)));
+    }
+    valor_ = valorDaArvore(arvore_, custoKg_.value_or(0), valoresFinais_);
+
+    preenchendo_ = true;
+    const std::vector<QTreeWidgetItem*> itens = trvArvore->itens();
+    for (std::size_t i = 0; i < itens.size() && i < linhas_.size(); ++i) {
+        if (linhas_[i]->filhos.empty()) itens[i]->setFlags(itens[i]->flags() | Qt::ItemIsEditable);
+        const std::vector<QString> textos = textosDeValor(i);
+        for (std::size_t k = 0; k < textos.size(); ++k) itens[i]->setText(kColunasDeValor[k], textos[k]);
+    }
+    preenchendo_ = false;
+
+    QString resumo;
+    if (gramas_) {
+        resumo = texto("IDS_VC_RESUMO")
+                     .arg(textoDuasCasas(valor_.cortes.custoEntrada), textoDuasCasas(valor_.cortes.valorSaida),
+                          valor_.cortes.rendimentoValor ? textoDuasCasas(*valor_.cortes.rendimentoValor)
+                                                        : QStringLiteral("-"));
+        if (!valor_.cortes.temValor) resumo += texto("IDS_VC_SEM_VALOR");
+    }
+    if (!invalido_.isEmpty()) resumo = invalido_;
+    lblValor->setStyleSheet(invalido_.isEmpty() ? QString() : QStringLiteral("color: rgb(176, 0, 0);"));
+    lblValor->setText(resumo);
+}
+
+void TF_ArvoreRendimento::valorDigitado(QTreeWidgetItem* item, int coluna) {
+    if (coluna != cValorKg || !valores_) return;
+    const std::vector<QTreeWidgetItem*> itens = trvArvore->itens();
+    const auto i = static_cast<std::size_t>(std::find(itens.begin(), itens.end(), item) - itens.begin());
+    if (i >= linhas_.size() || !linhas_[i]->filhos.empty()) return;
+    QString valor = item->text(cValorKg).trimmed();
+    // An amount shows as the others do; what is no amount stays as typed, and is said.
+    if (const std::optional<std::int64_t> c = centavos(valor.toStdString().c_str(), separadorDecimal()))
+        valor = textoDuasCasas(*c);
+    valoresKg_[{linhas_[i]->mix, linhas_[i]->produto.sequencial}] = valor;
+    recalculaValor();
+}
+
+void TF_ArvoreRendimento::B_ValorCortesClick() {
+    valores_ = !valores_;
+    B_ValorCortes->setChecked(valores_);
+    for (int c : kColunasDeValor) trvArvore->setColumnHidden(c, !valores_);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblCustoKg, edtCustoKg, lblValor, B_GuardaValores})
+        w->setVisible(valores_);
+    trvArvore->setColunaEditavel(valores_ ? static_cast<int>(cValorKg) : -1);
+    if (!valores_) {
+        trvArvore->setFocus();
+        return;
+    }
+    leValores();
+    recalculaValor();
+    layout()->activate();  // the controls shown take their place now, not at the next paint
+    // Wide enough for the value columns too, as far as the screen goes.
+    int largura = 2 * trvArvore->frameWidth() + 40;
+    for (int c = 0; c < cColunas; ++c)
+        if (!trvArvore->isColumnHidden(c)) largura += trvArvore->columnWidth(c);
+    const QRect tela = screen()->availableGeometry();
+    largura = std::min(largura, tela.width() - 20);
+    if (width() < largura) {
+        resize(largura, height());
+        move(std::clamp(x(), tela.left(), std::max(tela.left(), tela.right() - frameGeometry().width())), y());
+    }
+    edtCustoKg->setFocus();
+}
+
+void TF_ArvoreRendimento::B_GuardaValoresClick() {
+    if (!podeGravarValores) recusa(texto("IDS_VC_LEITURA"));
+    if (!guardaValores_) recusa(texto("IDS_VC_SEM_TABELA"));
+    recalculaValor();
+    if (!invalido_.isEmpty()) recusa(invalido_);
+    std::vector<ValorGuardado> valores{{raiz_.id, kProdutoCustoEntrada, custoKg_}};
+    const std::vector<const NoArvore*> finais = cortesFinais(arvore_);
+    for (std::size_t i = 0; i < finais.size(); ++i) {
+        const ValorGuardado v{finais[i]->mix, finais[i]->produto.sequencial, valoresFinais_.at(i)};
+        // A product that ends the tree twice in one mix is kept once.
+        if (std::none_of(valores.begin(), valores.end(),
+                         [&](const ValorGuardado& g) { return g.idMix == v.idMix && g.produto == v.produto; }))
+            valores.push_back(v);
+    }
+    guardaValores(valores);
+}
+
 ImpressaoArvore TF_ArvoreRendimento::impressao() const {
     ImpressaoArvore r;
     r.titulo = em(kTitulo) + QStringLiteral(" - ") + textoMix(raiz_.id, raiz_.descricao) +
                (gramas_ ? QStringLiteral(" - ") + textoKg(*gramas_) + QStringLiteral(" kg") : QString());
-    r.colunas = {em(kNivel),
-                 em(kCodigo),
-                 em(kColunas[cProduto]),
-                 em(kColunas[cPercentual]),
-                 em(kColunas[cParticipacao]),
-                 em(kColunas[cPeso]),
-                 em(kColunas[cMix]),
-                 em(kColunas[cObservacao])};
-    r.larguras = {40, 70, 250, 65, 90, 95, 170, 180};
-    r.direita = {true, false, false, true, true, true, false, false};
-    for (const NoArvore* n : linhas_) {
+    // While the values show they print after the weight, as on the screen;
+    // the page's width is shared among more columns then.
+    const std::size_t depoisDoPeso = 6;
+    auto comValor = [&](std::vector<QString> linha, std::vector<QString> valor) {
+        if (valores_) linha.insert(linha.begin() + depoisDoPeso, valor.begin(), valor.end());
+        return linha;
+    };
+    r.colunas =
+        comValor({em(kNivel), em(kCodigo), em(kColunas[cProduto]), em(kColunas[cPercentual]),
+                  em(kColunas[cParticipacao]), em(kColunas[cPeso]), em(kColunas[cMix]), em(kColunas[cObservacao])},
+                 {em(kColunas[cValorKg]), em(kColunas[cValor]), em(kColunas[cCustoPeso]), em(kColunas[cCustoValor])});
+    if (valores_) {
+        // In 8 points every title shows whole in each language.
+        r.pontos = 8;
+        r.larguras = {30, 45, 180, 60, 82, 60, 98, 60, 82, 82, 80, 67};
+        r.direita = {true, false, false, true, true, true, true, true, true, true, false, false};
+    } else {
+        // Every title whole in each language ("% en el Mix", "% de la Entrada").
+        r.larguras = {40, 70, 235, 72, 100, 95, 170, 180};
+        r.direita = {true, false, false, true, true, true, false, false};
+    }
+    for (std::size_t i = 0; i < linhas_.size(); ++i) {
+        const NoArvore* n = linhas_[i];
         QTreeWidgetItem item;
         preenche(&item, *n, gramas_);
-        r.linhas.push_back({QString::number(n->nivel), q(n->produto.codigo),
-                            QString(4 * (n->nivel - 1), QLatin1Char(' ')) + q(n->produto.descricao),
-                            item.text(cPercentual), item.text(cParticipacao), item.text(cPeso), item.text(cMix),
-                            item.text(cObservacao)});
+        r.linhas.push_back(
+            comValor({QString::number(n->nivel), q(n->produto.codigo),
+                      QString(4 * (n->nivel - 1), QLatin1Char(' ')) + q(n->produto.descricao), item.text(cPercentual),
+                      item.text(cParticipacao), item.text(cPeso), item.text(cMix), item.text(cObservacao)},
+                     valores_ ? textosDeValor(i) : std::vector<QString>{}));
     }
-    if (gramas_)
-        for (std::size_t n = 0; n < arvore_.totaisPorNivel.size(); ++n)
-            r.linhas.push_back({QString::number(n + 1), QString(),
-                                em({QStringLiteral("Total do nível"), QStringLiteral("Total del nivel"),
-                                    QStringLiteral("Level total")}),
-                                QString(), QString(), textoKg(arvore_.totaisPorNivel[n]), QString(), QString()});
+    if (!gramas_) return r;
+    const std::vector<QString> semValor(4);
+    for (std::size_t n = 0; n < arvore_.totaisPorNivel.size(); ++n)
+        r.linhas.push_back(comValor(
+            {QString::number(n + 1), QString(),
+             em({QStringLiteral("Total do nível"), QStringLiteral("Total del nivel"), QStringLiteral("Level total")}),
+             QString(), QString(), textoKg(arvore_.totaisPorNivel[n]), QString(), QString()},
+            semValor));
+    if (valores_) {
+        // The final cuts' totals, then the value yield on a line of its own,
+        // where the product's width shows it whole.
+        const ValorCortes& v = valor_.cortes;
+        r.linhas.push_back(comValor({QString(), QString(), texto("IDS_AR_TOTAL_CORTES"), QString(), QString(),
+                                     textoKg(arvore_.entradaGramas), QString(), QString()},
+                                    {QString(), textoDuasCasas(v.valorSaida), textoDuasCasas(v.custoEntrada),
+                                     v.temValor ? textoDuasCasas(v.custoEntrada) : QString()}));
+        r.linhas.push_back(
+            comValor({QString(), QString(),
+                      texto("IDS_AR_RENDIMENTO_VALOR")
+                          .arg(v.rendimentoValor ? textoDuasCasas(*v.rendimentoValor) : QStringLiteral("-")),
+                      QString(), QString(), QString(), QString(), QString()},
+                     semValor));
+    }
     return r;
 }
 
@@ -457,11 +720,12 @@ MixArvore mixDaPlanta(std::int64_t idMix) {
     return mix;
 }
 
-void abreArvoreRendimento(const MixArvore& raiz, QWidget* owner) {
+void abreArvoreRendimento(const MixArvore& raiz, QWidget* owner, bool podeGravar) {
     std::vector<std::int64_t> centesimos;
     for (const DerivadoArvore& d : raiz.derivados) centesimos.push_back(d.centesimos);
     if (const char* falha = recusaSimulacao(raiz.formaPesagem, centesimos)) recusa(textoDoRendimento(falha));
     auto* janela = new TF_ArvoreRendimento(raiz, owner);
+    janela->podeGravarValores = podeGravar;
     janela->doCreate();
     struct Libera {
         TF_ArvoreRendimento* form;
@@ -514,7 +778,7 @@ void traduz(korva::widgets::TranslationTable& t, const char* botao, const char* 
 void daLista(TF_MixCorte& lista) {
     Query& q = *lista.MainTable;
     if (!q.active() || q.isEmpty() || q.currentIndex() < 0) return;
-    abreArvoreRendimento(mixDaPlanta(q.fieldByName("ID_MIX_CORTE").asInteger()), &lista);
+    abreArvoreRendimento(mixDaPlanta(q.fieldByName("ID_MIX_CORTE").asInteger()), &lista, !lista.NoUpdate());
 }
 
 void doEditor(TF_MixCorteDetalhe& editor) {
@@ -524,7 +788,7 @@ void doEditor(TF_MixCorteDetalhe& editor) {
     completaMix(raiz, false);
     for (const FichaMix::Derivado& d : ficha.derivados)
         raiz.derivados.push_back({d.sequencial, d.codigo, d.descricao, d.centesimos});
-    abreArvoreRendimento(raiz, &editor);
+    abreArvoreRendimento(raiz, &editor, !editor.somenteLeitura());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "korva/cutmix/cabecalho_mix.h"
 #include "korva/cutmix/compara_mix_sql.h"
 #include "korva/cutmix/entrada_editor.h"
 #include "korva/cutmix/grade.h"
@@ -173,11 +174,8 @@ TF_ComparaMix::TF_ComparaMix(TF_MixCorteDetalhe& editor, QWidget* owner) : Form(
     DS_Diferencas->setObjectName(QStringLiteral("DS_Diferencas"));
     DS_Diferencas->setDataSet(consulta_);
 
-    lblMix = make<QLabel>(this, QStringLiteral("lblMix"));
-    QFont negrito = lblMix->font();
-    negrito.setBold(true);
-    lblMix->setFont(negrito);
-    lblMix->setStyleSheet(QStringLiteral("color: navy;"));
+    lblMix = rotuloDoMix(this, QString());
+    const QFont negrito = lblMix->font();
     lblMomento = make<QLabel>(this, QStringLiteral("lblMomento"), QStringLiteral("Momento do &histórico"));
     cbMomento = make<QComboBox>(this, QStringLiteral("cbMomento"));
     cbMomento->setMinimumContentsLength(40);

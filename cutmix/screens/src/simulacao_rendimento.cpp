@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "korva/cutmix/acao_livre.h"
+#include "korva/cutmix/cabecalho_mix.h"
 #include "korva/cutmix/mix_corte_detalhe.h"
 #include "korva/cutmix/rendimento.h"
 #include "korva/cutmix/valor_cortes_janela.h"
@@ -158,20 +159,11 @@ TF_SimulacaoRendimento::TF_SimulacaoRendimento(FichaMix ficha, QWidget* owner) :
     setCaption(QStringLiteral("Simular Rendimento"));
     resize(720, 420);
 
-    lblMix = make<QLabel>(this, QStringLiteral("lblMix"));
-    lblMix->setText(QString::number(ficha_.idMix) + QStringLiteral(" - ") + q(ficha_.descricao) +
-                    QStringLiteral("  (") + q(legendaFormaPesagem(ficha_.formaPesagem)) + QStringLiteral(")"));
-    QFont bold = lblMix->font();
-    bold.setBold(true);
-    lblMix->setFont(bold);
-    lblMix->setStyleSheet(QStringLiteral("color: navy;"));
+    lblMix = rotuloDoMix(this, tituloDoMix(ficha_.idMix, ficha_.descricao, ficha_.formaPesagem));
+    const QFont bold = lblMix->font();
 
     lblPesoEntrada = make<QLabel>(this, QStringLiteral("lblPesoEntrada"), QStringLiteral("Peso de Entrada (kg)"));
-    edtPesoEntrada = make<QLineEdit>(this, QStringLiteral("edtPesoEntrada"));
-    edtPesoEntrada->setAlignment(Qt::AlignRight);
-    edtPesoEntrada->setMaximumWidth(160);
-    edtPesoEntrada->setPlaceholderText(kg(1000));
-    lblPesoEntrada->setBuddy(edtPesoEntrada);
+    edtPesoEntrada = campoPesoEntrada(this, lblPesoEntrada);
     B_Simula = make<Button>(this, QStringLiteral("B_Simula"), QStringLiteral("&Simular"));
     B_Simula->setAutoDefault(false);
 

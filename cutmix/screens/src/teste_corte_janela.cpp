@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "korva/cutmix/cabecalho_mix.h"
 #include "korva/cutmix/celulas.h"
 #include "korva/cutmix/entrada_editor.h"
 #include "korva/cutmix/ficha_teste_corte.h"
@@ -226,11 +227,8 @@ TF_TesteCorte::TF_TesteCorte(TF_MixCorteDetalhe& editor, QWidget* owner) : Form(
     setCaption(QStringLiteral("Teste de Corte"));
     resize(860, 600);
 
-    lblMix = make<QLabel>(this, QStringLiteral("lblMix"));
-    QFont bold = lblMix->font();
-    bold.setBold(true);
-    lblMix->setFont(bold);
-    lblMix->setStyleSheet(QStringLiteral("color: navy;"));
+    lblMix = rotuloDoMix(this, QString());
+    const QFont bold = lblMix->font();
 
     auto campo = [this](QLabel*& rotulo, QLineEdit*& edit, const char* nomeRotulo, const char* nomeEdit, int largura) {
         rotulo = make<QLabel>(this, QLatin1String(nomeRotulo));

@@ -1,6 +1,7 @@
 #include "korva/cutmix/valor_cortes_janela.h"
 
 #include <algorithm>
+#include <map>
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -8,10 +9,13 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "korva/cutmix/cabecalho_mix.h"
 #include "korva/cutmix/celulas.h"
 #include "korva/cutmix/rendimento.h"
 #include "korva/cutmix/teste_corte_janela.h"
 #include "korva/cutmix/teste_corte_sql.h"
+#include "korva/cutmix/textos_valor.h"
+#include "korva/cutmix/valores_guardados.h"
 #include "korva/dataset/abort.h"
 #include "korva/dataset/errors.h"
 #include "korva/dataset/query.h"
@@ -50,11 +54,11 @@ const Texts kColunas[cColunas] = {
     {QStringLiteral("Código"), QStringLiteral("Código"), QStringLiteral("Code")},
     {QStringLiteral("Produto"), QStringLiteral("Producto"), QStringLiteral("Product")},
     {QStringLiteral("Peso (kg)"), QStringLiteral("Peso (kg)"), QStringLiteral("Weight (kg)")},
-    {QStringLiteral("Valor de Venda /kg"), QStringLiteral("Valor de Venta /kg"), QStringLiteral("Sales Value /kg")},
-    {QStringLiteral("Valor"), QStringLiteral("Valor"), QStringLiteral("Value")},
-    {QStringLiteral("Custo por Peso"), QStringLiteral("Costo por Peso"), QStringLiteral("Cost by Weight")},
-    {QStringLiteral("Custo por Valor"), QStringLiteral("Costo por Valor"), QStringLiteral("Cost by Value")},
-    {QStringLiteral("Custo /kg por Valor"), QStringLiteral("Costo /kg por Valor"), QStringLiteral("Cost /kg by Value")},
+    textosValor::kValorKg,
+    textosValor::kValor,
+    textosValor::kCustoPeso,
+    textosValor::kCustoValor,
+    textosValor::kCustoValorKg,
 };
 
 }  // namespace
@@ -65,13 +69,10 @@ TF_ValorCortes::TF_ValorCortes(FichaMix ficha, bool podeGravar, QWidget* owner)
     setCaption(QStringLiteral("Valor dos Cortes"));
     resize(1000, 460);
 
-    lblMix = make<QLabel>(this, QStringLiteral("lblMix"));
-    lblMix->setText(QString::number(ficha_.idMix) + QStringLiteral(" - ") + q(ficha_.descricao) +
-                    QStringLiteral("   ") + kg(ficha_.pesoEntradaGramas.value_or(0)) + QStringLiteral(" kg"));
-    QFont bold = lblMix->font();
-    bold.setBold(true);
-    lblMix->setFont(bold);
-    lblMix->setStyleSheet(QStringLiteral("color: navy;"));
+    lblMix =
+        rotuloDoMix(this, QString::number(ficha_.idMix) + QStringLiteral(" - ") + q(ficha_.descricao) +
+                              QStringLiteral("   ") + kg(ficha_.pesoEntradaGramas.value_or(0)) + QStringLiteral(" kg"));
+    const QFont bold = lblMix->font();
     lblCustoKg = make<QLabel>(this, QStringLiteral("lblCustoKg"), QStringLiteral("&Custo da Entrada /kg"));
     edtCustoKg = make<QLineEdit>(this, QStringLiteral("edtCustoKg"));
     edtCustoKg->setAlignment(Qt::AlignRight);
@@ -136,33 +137,10 @@ TF_ValorCortes::TF_ValorCortes(FichaMix ficha, bool podeGravar, QWidget* owner)
     t.setCaption(QStringLiteral("lblCustoKg"),
                  {QStringLiteral("&Custo da Entrada /kg"), QStringLiteral("&Costo de la Entrada /kg"),
                   QStringLiteral("Entry &Cost /kg")});
-    t.setCaption(QStringLiteral("B_Guarda"), {QStringLiteral("&Guardar Valores"), QStringLiteral("&Guardar Valores"),
-                                              QStringLiteral("&Keep Values")});
+    t.setCaption(QStringLiteral("B_Guarda"), textosValor::kGuardar);
     t.setCaption(QStringLiteral("B_Fecha"),
                  {QStringLiteral("&Fechar"), QStringLiteral("&Cerrar"), QStringLiteral("&Close")});
-    t.setString(QStringLiteral("IDS_VC_RESUMO"),
-                {QStringLiteral("Custo da entrada: %1   Valor dos cortes: %2   Rendimento em valor: %3%"),
-                 QStringLiteral("Costo de la entrada: %1   Valor de los cortes: %2   Rendimiento en valor: %3%"),
-                 QStringLiteral("Entry cost: %1   Value of the cuts: %2   Value yield: %3%")});
-    t.setString(QStringLiteral("IDS_VC_SEM_VALOR"),
-                {QStringLiteral(" (nenhum corte tem valor de venda: o custo não se reparte por valor)"),
-                 QStringLiteral(" (ningún corte tiene valor de venta: el costo no se reparte por valor)"),
-                 QStringLiteral(" (no cut has a sales value: the cost is not split by value)")});
-    t.setString(QStringLiteral("IDS_VC_INVALIDO"),
-                {QStringLiteral("%1: \"%2\" não é um valor. Informe o valor por kg com até duas casas decimais."),
-                 QStringLiteral("%1: \"%2\" no es un valor. Informe el valor por kg con hasta dos decimales."),
-                 QStringLiteral("%1: \"%2\" is not an amount. Type the value per kg with up to two decimals.")});
-    t.setString(QStringLiteral("IDS_VC_LEITURA"),
-                {QStringLiteral("Você não tem permissão para alterar este mix; os valores não foram guardados."),
-                 QStringLiteral("No tiene permiso para modificar este mix; los valores no fueron guardados."),
-                 QStringLiteral("You may not change this mix; the values were not kept.")});
-    t.setString(QStringLiteral("IDS_VC_SEM_TABELA"),
-                {QStringLiteral("Esta planta não guarda os valores dos cortes. Para guardá-los, o administrador roda "
-                                "korva-sql --upgrade."),
-                 QStringLiteral("Esta planta no guarda los valores de los cortes. Para guardarlos, el administrador "
-                                "ejecuta korva-sql --upgrade."),
-                 QStringLiteral("This plant keeps no cut values. To keep them, the administrator runs korva-sql "
-                                "--upgrade.")});
+    textosValor::registraTextos(t);
     t.link(korva::widgets::Application::instance().languages());
 
     preenchendo_ = true;
@@ -190,15 +168,11 @@ void TF_ValorCortes::leValores() {
     // Values typed a moment ago in this session come first; else the kept ones.
     if (ficha_.custoKg) return;
     try {
-        Query v(kBanco);
-        v.setSql(V1_ValoresDoMix());
-        v.paramByName("id_mix_corte").value = Variant(ficha_.idMix);
-        v.open();
+        const std::map<std::int64_t, std::int64_t> guardados = valoresGuardados(ficha_.idMix);
         preenchendo_ = true;
-        for (; !v.eof(); v.next()) {
-            const std::int64_t produto = v.fieldByName("SEQUENCIAL_PRODUTO").asInteger();
-            const QString valor = duasCasas(v.fieldByName("CENTAVOS_KG").asInteger());
-            if (produto == 0) edtCustoKg->setText(valor);
+        for (const auto& [produto, centavosKg] : guardados) {
+            const QString valor = duasCasas(centavosKg);
+            if (produto == kProdutoCustoEntrada) edtCustoKg->setText(valor);
             for (std::size_t i = 0; i < ficha_.derivados.size(); ++i)
                 if (ficha_.derivados[i].sequencial == produto)
                     grdValor->item(static_cast<int>(i), cValorKg)->setText(valor);

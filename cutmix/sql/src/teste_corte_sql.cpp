@@ -82,4 +82,13 @@ const std::vector<std::string>& V3_InsereValor() {
     return lines;
 }
 
+const std::vector<std::string>& V4_ExcluiValor() {
+    static const std::vector<std::string> lines = {
+        "delete from korva_pcp.mix_corte_valor",
+        " where id_mix_corte = :id_mix_corte",
+        "   and sequencial_produto = :sequencial_produto",
+    };
+    return lines;
+}
+
 }  // namespace korva::cutmix

@@ -63,6 +63,7 @@ struct CandidatoArvore {
 struct NoArvore {
     DerivadoArvore produto;
     int nivel = 1;                  // the root mix's derived products are level 1
+    std::int64_t mix = 0;           // the mix it is a derived product of (where its value is kept)
     std::int64_t participacao = 0;  // share of the first entry, hundredths of a percent
     std::int64_t gramas = 0;
     FimRamo fim = FimRamo::Corte;

@@ -33,6 +33,8 @@ const std::vector<std::string>& T5_TestesExistem();
 const std::vector<std::string>& V1_ValoresDoMix();
 const std::vector<std::string>& V2_ExcluiValores();
 const std::vector<std::string>& V3_InsereValor();
+// One product's value of a mix (parameters id_mix_corte, sequencial_produto).
+const std::vector<std::string>& V4_ExcluiValor();
 
 inline constexpr const char* kSqMixCorteTeste = "KORVA_PCP.SQ_MIX_CORTE_TESTE";
 
