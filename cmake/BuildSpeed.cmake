@@ -116,6 +116,26 @@ function(korva_precompile_headers dir)
   endforeach()
 endfunction()
 
+option(KORVA_UNITY "Compile each library's sources a few at a time as one unit: a cold build costs much \
+less, a change to one source recompiles its batch" OFF)
+
+# With KORVA_UNITY, the libraries below DIR are compiled eight sources to a
+# unit: their sources each pull in the same Qt and library headers and
+# instantiate the same templates, which a unit does once. A name private to a
+# source (an unnamed namespace, static) must then be unique in its library.
+function(korva_unity_build dir)
+  if(NOT KORVA_UNITY)
+    return()
+  endif()
+  _korva_targets_below(${dir} targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY)$")
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endif()
+  endforeach()
+endfunction()
+
 # mold links the test programs, each carrying the static libraries' debug
 # information, many times faster than GNU ld. The plug-in's own link names
 # gold (shell/CMakeLists.txt), which comes later on its command line and wins.

@@ -17,8 +17,6 @@ using korva::report::HAlign;
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
 // The sheet's own texts in the session's language. The option captions
 // (weighing, reading, label) are the editor's, which shows them in
 // Portuguese in every language: the sheet prints what the screen shows.
@@ -52,17 +50,18 @@ void TF_FichaMix::Monta(const FichaMix& f) {
                           QRBand4.height - 2;
     const double escala = std::min(1.0, espaco / (linhasDaFicha(f) * 17));
     Escritor w(BandFicha, escala);
-    const auto kg = [](std::int64_t g) { return q(korva::cutmix::kgNaSessao(g)); };
-    const auto pct = [](std::int64_t c) { return q(korva::cutmix::percentualNaSessao(c)); };
+    const auto kg = [](std::int64_t g) { return QString::fromStdString(korva::cutmix::kgNaSessao(g)); };
+    const auto pct = [](std::int64_t c) { return QString::fromStdString(korva::cutmix::percentualNaSessao(c)); };
 
     // The mix.
     w.texto(t("Mix de Corte:", "Mix de Corte:", "Cut Mix:"), 0, 110, true);
-    w.texto(QString::number(f.idMix) + QStringLiteral(" - ") + q(f.descricao), 115, largura - 115, true);
+    w.texto(QString::number(f.idMix) + QStringLiteral(" - ") + QString::fromStdString(f.descricao), 115, largura - 115,
+            true);
     w.avanca();
     w.texto(t("Pesagem:", "Pesaje:", "Weighing:"), 0, 110, true);
-    w.texto(q(korva::cutmix::legendaFormaPesagem(f.formaPesagem)), 115, 230);
+    w.texto(QString::fromStdString(korva::cutmix::legendaFormaPesagem(f.formaPesagem)), 115, 230);
     w.texto(t("Leituras Entrada:", "Lecturas Entrada:", "Entry Readings:"), 370, 125, true);
-    w.texto(q(korva::cutmix::legendaLeituraEntrada(f.leituraEntrada)), 500, largura - 500);
+    w.texto(QString::fromStdString(korva::cutmix::legendaLeituraEntrada(f.leituraEntrada)), 500, largura - 500);
     w.avanca();
     w.texto(t("Etiqueta irmã:", "Etiqueta hermana:", "Sibling label:"), 0, 110, true);
     w.texto(f.etiquetaIrma
@@ -79,7 +78,8 @@ void TF_FichaMix::Monta(const FichaMix& f) {
     w.texto(t("Produtos Origem", "Productos Origen", "Origin Products"), 0, largura, true, HAlign::Left, 11);
     w.avanca();
     std::vector<std::vector<QString>> origens;
-    for (const FichaMix::Origem& o : f.origens) origens.push_back({q(o.codigo), q(o.descricao)});
+    for (const FichaMix::Origem& o : f.origens)
+        origens.push_back({QString::fromStdString(o.codigo), QString::fromStdString(o.descricao)});
     if (origens.empty()) origens.push_back({QString(), t("(nenhum)", "(ninguno)", "(none)")});
     w.tabela({{t("Código", "Código", "Code")}, {t("Produto", "Producto", "Product"), HAlign::Left, true}}, origens,
              largura);
@@ -121,7 +121,7 @@ void TF_FichaMix::Monta(const FichaMix& f) {
     std::int64_t somaPct = 0, somaG = 0;
     for (std::size_t i = 0; i < f.derivados.size(); ++i) {
         const FichaMix::Derivado& d = f.derivados[i];
-        std::vector<QString> v = {q(d.codigo), q(d.descricao)};
+        std::vector<QString> v = {QString::fromStdString(d.codigo), QString::fromStdString(d.descricao)};
         if (f.virtual_()) {
             v.push_back(d.temPercentual ? pct(d.centesimos) : QString());
             if (pesos) v.push_back(d.gramas ? kg(*d.gramas) : QString());
@@ -129,10 +129,10 @@ void TF_FichaMix::Monta(const FichaMix& f) {
                 v.push_back(d.valorKg ? pct(*d.valorKg) : QString());
                 v.push_back(valor.temValor ? pct(valor.cortes.at(i).custoPorValor) : QString());
             }
-            v.push_back(q(korva::cutmix::legendaEtiqueta(d.etiqueta)));
-            v.push_back(d.paletizar ? q(d.modeloPallet) : QString());
+            v.push_back(QString::fromStdString(korva::cutmix::legendaEtiqueta(d.etiqueta)));
+            v.push_back(d.paletizar ? QString::fromStdString(d.modeloPallet) : QString());
         } else {
-            v.push_back(q(korva::cutmix::legendaEtiqueta(d.etiqueta)));
+            v.push_back(QString::fromStdString(korva::cutmix::legendaEtiqueta(d.etiqueta)));
         }
         somaPct += d.centesimos;
         somaG += d.gramas.value_or(0);

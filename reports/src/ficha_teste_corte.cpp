@@ -12,9 +12,8 @@ using korva::cutmix::FichaTesteCorte;
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-QString kg(std::int64_t g) { return q(korva::cutmix::formataKg(g)); }
-QString pct(std::int64_t c) { return q(korva::cutmix::formataPercentual(c)); }
+QString kg(std::int64_t g) { return QString::fromStdString(korva::cutmix::formataKg(g)); }
+QString pct(std::int64_t c) { return QString::fromStdString(korva::cutmix::formataPercentual(c)); }
 QString comSinal(const QString& t, std::int64_t v) { return v > 0 ? QStringLiteral("+") + t : t; }
 
 }  // namespace
@@ -34,12 +33,13 @@ void TF_FichaTesteCorte::Monta(const FichaTesteCorte& f) {
     Escritor w(BandFicha, std::min(1.0, espaco / (linhas * 17)));
 
     w.texto(QStringLiteral("Mix de Corte:"), 0, 110, true);
-    w.texto(QString::number(f.idMix) + QStringLiteral(" - ") + q(f.descricao), 115, largura - 115, true);
+    w.texto(QString::number(f.idMix) + QStringLiteral(" - ") + QString::fromStdString(f.descricao), 115, largura - 115,
+            true);
     w.avanca();
     w.texto(QStringLiteral("Teste:"), 0, 110, true);
-    w.texto(q(f.teste), 115, 250);
+    w.texto(QString::fromStdString(f.teste), 115, 250);
     w.texto(QStringLiteral("Fornecedor / Lote:"), 370, 125, true);
-    w.texto(q(f.lote), 500, largura - 500);
+    w.texto(QString::fromStdString(f.lote), 500, largura - 500);
     w.avanca();
     w.texto(QStringLiteral("Peso de Entrada:"), 0, 110, true);
     w.texto(kg(f.entrada) + QStringLiteral(" kg"), 115, 250);
@@ -64,8 +64,9 @@ void TF_FichaTesteCorte::Monta(const FichaTesteCorte& f) {
     std::vector<std::vector<QString>> celulas;
     std::int64_t gramas = 0, atual = 0, proposto = 0;
     for (const FichaTesteCorte::Linha& l : f.linhas) {
-        celulas.push_back({q(l.codigo), q(l.descricao), kg(l.gramas), pct(l.atual), pct(l.proposto),
-                           comSinal(pct(l.diferenca), l.diferenca), comSinal(kg(l.diferencaGramas), l.diferencaGramas),
+        celulas.push_back({QString::fromStdString(l.codigo), QString::fromStdString(l.descricao), kg(l.gramas),
+                           pct(l.atual), pct(l.proposto), comSinal(pct(l.diferenca), l.diferenca),
+                           comSinal(kg(l.diferencaGramas), l.diferencaGramas),
                            l.fora ? QStringLiteral("FORA") : QString()});
         gramas += l.gramas;
         atual += l.atual;

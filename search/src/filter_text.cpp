@@ -9,7 +9,7 @@ namespace korva::search {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+using korva::sql::isAsciiDigit;
 bool isBlankChar(char c) { return c == ' '; }
 
 // Length of the literal at POS of TEXT (a number or a quoted text), 0 when
@@ -34,7 +34,7 @@ std::size_t literalAt(std::string_view text, std::size_t pos) {
     if (text[i] == '+' || text[i] == '-') ++i;
     bool digits = false, point = false;
     for (; i < text.size(); ++i) {
-        if (isDigit(text[i]))
+        if (isAsciiDigit(text[i]))
             digits = true;
         else if (text[i] == '.' && !point)
             point = true;
@@ -44,16 +44,10 @@ std::size_t literalAt(std::string_view text, std::size_t pos) {
     return digits ? i - pos : 0;
 }
 
-int daysInMonth(int month, int year) {
-    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : days[month - 1];
-}
-
 std::optional<int> wholeNumber(std::string_view s, std::size_t& pos, std::size_t minDigits, std::size_t maxDigits) {
     const std::size_t start = pos;
     int v = 0;
-    while (pos < s.size() && isDigit(s[pos]) && pos - start < maxDigits) v = v * 10 + (s[pos++] - '0');
+    while (pos < s.size() && isAsciiDigit(s[pos]) && pos - start < maxDigits) v = v * 10 + (s[pos++] - '0');
     if (pos - start < minDigits) return std::nullopt;
     return v;
 }

@@ -8,13 +8,13 @@ namespace korva::search {
 namespace {
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+using korva::sql::isAsciiDigit;
 
 // Reads an unsigned whole number of 1 to MAX_DIGITS digits at POS.
 std::optional<int> readNumber(std::string_view s, std::size_t& pos, std::size_t maxDigits) {
     const std::size_t start = pos;
     int value = 0;
-    while (pos < s.size() && isDigit(s[pos]) && pos - start < maxDigits) value = value * 10 + (s[pos++] - '0');
+    while (pos < s.size() && isAsciiDigit(s[pos]) && pos - start < maxDigits) value = value * 10 + (s[pos++] - '0');
     if (pos == start) return std::nullopt;
     return value;
 }
@@ -27,13 +27,13 @@ bool expect(std::string_view s, std::size_t& pos, char c) {
     return false;
 }
 
+}  // namespace
+
 int daysInMonth(int month, int year) {
     static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     return month == 2 && leap ? 29 : days[month - 1];
 }
-
-}  // namespace
 
 std::string trimBlanks(std::string_view text) {
     std::size_t b = 0, e = text.size();
@@ -68,7 +68,7 @@ std::optional<std::string> numberLiteral(std::string_view word) {
     bool digits = false, point = false;
     for (; pos < w.size(); ++pos) {
         const char c = w[pos];
-        if (isDigit(c)) {
+        if (isAsciiDigit(c)) {
             out += c;
             digits = true;
         } else if ((c == ',' || c == '.') && !point) {

@@ -14,9 +14,11 @@
 
 #include "korva/cutmix/acao_livre.h"
 #include "korva/cutmix/arvore_rendimento_sql.h"
+#include "korva/cutmix/banco.h"
 #include "korva/cutmix/cabecalho_mix.h"
 #include "korva/cutmix/celulas.h"
 #include "korva/cutmix/ficha_mix.h"
+#include "korva/cutmix/lingua.h"
 #include "korva/cutmix/mix_corte.h"
 #include "korva/cutmix/mix_corte_detalhe.h"
 #include "korva/cutmix/rendimento.h"
@@ -44,11 +46,7 @@ using korva::widgets::Texts;
 
 namespace {
 
-constexpr const char* kBanco = "Data_Base";
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
-korva::widgets::Language idioma() { return korva::widgets::Application::instance().languages().active(); }
-QString em(const Texts& t) { return t.in(idioma()); }
+QString em(const Texts& t) { return t.in(idiomaAtivo()); }
 
 // The value columns follow the weight they are of; hidden until B_ValorCortes.
 enum Coluna {
@@ -88,7 +86,7 @@ const Texts kSemImpressora{QStringLiteral("A impressão da árvore de rendimento
                            QStringLiteral("Printing the yield tree is not available in this session.")};
 
 QString textoMix(std::int64_t id, const std::string& descricao) {
-    return QString::number(id) + QStringLiteral(" - ") + q(descricao);
+    return QString::number(id) + QStringLiteral(" - ") + QString::fromStdString(descricao);
 }
 
 // Why a row ends (or that there is a choice), in the session's language.
@@ -140,13 +138,13 @@ MixArvore mixDaConsulta(Query& m) {
 
 // The origins and derived shares of MIX, as saved.
 void completaMix(MixArvore& mix, bool derivados) {
-    Query o(kBanco);
+    Query o(kBancoDados);
     o.setSql(A3_OrigensDoMix());
     o.paramByName("id_mix_corte").value = Variant(mix.id);
     o.open();
     for (; !o.eof(); o.next()) mix.origens.push_back(o.fieldByName("SEQUENCIAL_PRODUTO").asInteger());
     if (!derivados) return;
-    Query d(kBanco);
+    Query d(kBancoDados);
     d.setSql(A4_DerivadosDoMix());
     d.paramByName("id_mix_corte").value = Variant(mix.id);
     d.open();
@@ -162,7 +160,8 @@ void completaMix(MixArvore& mix, bool derivados) {
 }
 
 void preenche(QTreeWidgetItem* item, const NoArvore& n, std::optional<std::int64_t> gramas) {
-    item->setText(cProduto, q(n.produto.codigo) + QStringLiteral(" - ") + q(n.produto.descricao));
+    item->setText(cProduto, QString::fromStdString(n.produto.codigo) + QStringLiteral(" - ") +
+                                QString::fromStdString(n.produto.descricao));
     item->setText(cPercentual, textoDuasCasas(n.produto.centesimos));
     item->setText(cParticipacao, textoDuasCasas(n.participacao));
     item->setText(cPeso, gramas ? textoKg(n.gramas) : QString());
@@ -405,7 +404,7 @@ std::vector<MixArvore> TF_ArvoreRendimento::mixesDaOrigem(std::int64_t produto) 
     auto it = lidos_.find(produto);
     if (it != lidos_.end()) return it->second;
     std::vector<MixArvore> mixes;
-    Query m(kBanco);
+    Query m(kBancoDados);
     m.setSql(A2_MixesDaOrigem());
     m.paramByName("sequencial_produto").value = Variant(produto);
     m.open();
@@ -552,7 +551,8 @@ void TF_ArvoreRendimento::recalculaValor() {
     valoresFinais_.clear();
     for (const NoArvore* n : cortesFinais(arvore_)) {
         const auto it = valoresKg_.find({n->mix, n->produto.sequencial});
-        valoresFinais_.push_back(it == valoresKg_.end() ? std::nullopt : le(it->second, q(n->produto.descricao)));
+        valoresFinais_.push_back(it == valoresKg_.end() ? std::nullopt
+                                                        : le(it->second, QString::fromStdString(n->produto.descricao)));
     }
     valor_ = valorDaArvore(arvore_, custoKg_.value_or(0), valoresFinais_);
 
@@ -665,9 +665,10 @@ ImpressaoArvore TF_ArvoreRendimento::impressao() const {
         QTreeWidgetItem item;
         preenche(&item, *n, gramas_);
         r.linhas.push_back(
-            comValor({QString::number(n->nivel), q(n->produto.codigo),
-                      QString(4 * (n->nivel - 1), QLatin1Char(' ')) + q(n->produto.descricao), item.text(cPercentual),
-                      item.text(cParticipacao), item.text(cPeso), item.text(cMix), item.text(cObservacao)},
+            comValor({QString::number(n->nivel), QString::fromStdString(n->produto.codigo),
+                      QString(4 * (n->nivel - 1), QLatin1Char(' ')) + QString::fromStdString(n->produto.descricao),
+                      item.text(cPercentual), item.text(cParticipacao), item.text(cPeso), item.text(cMix),
+                      item.text(cObservacao)},
                      valores_ ? textosDeValor(i) : std::vector<QString>{}));
     }
     if (!gramas_) return r;
@@ -707,7 +708,7 @@ void TF_ArvoreRendimento::B_ImprimeClick() {
 // --- where it opens from ---------------------------------------------------------------------
 
 MixArvore mixDaPlanta(std::int64_t idMix) {
-    Query m(kBanco);
+    Query m(kBancoDados);
     m.setSql(A1_Mix());
     m.paramByName("id_mix_corte").value = Variant(idMix);
     m.open();
@@ -768,7 +769,7 @@ QIcon glifoArvore() {
     return QIcon(pm);
 }
 
-void traduz(korva::widgets::TranslationTable& t, const char* botao, const char* item) {
+void traduzArvore(korva::widgets::TranslationTable& t, const char* botao, const char* item) {
     t.setCaption(QLatin1String(botao), kLegenda);
     t.setHint(QLatin1String(botao), kDica);
     t.setCaption(QLatin1String(item), kLegendaMenu);
@@ -805,7 +806,7 @@ void instalaArvoreRendimento(TF_MixCorte& lista) {
                                               [botao] { botao->click(); });
     lista.PopupMenu1->removeAction(item);
     lista.PopupMenu1->insertAction(lista.N2, item);
-    traduz(*lista.siLang_F_EntryGrid5, "B_ArvoreRendimento", "ArvoreRendimento1");
+    traduzArvore(*lista.siLang_F_EntryGrid5, "B_ArvoreRendimento", "ArvoreRendimento1");
 }
 
 void instalaArvoreRendimento(TF_MixCorteDetalhe& editor) {
@@ -819,7 +820,7 @@ void instalaArvoreRendimento(TF_MixCorteDetalhe& editor) {
     auto* a = new AcaoLivre(editor.PopupMenu1, QStringLiteral("ArvoreRendimento1"), kLegendaMenu.pt, kAtalho);
     QObject::connect(a, &QAction::triggered, a, korva::widgets::guard([&editor] { doEditor(editor); }));
     editor.PopupMenu1->insertAction(editor.N1, a);
-    traduz(*editor.siLang_F_DetailGrid5, "B_ArvoreRendimento", "ArvoreRendimento1");
+    traduzArvore(*editor.siLang_F_DetailGrid5, "B_ArvoreRendimento", "ArvoreRendimento1");
 }
 
 }  // namespace korva::cutmix

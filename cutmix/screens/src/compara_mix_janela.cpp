@@ -41,8 +41,6 @@ using korva::widgets::Texts;
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
 // An empty result set whose rows are added in its cache: the grid and the
 // listing read the differences as any other list.
 const char* const kDiferencas =
@@ -121,7 +119,7 @@ Texts textos(const char* id) {
     return {};
 }
 
-void traduz(korva::widgets::TranslationTable& t) {
+void traduzComparacao(korva::widgets::TranslationTable& t) {
     for (const TextoTraduzido& x : kTextos) t.setString(QLatin1String(x.id), textos(x.id));
     auto legenda = [&t](const char* nome, const char* pt, const char* es, const char* en) {
         t.setCaption(QLatin1String(nome), {QString::fromUtf8(pt), QString::fromUtf8(es), QString::fromUtf8(en)});
@@ -271,14 +269,15 @@ TF_ComparaMix::TF_ComparaMix(TF_MixCorteDetalhe& editor, QWidget* owner) : Form(
 
     siLang_F_ComparaMix = new korva::widgets::TranslationTable(this);
     siLang_F_ComparaMix->setObjectName(QStringLiteral("siLang_F_ComparaMix"));
-    traduz(*siLang_F_ComparaMix);
+    traduzComparacao(*siLang_F_ComparaMix);
     siLang_F_ComparaMix->setCaption(
         QStringLiteral("Imprime1"),
         {QStringLiteral("Imp&rimir"), QStringLiteral("Imp&rimir"), QStringLiteral("&Print")});
     siLang_F_ComparaMix->link(korva::widgets::Application::instance().languages());
 
     Query& m = *editor_.MainTable;
-    lblMix->setText(QString::number(idMix()) + QStringLiteral(" - ") + q(m.fieldByName("DESCRICAO").asString()));
+    lblMix->setText(QString::number(idMix()) + QStringLiteral(" - ") +
+                    QString::fromStdString(m.fieldByName("DESCRICAO").asString()));
     leMomentos();
     limpa();
     cbMomento->setFocus();
@@ -304,7 +303,9 @@ void TF_ComparaMix::leMomentos(const std::string& escolhido) {
     for (const MomentoHistorico& mo : momentos_) {
         const std::string quando = mo.quando.toDisplay();
         if (quando == escolhido) atual = cbMomento->count();
-        cbMomento->addItem(texto("IDS_CM_MOMENTO_ITEM").arg(q(quando), q(mo.usuario)).arg(mo.linhas));
+        cbMomento->addItem(texto("IDS_CM_MOMENTO_ITEM")
+                               .arg(QString::fromStdString(quando), QString::fromStdString(mo.usuario))
+                               .arg(mo.linhas));
     }
     cbMomento->setPlaceholderText(!mantido            ? texto("IDS_CM_SEM_HISTORICO")
                                   : momentos_.empty() ? texto("IDS_CM_SEM_MOMENTOS")
@@ -403,7 +404,7 @@ void TF_ComparaMix::comparaComMix(std::int64_t idOutro) {
     preenchendo_ = true;
     cbMomento->setCurrentIndex(-1);
     preenchendo_ = false;
-    mostra(outro, texto("IDS_CM_COM_MIX").arg(QString::number(idOutro), q(outro.descricao)));
+    mostra(outro, texto("IDS_CM_COM_MIX").arg(QString::number(idOutro), QString::fromStdString(outro.descricao)));
     tituloComparado_ = texto("IDS_CM_TITULO_MIX").arg(idOutro);
     B_Restaura->setEnabled(false);
 }
@@ -415,16 +416,20 @@ void TF_ComparaMix::comparaComMomento(int indice) {
     switch (r.falha) {
         case FalhaReconstrucao::Nenhuma: break;
         case FalhaReconstrucao::AntesDaCriacao: limpa(); recusa(texto("IDS_CM_ANTES_CRIACAO"));
-        case FalhaReconstrucao::LinhaIlegivel: limpa(); recusa(texto("IDS_CM_ILEGIVEL").arg(q(quando)));
-        case FalhaReconstrucao::NaoConfere: limpa(); recusa(texto("IDS_CM_NAO_CONFERE").arg(q(quando)));
+        case FalhaReconstrucao::LinhaIlegivel:
+            limpa();
+            recusa(texto("IDS_CM_ILEGIVEL").arg(QString::fromStdString(quando)));
+        case FalhaReconstrucao::NaoConfere:
+            limpa();
+            recusa(texto("IDS_CM_NAO_CONFERE").arg(QString::fromStdString(quando)));
     }
     if (cbMomento->currentIndex() != indice) {
         preenchendo_ = true;
         cbMomento->setCurrentIndex(indice);
         preenchendo_ = false;
     }
-    mostra(r.estado, texto("IDS_CM_COM_MOMENTO").arg(q(quando)));
-    tituloComparado_ = texto("IDS_CM_TITULO_MOMENTO").arg(q(quando));
+    mostra(r.estado, texto("IDS_CM_COM_MOMENTO").arg(QString::fromStdString(quando)));
+    tituloComparado_ = texto("IDS_CM_TITULO_MOMENTO").arg(QString::fromStdString(quando));
     passado_ = r.estado;
     momentoPassado_ = quando;
     B_Restaura->setEnabled(!diferencas_.empty());
@@ -444,7 +449,7 @@ void TF_ComparaMix::B_RestauraClick() {
     if (const char* regra = regraDoEstado(*passado_)) recusa(QString::fromUtf8(regra));
     // The question is asked before anything is written: no transaction waits on it.
     if (MessageDlg(texto("IDS_CM_CONFIRMA")
-                       .arg(QString::number(idMix()), q(momentoPassado_))
+                       .arg(QString::number(idMix()), QString::fromStdString(momentoPassado_))
                        .arg(static_cast<int>(diferencas_.size())),
                    MsgKind::Confirmation, MsgButton::Yes | MsgButton::No) != MsgButton::Yes)
         return;
@@ -452,12 +457,12 @@ void TF_ComparaMix::B_RestauraClick() {
     const bool gravou = restauraMix(idMix(), *passado_, momento);
     editor_.releMix();
     lblMix->setText(QString::number(idMix()) + QStringLiteral(" - ") +
-                    q(editor_.MainTable->fieldByName("DESCRICAO").asString()));
+                    QString::fromStdString(editor_.MainTable->fieldByName("DESCRICAO").asString()));
     // The same moment again, now beside the restored mix (its own line is a moment of its own).
     leMomentos(momento);
     if (cbMomento->currentIndex() >= 0) comparaComMomento(cbMomento->currentIndex());
-    MessageDlg(gravou ? texto("IDS_CM_RESTAURADO").arg(q(momento)) : texto("IDS_CM_JA_ESTA"), MsgKind::Information,
-               MsgButton::OK);
+    MessageDlg(gravou ? texto("IDS_CM_RESTAURADO").arg(QString::fromStdString(momento)) : texto("IDS_CM_JA_ESTA"),
+               MsgKind::Information, MsgButton::OK);
 }
 
 // --- the editor's side ------------------------------------------------------------------

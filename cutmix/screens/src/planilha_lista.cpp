@@ -34,8 +34,6 @@ using korva::widgets::Texts;
 
 namespace {
 
-korva::widgets::Language lingua() { return korva::widgets::Application::instance().languages().active(); }
-
 RespostaArquivo& resposta() {
     static RespostaArquivo r;
     return r;
@@ -166,7 +164,7 @@ TF_ImportaMixes::~TF_ImportaMixes() { delete consulta_; }
 bool TF_ImportaMixes::Executa(const QString& arquivo, const Planilha& planilha) {
     gravar_ = false;
     problemas_ = planilha.problemas;
-    const int idioma = static_cast<int>(lingua());
+    const int idioma = static_cast<int>(idiomaAtivo());
     Q_Problemas->close();
     Q_Problemas->open();
     for (const Problema& p : problemas_) {
@@ -202,7 +200,7 @@ bool TF_ImportaMixes::Executa(const QString& arquivo, const Planilha& planilha) 
 }
 
 QString TF_ImportaMixes::textoProblemas() const {
-    const int idioma = static_cast<int>(lingua());
+    const int idioma = static_cast<int>(idiomaAtivo());
     QString texto;
     for (int c = 0; c < 4; ++c) texto += emLingua(kTitulos[c]) + (c == 3 ? QStringLiteral("\n") : QStringLiteral("\t"));
     for (const Problema& p : problemas_)

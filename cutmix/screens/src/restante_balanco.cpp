@@ -41,7 +41,7 @@ QString centesimosComoTexto(std::int64_t centesimos) {
     return korva::widgets::formatFloat(QStringLiteral(",0.00"), static_cast<double>(centesimos) / 100.0);
 }
 
-void traduz(korva::widgets::TranslationTable& t) {
+void traduzRestante(korva::widgets::TranslationTable& t) {
     t.setCaption(QStringLiteral("Balancear1"),
                  {QStringLiteral("&Balancear nesta linha"), QStringLiteral("&Balancear en esta línea"),
                   QStringLiteral("&Balance on this row")});
@@ -108,7 +108,7 @@ RestanteBalanco::RestanteBalanco(TF_MixCorteDetalhe& editor) : QObject(&editor),
         if (anterior) anterior(key, mods);
     };
 
-    traduz(*editor.siLang_F_DetailGrid5);
+    traduzRestante(*editor.siLang_F_DetailGrid5);
     editor.siLang_F_DetailGrid5->apply(editor.siLang_F_DetailGrid5->language());
 
     // The label follows whatever can change the total, the mode or the

@@ -14,6 +14,8 @@
 
 #include "korva/cutmix/acao_livre.h"
 #include "korva/cutmix/cabecalho_mix.h"
+#include "korva/cutmix/celulas.h"
+#include "korva/cutmix/lingua.h"
 #include "korva/cutmix/mix_corte_detalhe.h"
 #include "korva/cutmix/rendimento.h"
 #include "korva/cutmix/valor_cortes_janela.h"
@@ -39,19 +41,11 @@ namespace {
 // Reading a mix changes nothing in it: a user who may only look at the mix
 // may simulate and print it too (BotaoLivre, AcaoLivre).
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
-char decimal() { return korva::widgets::formatSettings().decimalSeparator.toLatin1(); }
-QString kg(std::int64_t gramas) { return q(kgNaSessao(gramas)); }
-QString percentual(std::int64_t centesimos) { return q(percentualNaSessao(centesimos)); }
-
-Language idioma() { return korva::widgets::Application::instance().languages().active(); }
-
 constexpr const char* kMsgSemImpressora = "A impressão da ficha do Mix de Corte não está disponível nesta sessão.";
 
 // The window's messages in the session's language, by their Portuguese text;
 // the weight's example in the session's marks.
-QString emLingua(const char* mensagem) {
+QString mensagemEmLingua(const char* mensagem) {
     static const std::map<std::string, Texts> traducoes = {
         {kMsgSimulacaoBalanca,
          {{},
@@ -90,13 +84,13 @@ QString emLingua(const char* mensagem) {
     if (it == traducoes.end()) return QString::fromUtf8(mensagem);
     Texts t = it->second;
     if (t.pt.isEmpty()) t.pt = QString::fromUtf8(mensagem);
-    QString texto = t.in(idioma());
-    if (texto.contains(QLatin1String("%1"))) texto = texto.arg(kg(1250500));
+    QString texto = t.in(idiomaAtivo());
+    if (texto.contains(QLatin1String("%1"))) texto = texto.arg(textoKg(1250500));
     return texto;
 }
 
 [[noreturn]] void recusa(const char* mensagem) {
-    MessageDlg(emLingua(mensagem), MsgKind::Warning, MsgButton::OK);
+    MessageDlg(mensagemEmLingua(mensagem), MsgKind::Warning, MsgButton::OK);
     throw korva::Abort();
 }
 
@@ -117,7 +111,7 @@ void imprime(const FichaMix& ficha, QWidget* parent) {
 
 }  // namespace
 
-QString textoDoRendimento(const char* mensagem) { return emLingua(mensagem); }
+QString textoDoRendimento(const char* mensagem) { return mensagemEmLingua(mensagem); }
 
 // --- the grid --------------------------------------------------------------------
 
@@ -129,7 +123,7 @@ TabelaRendimento::TabelaRendimento(QWidget* parent) : QTableWidget(parent) {
     verticalHeader()->setVisible(false);
     setColumnCount(4);
     QStringList titulos;
-    for (const Texts& t : kColunas) titulos << t.in(idioma());
+    for (const Texts& t : kColunas) titulos << t.in(idiomaAtivo());
     setHorizontalHeaderLabels(titulos);
     horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     // Titles whole in every language: a column is never narrower than its title.
@@ -231,7 +225,7 @@ TF_SimulacaoRendimento::TF_SimulacaoRendimento(FichaMix ficha, QWidget* owner) :
 }
 
 bool TF_SimulacaoRendimento::Simula(bool avisa) {
-    const std::optional<std::int64_t> gramas = pesoEmGramas(edtPesoEntrada->text().toStdString(), decimal());
+    const std::optional<std::int64_t> gramas = pesoEmGramas(edtPesoEntrada->text().toStdString(), separadorDecimal());
     ficha_.pesoEntradaGramas.reset();
     for (FichaMix::Derivado& d : ficha_.derivados) d.gramas.reset();
     if (gramas) {
@@ -262,16 +256,16 @@ void TF_SimulacaoRendimento::mostra() {
             item->setTextAlignment(direita ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
             grdRendimento->setItem(row, col, item);
         };
-        cell(0, q(d.codigo), false);
-        cell(1, q(d.descricao), false);
-        cell(2, percentual(d.centesimos), true);
-        cell(3, d.gramas ? kg(*d.gramas) : QString(), true);
+        cell(0, QString::fromStdString(d.codigo), false);
+        cell(1, QString::fromStdString(d.descricao), false);
+        cell(2, textoDuasCasas(d.centesimos), true);
+        cell(3, d.gramas ? textoKg(*d.gramas) : QString(), true);
         total += d.gramas.value_or(0);
     }
     if (grdRendimento->rowCount() > 0 && grdRendimento->currentRow() < 0) grdRendimento->setCurrentCell(0, 0);
     const Texts rotulo{QStringLiteral("Total"), QStringLiteral("Total"), QStringLiteral("Total")};
     lblTotal->setText(ficha_.pesoEntradaGramas
-                          ? rotulo.in(idioma()) + QStringLiteral(": ") + kg(total) + QStringLiteral(" kg")
+                          ? rotulo.in(idiomaAtivo()) + QStringLiteral(": ") + textoKg(total) + QStringLiteral(" kg")
                           : QString());
 }
 

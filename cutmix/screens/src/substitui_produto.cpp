@@ -43,9 +43,6 @@ using korva::widgets::Texts;
 
 namespace {
 
-korva::widgets::Language lingua() { return korva::widgets::Application::instance().languages().active(); }
-int idiomaAtivo() { return static_cast<int>(lingua()); }
-
 std::unique_ptr<Query> abre(const std::vector<std::string>& sql, const detail::Valores& valores) {
     auto q = std::make_unique<Query>("Data_Base");
     q->setSql(sql);
@@ -273,7 +270,7 @@ std::vector<UsoProduto> TF_SubstituiProduto::Executa(const QString& antigo, cons
         Q_Substituicao->fieldByName("PAPEL").setValue(
             emLingua(item.uso.lado == LadoMix::Origem ? kOrigem : kDerivado).toStdString());
         Q_Substituicao->fieldByName("SITUACAO")
-            .setValue(recusado ? textoRecusa(item.recusa, idiomaAtivo())
+            .setValue(recusado ? textoRecusa(item.recusa, static_cast<int>(idiomaAtivo()))
                                : t.string(QStringLiteral("IDS_SUBSTITUI")).toStdString());
         Q_Substituicao->post();
     }

@@ -16,6 +16,7 @@
 #include "korva/cutmix/entrada_editor.h"
 #include "korva/cutmix/ficha_teste_corte.h"
 #include "korva/cutmix/historico.h"
+#include "korva/cutmix/lingua.h"
 #include "korva/cutmix/mix_corte_detalhe.h"
 #include "korva/cutmix/pagina_historico.h"
 #include "korva/cutmix/regras.h"
@@ -50,13 +51,6 @@ using korva::widgets::Texts;
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-char decimal() { return separadorDecimal(); }
-QString kg(std::int64_t gramas) { return textoKg(gramas); }
-QString percentual(std::int64_t centesimos) { return textoDuasCasas(centesimos); }
-
-Language idioma() { return korva::widgets::Application::instance().languages().active(); }
-
 // The entry grid's columns; only the weight takes typing.
 enum ColunaTeste { cCodigo, cProduto, cPeso, cAtual, cProposto, cDiferenca, cDiferencaKg, cColunas };
 const Texts kColunasTeste[cColunas] = {
@@ -81,7 +75,7 @@ const Texts kColunasTestes[tColunas] = {
 
 // A row out of tolerance: the one thing on the sheet the engineer must see.
 const QColor kForaFundo(255, 214, 214);
-const QColor kVermelho(176, 0, 0);
+const QColor kVermelhoForaDaTolerancia(176, 0, 0);
 
 struct TextoTraduzido {
     const char* id;
@@ -159,7 +153,7 @@ const TextoTraduzido kTextos[] = {
      "Difference above the tolerance"},
 };
 
-void traduz(korva::widgets::TranslationTable& t) {
+void traduzTesteCorte(korva::widgets::TranslationTable& t) {
     for (const TextoTraduzido& x : kTextos)
         t.setString(QLatin1String(x.id), {QString::fromUtf8(x.pt), QString::fromUtf8(x.es), QString::fromUtf8(x.en)});
     auto legenda = [&t](const char* nome, const char* pt, const char* es, const char* en) {
@@ -245,13 +239,13 @@ TF_TesteCorte::TF_TesteCorte(TF_MixCorteDetalhe& editor, QWidget* owner) : Form(
     campo(lblTolerancia, edtTolerancia, "lblTolerancia", "edtTolerancia", 70);
     for (QLineEdit* e : {edtPesoEntrada, edtPerda, edtTolerancia}) e->setAlignment(Qt::AlignRight);
     edtLote->setMaxLength(60);
-    edtTolerancia->setText(percentual(50));
+    edtTolerancia->setText(textoDuasCasas(50));
 
     grdTeste = make<TabelaTeste>(this, QStringLiteral("grdTeste"), static_cast<int>(cPeso));
     grdTeste->setColumnCount(cColunas);
     grdTeste->setSelectionMode(QAbstractItemView::SingleSelection);
     QStringList titulos;
-    for (const Texts& t : kColunasTeste) titulos << t.in(idioma());
+    for (const Texts& t : kColunasTeste) titulos << t.in(idiomaAtivo());
     grdTeste->setHorizontalHeaderLabels(titulos);
     grdTeste->horizontalHeader()->setSectionResizeMode(cProduto, QHeaderView::Stretch);
     grdTeste->setColumnWidth(cCodigo, 60);
@@ -275,7 +269,7 @@ TF_TesteCorte::TF_TesteCorte(TF_MixCorteDetalhe& editor, QWidget* owner) : Form(
     grdTestes->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdTestes->setSelectionMode(QAbstractItemView::ExtendedSelection);
     titulos.clear();
-    for (const Texts& t : kColunasTestes) titulos << t.in(idioma());
+    for (const Texts& t : kColunasTestes) titulos << t.in(idiomaAtivo());
     grdTestes->setHorizontalHeaderLabels(titulos);
     grdTestes->horizontalHeader()->setSectionResizeMode(tLote, QHeaderView::Stretch);
     grdTestes->setColumnWidth(tNumero, 45);
@@ -344,7 +338,7 @@ TF_TesteCorte::TF_TesteCorte(TF_MixCorteDetalhe& editor, QWidget* owner) : Form(
 
     siLang_F_TesteCorte = new korva::widgets::TranslationTable(this);
     siLang_F_TesteCorte->setObjectName(QStringLiteral("siLang_F_TesteCorte"));
-    traduz(*siLang_F_TesteCorte);
+    traduzTesteCorte(*siLang_F_TesteCorte);
     siLang_F_TesteCorte->link(korva::widgets::Application::instance().languages());
 
     leDerivados();
@@ -363,7 +357,7 @@ void TF_TesteCorte::recusa(const QString& mensagem) {
 void TF_TesteCorte::leDerivados() {
     Query& m = *editor_.MainTable;
     lblMix->setText(QString::number(m.fieldByName("ID_MIX_CORTE").asInteger()) + QStringLiteral(" - ") +
-                    q(m.fieldByName("DESCRICAO").asString()));
+                    QString::fromStdString(m.fieldByName("DESCRICAO").asString()));
     // The list as the editor shows it, a row being edited with its values.
     Query& d = *editor_.Q_Derivados;
     const std::vector<Linha> anteriores = linhas_;
@@ -385,10 +379,10 @@ void TF_TesteCorte::leDerivados() {
         const int r = static_cast<int>(i);
         // The weights typed stay when only the shares were read again.
         const QString peso = mesmasLinhas && grdTeste->item(r, cPeso) ? grdTeste->item(r, cPeso)->text() : QString();
-        grdTeste->setItem(r, cCodigo, celula(q(linhas_[i].codigo), false));
-        grdTeste->setItem(r, cProduto, celula(q(linhas_[i].descricao), false));
+        grdTeste->setItem(r, cCodigo, celula(QString::fromStdString(linhas_[i].codigo), false));
+        grdTeste->setItem(r, cProduto, celula(QString::fromStdString(linhas_[i].descricao), false));
         grdTeste->setItem(r, cPeso, celula(peso, true, true));
-        grdTeste->setItem(r, cAtual, celula(percentual(linhas_[i].atual), true));
+        grdTeste->setItem(r, cAtual, celula(textoDuasCasas(linhas_[i].atual), true));
         for (int c : {cProposto, cDiferenca, cDiferencaKg}) grdTeste->setItem(r, c, celula(QString(), true));
     }
     preenchendo_ = false;
@@ -426,9 +420,11 @@ void TF_TesteCorte::leTestes() {
         g.id = t.fieldByName("ID_MIX_CORTE_TESTE").asInteger();
         g.entrada = t.fieldByName("PESO_ENTRADA_GRAMAS").asInteger();
         if (!t.fieldByName("PESO_PERDA_GRAMAS").isNull()) g.perda = t.fieldByName("PESO_PERDA_GRAMAS").asInteger();
-        linhas.push_back({QString::number(g.id), q(t.fieldByName("DATA_HORA").asDateTime().toDisplay()),
-                          q(t.fieldByName("USUARIO").asString()), q(t.fieldByName("LOTE").asString()), kg(g.entrada),
-                          g.perda ? kg(*g.perda) : QString()});
+        linhas.push_back({QString::number(g.id),
+                          QString::fromStdString(t.fieldByName("DATA_HORA").asDateTime().toDisplay()),
+                          QString::fromStdString(t.fieldByName("USUARIO").asString()),
+                          QString::fromStdString(t.fieldByName("LOTE").asString()), textoKg(g.entrada),
+                          g.perda ? textoKg(*g.perda) : QString()});
         testes_.push_back(std::move(g));
     }
     Query p(db.name());
@@ -454,7 +450,7 @@ TF_TesteCorte::Leitura TF_TesteCorte::le() const {
     // An empty field is a weight not typed; a text that is no weight is said.
     auto peso = [&](const QString& valor, const QString& campo) -> std::optional<std::int64_t> {
         if (valor.trimmed().isEmpty()) return std::nullopt;
-        const std::optional<std::int64_t> g = pesoEmGramas(valor.toStdString(), decimal());
+        const std::optional<std::int64_t> g = pesoEmGramas(valor.toStdString(), separadorDecimal());
         if (!g && l.invalido.isEmpty()) l.invalido = texto("IDS_TC_INVALIDO").arg(campo, valor.trimmed());
         return g;
     };
@@ -462,9 +458,10 @@ TF_TesteCorte::Leitura TF_TesteCorte::le() const {
     l.pesos.perda = peso(edtPerda->text(), lblPerda->text().remove(QLatin1Char('&')));
     for (std::size_t i = 0; i < linhas_.size(); ++i) {
         const QTableWidgetItem* cell = grdTeste->item(static_cast<int>(i), cPeso);
-        l.pesos.derivados.push_back(peso(cell ? cell->text() : QString(), q(linhas_[i].descricao)));
+        l.pesos.derivados.push_back(
+            peso(cell ? cell->text() : QString(), QString::fromStdString(linhas_[i].descricao)));
     }
-    const std::optional<std::int64_t> tol = centavos(edtTolerancia->text().toStdString().c_str(), decimal());
+    const std::optional<std::int64_t> tol = centavos(edtTolerancia->text().toStdString().c_str(), separadorDecimal());
     if (tol)
         l.tolerancia = *tol;
     else if (l.invalido.isEmpty())
@@ -485,13 +482,13 @@ QString motivo(const PropostaTeste& p, const PesosTeste& pesos, const std::vecto
         case RecusaTeste::AcimaDaEntrada: {
             std::int64_t soma = 0;
             for (const auto& g : pesos.derivados) soma += g.value_or(0);
-            return texto("IDS_TC_ACIMA").arg(kg(soma), kg(pesos.entrada.value_or(0)));
+            return texto("IDS_TC_ACIMA").arg(textoKg(soma), textoKg(pesos.entrada.value_or(0)));
         }
         case RecusaTeste::AcimaComPerda: {
             std::int64_t soma = 0;
             for (const auto& g : pesos.derivados) soma += g.value_or(0);
             return texto("IDS_TC_ACIMA_PERDA")
-                .arg(kg(soma), kg(pesos.perda.value_or(0)), kg(pesos.entrada.value_or(0)));
+                .arg(textoKg(soma), textoKg(pesos.perda.value_or(0)), textoKg(pesos.entrada.value_or(0)));
         }
     }
     return {};
@@ -505,7 +502,7 @@ void TF_TesteCorte::recalcula() {
     std::vector<QString> nomes;
     for (const Linha& linha : linhas_) {
         atuais.push_back(linha.atual);
-        nomes.push_back(q(linha.codigo + " - " + linha.descricao));
+        nomes.push_back(QString::fromStdString(linha.codigo + " - " + linha.descricao));
     }
     proposta_ = propoeTeste(l.pesos, atuais, l.tolerancia);
     mostraProposta();
@@ -523,12 +520,12 @@ void TF_TesteCorte::recalcula() {
         resumo += motivo(proposta_, l.pesos, nomes, [this](const char* id) { return texto(id); });
     } else {
         resumo += texto("IDS_TC_RESUMO")
-                      .arg(kg(proposta_.somaDerivados), kg(l.pesos.perda.value_or(0)), kg(proposta_.naoPesado),
-                           percentual(proposta_.rendimento));
+                      .arg(textoKg(proposta_.somaDerivados), textoKg(l.pesos.perda.value_or(0)),
+                           textoKg(proposta_.naoPesado), textoDuasCasas(proposta_.rendimento));
     }
     QPalette cores = lblResumo->palette();
     cores.setColor(QPalette::WindowText, (!l.invalido.isEmpty() || (!proposta_.aceita() && !vazio))
-                                             ? kVermelho
+                                             ? kVermelhoForaDaTolerancia
                                              : palette().color(QPalette::WindowText));
     lblResumo->setPalette(cores);
     lblResumo->setText(resumo);
@@ -540,15 +537,16 @@ void TF_TesteCorte::mostraProposta() {
         const int r = static_cast<int>(i);
         const bool tem = proposta_.aceita() && i < proposta_.linhas.size();
         const LinhaProposta l = tem ? proposta_.linhas[i] : LinhaProposta{};
-        grdTeste->item(r, cAtual)->setText(percentual(linhas_[i].atual));
-        grdTeste->item(r, cProposto)->setText(tem ? percentual(l.proposto) : QString());
-        grdTeste->item(r, cDiferenca)->setText(tem ? comSinal(percentual(l.diferenca), l.diferenca) : QString());
-        grdTeste->item(r, cDiferencaKg)->setText(tem ? comSinal(kg(l.diferencaGramas), l.diferencaGramas) : QString());
+        grdTeste->item(r, cAtual)->setText(textoDuasCasas(linhas_[i].atual));
+        grdTeste->item(r, cProposto)->setText(tem ? textoDuasCasas(l.proposto) : QString());
+        grdTeste->item(r, cDiferenca)->setText(tem ? comSinal(textoDuasCasas(l.diferenca), l.diferenca) : QString());
+        grdTeste->item(r, cDiferencaKg)
+            ->setText(tem ? comSinal(textoKg(l.diferencaGramas), l.diferencaGramas) : QString());
         const bool fora = tem && l.foraDaTolerancia;
         for (int c = 0; c < cColunas; ++c) {
             QTableWidgetItem* item = grdTeste->item(r, c);
             item->setBackground(fora ? QBrush(kForaFundo) : QBrush());
-            item->setForeground(fora && c >= cProposto ? QBrush(kVermelho) : QBrush());
+            item->setForeground(fora && c >= cProposto ? QBrush(kVermelhoForaDaTolerancia) : QBrush());
             QFont f = grdTeste->font();
             f.setBold(fora && c >= cDiferenca);
             item->setFont(f);
@@ -563,7 +561,8 @@ PropostaTeste TF_TesteCorte::propostaAceita(const Leitura& l) {
     recalcula();
     if (!proposta_.aceita()) {
         std::vector<QString> nomes;
-        for (const Linha& linha : linhas_) nomes.push_back(q(linha.codigo + " - " + linha.descricao));
+        for (const Linha& linha : linhas_)
+            nomes.push_back(QString::fromStdString(linha.codigo + " - " + linha.descricao));
         if (proposta_.recusa == RecusaTeste::DerivadoSemPeso)
             grdTeste->setCurrentCell(static_cast<int>(proposta_.linhaSemPeso), cPeso);
         else if (proposta_.recusa == RecusaTeste::SemPesoEntrada)
@@ -591,8 +590,10 @@ QString TF_TesteCorte::descricaoDoTeste(std::int64_t id, const Leitura& l) const
     } else {
         s = QStringLiteral("Teste não guardado");
     }
-    s += QStringLiteral(": entrada ") + q(formataKg(l.pesos.entrada.value_or(0))) + QStringLiteral(" kg");
-    if (l.pesos.perda) s += QStringLiteral(", perda ") + q(formataKg(*l.pesos.perda)) + QStringLiteral(" kg");
+    s += QStringLiteral(": entrada ") + QString::fromStdString(formataKg(l.pesos.entrada.value_or(0))) +
+         QStringLiteral(" kg");
+    if (l.pesos.perda)
+        s += QStringLiteral(", perda ") + QString::fromStdString(formataKg(*l.pesos.perda)) + QStringLiteral(" kg");
     if (media_.empty() && !edtLote->text().trimmed().isEmpty())
         s += QStringLiteral(", lote ") + edtLote->text().trimmed();
     return s;
@@ -639,7 +640,7 @@ void TF_TesteCorte::B_MediaClick() {
     const MediaTestes m = somaTestes(escolhidos, produtos());
     auto nomeProduto = [&](std::int64_t sequencial) {
         for (const Linha& l : linhas_)
-            if (l.sequencial == sequencial) return q(l.codigo + " - " + l.descricao);
+            if (l.sequencial == sequencial) return QString::fromStdString(l.codigo + " - " + l.descricao);
         return QString::number(sequencial);
     };
     switch (m.recusa) {
@@ -651,11 +652,11 @@ void TF_TesteCorte::B_MediaClick() {
             recusa(texto("IDS_TC_MEDIA_SOBRA").arg(QString::number(m.teste), nomeProduto(m.produto)));
     }
     preenchendo_ = true;
-    edtPesoEntrada->setText(kg(*m.pesos.entrada));
-    edtPerda->setText(m.pesos.perda ? kg(*m.pesos.perda) : QString());
+    edtPesoEntrada->setText(textoKg(*m.pesos.entrada));
+    edtPerda->setText(m.pesos.perda ? textoKg(*m.pesos.perda) : QString());
     edtLote->clear();
     for (std::size_t i = 0; i < linhas_.size(); ++i)
-        grdTeste->item(static_cast<int>(i), cPeso)->setText(kg(*m.pesos.derivados[i]));
+        grdTeste->item(static_cast<int>(i), cPeso)->setText(textoKg(*m.pesos.derivados[i]));
     preenchendo_ = false;
     media_.clear();
     for (const TesteGuardado& t : escolhidos) media_.push_back(t.id);
@@ -768,7 +769,8 @@ void TesteCorte(TF_MixCorteDetalhe& editor) {
     auto texto = [&](const char* id) {
         for (const TextoTraduzido& x : kTextos)
             if (std::string_view(x.id) == id)
-                return Texts{QString::fromUtf8(x.pt), QString::fromUtf8(x.es), QString::fromUtf8(x.en)}.in(idioma());
+                return Texts{QString::fromUtf8(x.pt), QString::fromUtf8(x.es), QString::fromUtf8(x.en)}.in(
+                    idiomaAtivo());
         return QString();
     };
     auto recusa = [](const QString& m) {

@@ -9,8 +9,10 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "korva/cutmix/banco.h"
 #include "korva/cutmix/cabecalho_mix.h"
 #include "korva/cutmix/celulas.h"
+#include "korva/cutmix/lingua.h"
 #include "korva/cutmix/rendimento.h"
 #include "korva/cutmix/teste_corte_janela.h"
 #include "korva/cutmix/teste_corte_sql.h"
@@ -39,15 +41,8 @@ using korva::widgets::Texts;
 
 namespace {
 
-constexpr const char* kBanco = "Data_Base";
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
-char decimal() { return separadorDecimal(); }
-QString kg(std::int64_t gramas) { return textoKg(gramas); }
 // Cents and hundredths of a percent both show with two decimals.
 QString duasCasas(std::int64_t centesimos) { return textoDuasCasas(centesimos); }
-
-korva::widgets::Language idioma() { return korva::widgets::Application::instance().languages().active(); }
 
 enum Coluna { cCodigo, cProduto, cPeso, cValorKg, cValor, cCustoPeso, cCustoValor, cCustoValorKg, cColunas };
 const Texts kColunas[cColunas] = {
@@ -69,9 +64,9 @@ TF_ValorCortes::TF_ValorCortes(FichaMix ficha, bool podeGravar, QWidget* owner)
     setCaption(QStringLiteral("Valor dos Cortes"));
     resize(1000, 460);
 
-    lblMix =
-        rotuloDoMix(this, QString::number(ficha_.idMix) + QStringLiteral(" - ") + q(ficha_.descricao) +
-                              QStringLiteral("   ") + kg(ficha_.pesoEntradaGramas.value_or(0)) + QStringLiteral(" kg"));
+    lblMix = rotuloDoMix(this, QString::number(ficha_.idMix) + QStringLiteral(" - ") +
+                                   QString::fromStdString(ficha_.descricao) + QStringLiteral("   ") +
+                                   textoKg(ficha_.pesoEntradaGramas.value_or(0)) + QStringLiteral(" kg"));
     const QFont bold = lblMix->font();
     lblCustoKg = make<QLabel>(this, QStringLiteral("lblCustoKg"), QStringLiteral("&Custo da Entrada /kg"));
     edtCustoKg = make<QLineEdit>(this, QStringLiteral("edtCustoKg"));
@@ -83,7 +78,7 @@ TF_ValorCortes::TF_ValorCortes(FichaMix ficha, bool podeGravar, QWidget* owner)
     grdValor->setColumnCount(cColunas);
     grdValor->setSelectionMode(QAbstractItemView::SingleSelection);
     QStringList titulos;
-    for (const Texts& t : kColunas) titulos << t.in(idioma());
+    for (const Texts& t : kColunas) titulos << t.in(idiomaAtivo());
     grdValor->setHorizontalHeaderLabels(titulos);
     grdValor->horizontalHeader()->setSectionResizeMode(cProduto, QHeaderView::Stretch);
     grdValor->setColumnWidth(cCodigo, 60);
@@ -148,9 +143,9 @@ TF_ValorCortes::TF_ValorCortes(FichaMix ficha, bool podeGravar, QWidget* owner)
     for (std::size_t i = 0; i < ficha_.derivados.size(); ++i) {
         const FichaMix::Derivado& d = ficha_.derivados[i];
         const int r = static_cast<int>(i);
-        grdValor->setItem(r, cCodigo, celula(q(d.codigo), false));
-        grdValor->setItem(r, cProduto, celula(q(d.descricao), false));
-        grdValor->setItem(r, cPeso, celula(kg(d.gramas.value_or(0)), true));
+        grdValor->setItem(r, cCodigo, celula(QString::fromStdString(d.codigo), false));
+        grdValor->setItem(r, cProduto, celula(QString::fromStdString(d.descricao), false));
+        grdValor->setItem(r, cPeso, celula(textoKg(d.gramas.value_or(0)), true));
         grdValor->setItem(r, cValorKg, celula(d.valorKg ? duasCasas(*d.valorKg) : QString(), true, true));
         for (int c = cValor; c < cColunas; ++c) grdValor->setItem(r, c, celula(QString(), true));
     }
@@ -189,7 +184,7 @@ void TF_ValorCortes::recalcula() {
     QString invalido;
     auto le = [&](const QString& valor, const QString& campo) -> std::optional<std::int64_t> {
         if (valor.trimmed().isEmpty()) return std::nullopt;
-        const std::optional<std::int64_t> c = centavos(valor.toStdString().c_str(), decimal());
+        const std::optional<std::int64_t> c = centavos(valor.toStdString().c_str(), separadorDecimal());
         if (!c && invalido.isEmpty()) invalido = texto("IDS_VC_INVALIDO").arg(campo, valor.trimmed());
         return c;
     };
@@ -198,7 +193,7 @@ void TF_ValorCortes::recalcula() {
     std::vector<std::optional<std::int64_t>> valores;
     for (std::size_t i = 0; i < ficha_.derivados.size(); ++i) {
         FichaMix::Derivado& d = ficha_.derivados[i];
-        d.valorKg = le(grdValor->item(static_cast<int>(i), cValorKg)->text(), q(d.descricao));
+        d.valorKg = le(grdValor->item(static_cast<int>(i), cValorKg)->text(), QString::fromStdString(d.descricao));
         gramas.push_back(d.gramas.value_or(0));
         valores.push_back(d.valorKg);
     }
@@ -232,13 +227,13 @@ void TF_ValorCortes::B_GuardaClick() {
     if (!guardaValores_) recusa(texto("IDS_VC_SEM_TABELA"));
     recalcula();
     if (lblResumo->styleSheet().contains(QLatin1String("176"))) recusa(lblResumo->text());
-    korva::dataset::Database& db = korva::dataset::Query(kBanco).database();
+    korva::dataset::Database& db = korva::dataset::Query(kBancoDados).database();
     korva::dataset::runInTransaction(db, [&] {
-        Query apaga(kBanco);
+        Query apaga(kBancoDados);
         apaga.setSql(V2_ExcluiValores());
         apaga.paramByName("id_mix_corte").value = Variant(ficha_.idMix);
         apaga.execSQL();
-        Query insere(kBanco);
+        Query insere(kBancoDados);
         insere.setSql(V3_InsereValor());
         auto grava = [&](std::int64_t produto, const std::optional<std::int64_t>& c) {
             if (!c) return;

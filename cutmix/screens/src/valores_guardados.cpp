@@ -1,5 +1,6 @@
 #include "korva/cutmix/valores_guardados.h"
 
+#include "korva/cutmix/banco.h"
 #include "korva/cutmix/teste_corte_sql.h"
 #include "korva/dataset/query.h"
 #include "korva/dataset/transaction.h"
@@ -9,13 +10,11 @@ namespace korva::cutmix {
 using korva::Variant;
 using korva::dataset::Query;
 
-namespace {
-constexpr const char* kBanco = "Data_Base";
-}  // namespace
+namespace {}  // namespace
 
 std::map<std::int64_t, std::int64_t> valoresGuardados(std::int64_t idMix) {
     std::map<std::int64_t, std::int64_t> valores;
-    Query v(kBanco);
+    Query v(kBancoDados);
     v.setSql(V1_ValoresDoMix());
     v.paramByName("id_mix_corte").value = Variant(idMix);
     v.open();
@@ -25,11 +24,11 @@ std::map<std::int64_t, std::int64_t> valoresGuardados(std::int64_t idMix) {
 }
 
 void guardaValores(const std::vector<ValorGuardado>& valores) {
-    korva::dataset::Database& db = Query(kBanco).database();
+    korva::dataset::Database& db = Query(kBancoDados).database();
     korva::dataset::runInTransaction(db, [&] {
-        Query apaga(kBanco);
+        Query apaga(kBancoDados);
         apaga.setSql(V4_ExcluiValor());
-        Query insere(kBanco);
+        Query insere(kBancoDados);
         insere.setSql(V3_InsereValor());
         for (const ValorGuardado& v : valores) {
             apaga.paramByName("id_mix_corte").value = Variant(v.idMix);

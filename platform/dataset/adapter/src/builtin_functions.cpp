@@ -1,11 +1,10 @@
 #include "builtin_functions.h"
 
 namespace korva::sql::detail {
-namespace {
 
-[[noreturn]] void unsupported(const std::string& construct) {
-    throw TranslationError("Unsupported Oracle construct: " + construct);
-}
+void unsupported(const std::string& construct) { throw TranslationError("Unsupported Oracle construct: " + construct); }
+
+namespace {
 
 // DECODE matches NULL with NULL, unlike "=".
 std::string decode(const Expr& e, bool sqlite, ExprWriter& w) {

@@ -12,6 +12,9 @@
 
 namespace korva::sql::detail {
 
+// Refuses what the adapter does not translate, naming the construct.
+[[noreturn]] void unsupported(const std::string& construct);
+
 // Writes expressions for the functions here; implemented by the printer,
 // which numbers parameters as it goes, so arguments are written strictly
 // from left to right.

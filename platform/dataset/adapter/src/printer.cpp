@@ -13,10 +13,6 @@
 namespace korva::sql::detail {
 namespace {
 
-[[noreturn]] void unsupported(const std::string& construct) {
-    throw TranslationError("Unsupported Oracle construct: " + construct);
-}
-
 // The server's longest name, in bytes.
 constexpr std::size_t kMaxNameBytes = 128;
 

@@ -11,15 +11,16 @@
 
 namespace {
 
-constexpr const char* kSoname = "libcrypto.so.3";
-constexpr const char* kPackage = "libssl3";
+constexpr const char* kCryptoSoname = "libcrypto.so.3";
+constexpr const char* kCryptoPackage = "libssl3";
 
 }  // namespace
 
-#define KORVA_LIBCRYPTO(name)                                                                               \
-    ([] {                                                                                                   \
-        static const auto function = korva::ondemand::resolve<decltype(&::name)>(kSoname, kPackage, #name); \
-        return function;                                                                                    \
+#define KORVA_LIBCRYPTO(name)                                                                  \
+    ([] {                                                                                      \
+        static const auto function =                                                           \
+            korva::ondemand::resolve<decltype(&::name)>(kCryptoSoname, kCryptoPackage, #name); \
+        return function;                                                                       \
     }())
 
 extern "C" {

@@ -8,16 +8,16 @@
 
 namespace {
 
-constexpr const char* kSoname = "libpq.so.5";
-constexpr const char* kPackage = "libpq5";
+constexpr const char* kLibpqSoname = "libpq.so.5";
+constexpr const char* kLibpqPackage = "libpq5";
 
 }  // namespace
 
 // The library's function of the same name, looked up once.
-#define KORVA_LIBPQ(name)                                                                                   \
-    ([] {                                                                                                   \
-        static const auto function = korva::ondemand::resolve<decltype(&::name)>(kSoname, kPackage, #name); \
-        return function;                                                                                    \
+#define KORVA_LIBPQ(name)                                                                                             \
+    ([] {                                                                                                             \
+        static const auto function = korva::ondemand::resolve<decltype(&::name)>(kLibpqSoname, kLibpqPackage, #name); \
+        return function;                                                                                              \
     }())
 
 extern "C" {

@@ -31,6 +31,9 @@ std::string quoteIdentifier(std::string_view name);
 using korva::sql::lowerAscii;
 using korva::sql::upperAscii;
 
+// Days of MONTH (1 to 12) of YEAR, leap years counted.
+int daysInMonth(int month, int year);
+
 // A number as the user types it ("12", "-3", "12,5", "12.5") as an SQL
 // number; nullopt when the word is not one.
 std::optional<std::string> numberLiteral(std::string_view word);

@@ -10,9 +10,10 @@
 
 namespace korva::cutmix {
 
-inline QString emLingua(const korva::widgets::Texts& t) {
-    return t.in(korva::widgets::Application::instance().languages().active());
-}
+// The session's language.
+inline korva::widgets::Language idiomaAtivo() { return korva::widgets::Application::instance().languages().active(); }
+
+inline QString emLingua(const korva::widgets::Texts& t) { return t.in(idiomaAtivo()); }
 
 // The same as UTF-8, for the message of an exception.
 inline std::string emLinguaUtf8(const korva::widgets::Texts& t) { return emLingua(t).toStdString(); }

@@ -12,6 +12,8 @@ namespace korva::sql {
 
 constexpr char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 constexpr char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+// 0 to 9 only, whatever the locale.
+constexpr bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string upperAscii(std::string_view s);
 std::string lowerAscii(std::string_view s);
