@@ -16,7 +16,10 @@
 // PAUSE_MS (default 0: flat out) is a person's pause before each timed
 // step, untimed: a station at a person's pace loads the server as a plant's
 // stations do, where flat out twenty stations measure mostly the CPU they
-// take from each other and from the server on a small machine.
+// take from each other and from the server on a small machine. Each pause
+// is drawn between half and one and a half times PAUSE_MS, a sequence of
+// the station's own: stations started together and pausing alike would act
+// in step, every save at the same instant, as no plant's people do.
 //
 // Prints p50 and p99 of the stores and of the saves, the throughput in
 // rounds per second, and p99 with many stations against the single
@@ -43,6 +46,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -191,8 +195,10 @@ Measured station(const std::string& address, int id, int rounds, int pauseMs) {
     browse->showForm();
     pump();
     auto& editor = *browse->F_MixCorteDetalhe;
-    auto timed = [pauseMs](std::vector<double>& into, const std::function<void()>& step) {
-        if (pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+    std::mt19937 pace(static_cast<std::mt19937::result_type>(id));
+    std::uniform_int_distribution<int> pause(pauseMs / 2, pauseMs + pauseMs / 2);
+    auto timed = [&](std::vector<double>& into, const std::function<void()>& step) {
+        if (pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pause(pace)));
         const auto start = Clock::now();
         step();
         into.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -394,7 +400,8 @@ int main(int argc, char** argv) {
         double lonelyWall = 0, manyWall = 0;
         const Measured alone = runStations(address, kFirstMix, 1, rounds, pauseMs, lonelyWall);
         const Measured many = runStations(address, kFirstMix + 1, stations, rounds, pauseMs, manyWall);
-        if (pauseMs > 0) std::printf("a pause of %d ms before each timed step\n", pauseMs);
+        if (pauseMs > 0)
+            std::printf("a pause of %d to %d ms before each timed step\n", pauseMs / 2, pauseMs + pauseMs / 2);
         std::printf("%-22s %10s %10s %10s %10s %12s\n", "stations", "store p50", "store p99", "save p50", "save p99",
                     "rounds/s");
         auto row = [&](const std::string& what, const Measured& m, double wall, int n) {
