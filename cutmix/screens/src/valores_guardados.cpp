@@ -10,8 +10,6 @@ namespace korva::cutmix {
 using korva::Variant;
 using korva::dataset::Query;
 
-namespace {}  // namespace
-
 std::map<std::int64_t, std::int64_t> valoresGuardados(std::int64_t idMix) {
     std::map<std::int64_t, std::int64_t> valores;
     Query v(kBancoDados);
