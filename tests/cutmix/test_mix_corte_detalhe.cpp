@@ -465,14 +465,14 @@ TEST_F(MixTest, CelulaRecusadaPeloBancoNaoTravaAsSeguintes) {
 // the database refuses the row (its key to the model), and the changes after
 // it are stored.
 TEST_F(MixTest, ModeloRemovidoDepoisDeLidoNaoTravaAsSeguintes) {
-    hostExec(
+    ownerExec(
         "insert into korva_pcp.modelo_pallet (id_modelo_pallet, descricao, tipo, ativo) values (99, 'TEMPORARIO', "
         "'P', 1)");
     abre();
     Answers answers;
     alteraMix(1, [&] {
         derivadosPagina(editor());
-        hostExec("delete from korva_pcp.modelo_pallet where id_modelo_pallet = 99");
+        ownerExec("delete from korva_pcp.modelo_pallet where id_modelo_pallet = 99");
         auto* grade = editor().view_Derivados;
         grade->setGridRow(0);
         grade->editGridCell("view_DerivadosDESCRICAO_MODELO_PALLET", "TEMPORARIO");

@@ -228,9 +228,9 @@ TEST_F(ScreenTest, EnterInAClassicGridWalksTheColumnsAndWraps) {
 }
 
 TEST_F(ScreenTest, RightsThatCannotBeReadLeaveNothingButExit) {
-    // The rights table goes away behind the ERP's back.
+    // The rights table goes away behind the ERP's back (its owner drops it).
     if (server) {
-        PGconn* raw = PQconnectdb(file.c_str());
+        PGconn* raw = PQconnectdb(server->ownerUri().c_str());
         PGresult* r = PQexec(raw, "DROP TABLE \"KORVA\".\"USUARIO_DIREITO\"");
         EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(raw);
         PQclear(r);

@@ -194,15 +194,17 @@ TEST_F(SearchDialog, ALocateReplacesThePreviousCondition) {
 
 TEST_F(SearchDialog, ADatabaseErrorDuringALocateLeavesTheDialogOpen) {
     // The third column fails for one product only (a date the database
-    // cannot read), and only once a locate brings that product to the top.
+    // cannot read), and only once it has been changed behind the open
+    // dialog: the server computes every row it sends, not just the ones shown.
     const std::string sql =
         "SELECT P.SEQUENCIAL_PRODUTO \"Sequencial\", P.DESCRICAO \"Descrição\", "
-        "TO_DATE(CASE WHEN P.DESCRICAO = 'ZZUNICO FILE' THEN '31/02/2024' ELSE '01/02/2024' END, 'DD/MM/YYYY') "
+        "TO_DATE(CASE WHEN P.CODIGO_PRODUTO = 'ILEGIVEL' THEN '31/02/2024' ELSE '01/02/2024' END, 'DD/MM/YYYY') "
         "\"Data\" FROM KORVA_VEN.PRODUTO P";
     bool activeAfterError = true;
     const Variant v = open(
         sql,
         [&] {
+            ownerExec("UPDATE KORVA_VEN.PRODUTO SET CODIGO_PRODUTO = 'ILEGIVEL' WHERE SEQUENCIAL_PRODUTO = 90001");
             setWord("zzunico", Case::Upper, "Contendo", "Descrição");
             press(dlg->Word_Search, Qt::Key_Return);
             activeAfterError = query().active();

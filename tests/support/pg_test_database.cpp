@@ -105,6 +105,20 @@ bool pgEngineSelected() {
     return e && std::string(e) == "postgresql";
 }
 
+namespace {
+// A program run for the server with no server to run on skips as a whole,
+// before any fixture starts: a fixture that went on after its base's skip
+// would fail on the missing server instead.
+class ServerRequired : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (pgEngineSelected() && !pgTestServer()) GTEST_SKIP() << kNoTestServerSkip;
+    }
+};
+[[maybe_unused]] ::testing::Environment* const serverRequired =
+    ::testing::AddGlobalTestEnvironment(new ServerRequired);
+}  // namespace
+
 std::string pgUriFor(const std::string& server, const std::string& database, const std::string& user) {
     // postgresql:///postgres?host=...&user=... : replace the path's database
     // name and the user.

@@ -15,6 +15,10 @@ namespace korva::testsupport {
 inline constexpr const char* kPgOwner = "korva_owner";
 inline constexpr const char* kPgStation = "korva_station";
 
+// What a program run for the server prints when there is no server: all its
+// cases are skipped (the test registration marks the run skipped on it).
+inline constexpr const char* kNoTestServerSkip = "postgresql run skipped: no test server (KORVA_PG_TEST_URI)";
+
 // The server's address, or nothing when no test server runs (the tests that
 // need one then skip).
 std::optional<std::string> pgTestServer();
