@@ -9,9 +9,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 #include "korva/cutmix/mix_corte.h"
 #include "korva/cutmix/mix_corte_detalhe.h"
+#include "korva/cutmix/teste_corte_janela.h"
+#include "korva/widgets/data/data_controls.h"
 #include "korva/widgets/guard.h"
 #include "korva/widgets/message_dlg.h"
 #include "gui_plant_fixture.h"
@@ -95,5 +99,42 @@ protected:
 
     TF_MixCorte* browse = nullptr;
 };
+
+// Presses and releases KEY on ALVO, as the keyboard would, and lets the
+// events it causes run.
+inline void tecla(QWidget* alvo, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& texto = {}) {
+    ASSERT_NE(alvo, nullptr);
+    QKeyEvent down(QEvent::KeyPress, key, mods, texto);
+    QApplication::sendEvent(alvo, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, mods, texto);
+    QApplication::sendEvent(alvo, &up);
+    korva::testsupport::pump();
+}
+
+// Closes the editor whatever it holds, asking nothing.
+inline void forcaFechar(TF_MixCorteDetalhe& e) { e.QDialog::done(0); }
+
+// Types TEXT into the edit as the user would, in one go.
+inline void digita(QLineEdit* e, const char* texto) {
+    e->setText(QString::fromUtf8(texto));
+    Q_EMIT e->textEdited(e->text());
+}
+
+// Types TEXT into the editor's description.
+inline void digita(TF_MixCorteDetalhe& e, const char* texto) {
+    e.edtDescricao->setFocus();
+    e.edtDescricao->setText(QString::fromUtf8(texto));
+    Q_EMIT e.edtDescricao->textEdited(QString::fromUtf8(texto));
+}
+
+// One column of a window's table, top to bottom.
+inline std::vector<std::string> coluna(TabelaTeste& g, const char* caption) {
+    std::vector<std::string> out;
+    for (int r = 0; r < g.gridRowCount(); ++r) {
+        g.setGridRow(r);
+        out.push_back(g.gridCellText(QString::fromUtf8(caption)).toStdString());
+    }
+    return out;
+}
 
 }  // namespace korva::cutmix::test

@@ -18,20 +18,20 @@ namespace korva::cutmix::test {
 namespace {
 
 // One printed row: level, product, grams, share of the first entry, how it ends, mix followed.
-struct Linha {
+struct LinhaArvore {
     int nivel;
     std::int64_t produto;
     std::int64_t gramas;
     std::int64_t participacao;
     FimRamo fim;
     std::int64_t mix = 0;
-    bool operator==(const Linha& o) const {
+    bool operator==(const LinhaArvore& o) const {
         return std::tie(nivel, produto, gramas, participacao, fim, mix) ==
                std::tie(o.nivel, o.produto, o.gramas, o.participacao, o.fim, o.mix);
     }
 };
 
-std::ostream& operator<<(std::ostream& os, const Linha& l) {
+std::ostream& operator<<(std::ostream& os, const LinhaArvore& l) {
     return os << "{" << l.nivel << ", " << l.produto << ", " << l.gramas << "g, " << l.participacao << ", fim "
               << static_cast<int>(l.fim) << ", mix " << l.mix << "}";
 }
@@ -60,8 +60,8 @@ struct Planta {
     }
 };
 
-std::vector<Linha> linhas(const ArvoreRendimento& a) {
-    std::vector<Linha> r;
+std::vector<LinhaArvore> linhas(const ArvoreRendimento& a) {
+    std::vector<LinhaArvore> r;
     for (const NoArvore* n : linhasDaArvore(a))
         r.push_back({n->nivel, n->produto.sequencial, n->gramas, n->participacao, n->fim, n->mixSeguido});
     return r;
@@ -93,7 +93,7 @@ struct CasoArvore {
     std::vector<MixArvore> planta;
     EscolhasArvore escolhas;
     std::int64_t entrada;
-    std::vector<Linha> esperado;
+    std::vector<LinhaArvore> esperado;
     std::vector<std::int64_t> niveis;  // levels present
 };
 

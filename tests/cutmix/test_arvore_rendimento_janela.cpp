@@ -36,12 +36,7 @@ using Texts = std::vector<std::string>;
 
 // The tree's columns read by their place: the weight, the mix followed and
 // the note (the value columns between them).
-constexpr int kPeso = 3, kMix = 8, kObservacao = 9;
-
-void digita(QLineEdit* e, const char* texto) {
-    e->setText(QString::fromUtf8(texto));
-    Q_EMIT e->textEdited(e->text());
-}
+constexpr int kColunaPeso = 3, kColunaMix = 8, kColunaObservacao = 9;
 
 // Every row in print order: level (by indent), product, weight, mix followed and note.
 Texts linhas(TF_ArvoreRendimento& j) {
@@ -53,23 +48,13 @@ Texts linhas(TF_ArvoreRendimento& j) {
         // The product without its code: the codes are the catalogue's.
         QString produto = i->text(0);
         produto = produto.mid(produto.indexOf(QStringLiteral(" - ")) + 3);
-        QString mix = i->text(kMix);
+        QString mix = i->text(kColunaMix);
         mix = mix.left(mix.indexOf(QLatin1Char(' ')));
-        out.push_back((QString::number(nivel) + QLatin1Char('|') + produto + QLatin1Char('|') + i->text(kPeso) +
-                       QLatin1Char('|') + mix + QLatin1Char('|') + i->text(kObservacao).left(12))
+        out.push_back((QString::number(nivel) + QLatin1Char('|') + produto + QLatin1Char('|') + i->text(kColunaPeso) +
+                       QLatin1Char('|') + mix + QLatin1Char('|') + i->text(kColunaObservacao).left(12))
                           .toStdString());
     }
     return out;
-}
-
-// A key as the keyboard sends it, down and up.
-void tecla(QWidget* alvo, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& texto = {}) {
-    ASSERT_NE(alvo, nullptr);
-    QKeyEvent down(QEvent::KeyPress, key, mods, texto);
-    QApplication::sendEvent(alvo, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, mods, texto);
-    QApplication::sendEvent(alvo, &up);
-    pump();
 }
 
 // Lets the screen run until DONE holds (a few seconds at most).
@@ -234,7 +219,7 @@ TEST_F(ArvoreJanela, EscolhaDoMixFicaParaASessao) {
                          [&](TF_ArvoreRendimento& j) {
                              digita(j.edtPesoEntrada, "12");
                              QTreeWidgetItem* t = j.trvArvore->itens().at(static_cast<std::size_t>(linhaDoToucinho(j)));
-                             seguido = t->text(kMix);
+                             seguido = t->text(kColunaMix);
                              filhos = t->childCount();
                              j.trvArvore->setGridRow(linhaDoToucinho(j));
                              for (int i = 0; i < j.cmbSeguir->count(); ++i) opcoes += j.cmbSeguir->itemText(i).left(2);
@@ -248,12 +233,12 @@ TEST_F(ArvoreJanela, EscolhaDoMixFicaParaASessao) {
             naJanela([&] { focusAndPress(editor().edtDescricao, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier); },
                      [&](TF_ArvoreRendimento& j) {
                          QTreeWidgetItem* t = j.trvArvore->itens().at(static_cast<std::size_t>(linhaDoToucinho(j)));
-                         seguidoDepois = t->text(kMix);
+                         seguidoDepois = t->text(kColunaMix);
                          filhosDepois = t->childCount();
                          escolhe(j, 2);
                          t = j.trvArvore->itens().at(static_cast<std::size_t>(linhaDoToucinho(j)));
                          filhosNaoSeguido = t->childCount();
-                         observacao = t->text(kObservacao);
+                         observacao = t->text(kColunaObservacao);
                      }));
         EXPECT_TRUE(fecha());
     });
@@ -287,7 +272,7 @@ TEST_F(ArvoreJanela, RecusaMixPesadoEPesoInvalido) {
                              digita(j.edtPesoEntrada, "1,2345");
                              korva::testsupport::press(j.edtPesoEntrada, Qt::Key_Return);
                              pump();
-                             peso = j.trvArvore->itens().at(0)->text(kPeso);
+                             peso = j.trvArvore->itens().at(0)->text(kColunaPeso);
                          }));
     ASSERT_EQ(answers.texts().size(), 1u);
     EXPECT_EQ(answers.texts().front(),
@@ -337,7 +322,7 @@ TEST_F(ArvoreJanela, EmInglesEAtalhosProprios) {
                              for (int c = 0; c < j.trvArvore->columnCount(); ++c)
                                  titulos << j.trvArvore->headerItem()->text(c);
                              digita(j.edtPesoEntrada, "1,000.5");
-                             peso = j.trvArvore->itens().at(0)->text(kPeso);
+                             peso = j.trvArvore->itens().at(0)->text(kColunaPeso);
                              botao = j.B_Calcula->text() + j.lblSeguir->text() + j.windowTitle();
                              EXPECT_EQ(korva::testsupport::clippedLabels(&j), std::vector<std::string>{});
                              // Titles whole: no column narrower than its title, the values' too.

@@ -10,7 +10,7 @@ namespace {
 using korva::Variant;
 using I = ItemHistorico;
 using O = OperacaoHistorico;
-using T = TipoDiferenca;
+using TD = TipoDiferenca;
 
 EstadoMix base() {
     EstadoMix m;
@@ -53,29 +53,29 @@ INSTANTIATE_TEST_SUITE_P(
                                       m.formaPesagem = "B";
                                       m.etiquetaIrma = 1;
                                   },
-                                  {{I::Mix, T::Alterado, 0, "Descrição", "DESOSSA", "SERRA"},
-                                   {I::Mix, T::Alterado, 0, "Pesagem", "Virtual na Saída", "Balança"},
-                                   {I::Mix, T::Alterado, 0, "Etiqueta irmã", "Não", "Sim"}}},
+                                  {{I::Mix, TD::Alterado, 0, "Descrição", "DESOSSA", "SERRA"},
+                                   {I::Mix, TD::Alterado, 0, "Pesagem", "Virtual na Saída", "Balança"},
+                                   {I::Mix, TD::Alterado, 0, "Etiqueta irmã", "Não", "Sim"}}},
                       ComparaCase{
                           "origens",
                           [](EstadoMix& m) {
                               m.origens = {11, 12};
                           },
-                          {{I::Origem, T::Removido, 10, "", "", ""}, {I::Origem, T::Adicionado, 12, "", "", ""}}},
+                          {{I::Origem, TD::Removido, 10, "", "", ""}, {I::Origem, TD::Adicionado, 12, "", "", ""}}},
                       ComparaCase{"derivado_alterado",
                                   [](EstadoMix& m) {
                                       m.derivados[1].percentual = Variant(39.99);
                                       m.derivados[1].modeloPallet = Variant(std::int64_t{4});
                                       m.derivados[1].etiqueta = 2;
                                   },
-                                  {{I::Derivado, T::Alterado, 21, "Percentual", "40,00", "39,99"},
-                                   {I::Derivado, T::Alterado, 21, "Modelo Pallet", "3", "4"},
-                                   {I::Derivado, T::Alterado, 21, "Etiqueta Produto", "Imprimir", "Não Imprimir"}}},
+                                  {{I::Derivado, TD::Alterado, 21, "Percentual", "40,00", "39,99"},
+                                   {I::Derivado, TD::Alterado, 21, "Modelo Pallet", "3", "4"},
+                                   {I::Derivado, TD::Alterado, 21, "Etiqueta Produto", "Imprimir", "Não Imprimir"}}},
                       ComparaCase{"derivado_trocado",
                                   [](EstadoMix& m) { m.derivados[0].sequencial = 22; },
-                                  {{I::Derivado, T::Removido, 20, "",
+                                  {{I::Derivado, TD::Removido, 20, "",
                                     "Percentual: 60,00; Paletizar: Não; Etiqueta Produto: Reutilizar", ""},
-                                   {I::Derivado, T::Adicionado, 22, "", "",
+                                   {I::Derivado, TD::Adicionado, 22, "", "",
                                     "Percentual: 60,00; Paletizar: Não; Etiqueta Produto: Reutilizar"}}}),
     [](const ::testing::TestParamInfo<ComparaCase>& info) { return std::string(info.param.nome); });
 

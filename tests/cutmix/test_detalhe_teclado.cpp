@@ -14,17 +14,6 @@
 namespace korva::cutmix::test {
 namespace {
 
-void tecla(QWidget* alvo, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    ASSERT_NE(alvo, nullptr);
-    QKeyEvent press(QEvent::KeyPress, key, mods);
-    QApplication::sendEvent(alvo, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods);
-    QApplication::sendEvent(alvo, &release);
-    pump();
-}
-
-void forcaFechar(TF_MixCorteDetalhe& e) { e.QDialog::done(0); }
-
 // Alt and the underlined letter of a page's caption turn to that page from
 // anywhere in the editor, as Ctrl+Tab does.
 TEST_F(MixTest, PaginasPelasTeclasDeAcesso) {

@@ -46,11 +46,6 @@ using korva::dataset::UpdateKind;
 using korva::widgets::MsgButton;
 using Texts = std::vector<std::string>;
 
-void digita(TF_MixCorteDetalhe& e, const char* texto) {
-    e.edtDescricao->setFocus();
-    e.edtDescricao->setText(QString::fromUtf8(texto));
-    Q_EMIT e.edtDescricao->textEdited(QString::fromUtf8(texto));
-}
 
 // The history page's "what" column, with the product when there is one, top to bottom.
 Texts listaDaPagina(TF_MixCorteDetalhe& e) {

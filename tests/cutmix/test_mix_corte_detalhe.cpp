@@ -24,14 +24,6 @@ using korva::widgets::MsgButton;
 using Texts = std::vector<std::string>;
 
 // Closes the editor whatever its checks say (the rule under test keeps it open).
-void forcaFechar(TF_MixCorteDetalhe& e) { e.QDialog::done(0); }
-
-// Types TEXT as the mix's description, as the user would.
-void digita(TF_MixCorteDetalhe& e, const char* texto) {
-    e.edtDescricao->setFocus();
-    e.edtDescricao->setText(QString::fromUtf8(texto));
-    Q_EMIT e.edtDescricao->textEdited(QString::fromUtf8(texto));
-}
 
 std::vector<std::string> opcoesEtiqueta(TF_MixCorteDetalhe& e) {
     std::vector<std::string> out;

@@ -24,7 +24,7 @@ namespace {
 
 using korva::widgets::ToolButton;
 
-const std::string kCab =
+const std::string kCabecalhoLista =
     "Mix;Descrição;Pesagem;Leituras Entrada;Etiqueta Irmã;Produtos Origem;Produto Derivado;Descrição Produto;"
     "Percentual;Paletizar;Modelo Pallet;Etiqueta Produto\r\n";
 
@@ -122,7 +122,7 @@ TEST_F(Planilha, ExportaOsMixesDaLista) {
 // stays disabled, Copiar puts them on the clipboard; nothing is written.
 TEST_F(Planilha, ProblemasListadosENadaGravado) {
     const std::string cco = db("select min(codigo_produto) from korva_ven.produto where tipo_classificacao = 'CCO'");
-    grava(kCab + ";NOVO;V;A;0;" + cco + ";" + cco + ";;50;0;;0\r\n;NOVO;V;A;0;" + cco + ";XYZ;;50;2;;0\r\n");
+    grava(kCabecalhoLista + ";NOVO;V;A;0;" + cco + ";" + cco + ";;50;0;;0\r\n;NOVO;V;A;0;" + cco + ";XYZ;;50;2;;0\r\n");
     const int antes = conta("korva_pcp.mix_corte", "1 = 1");
     abre();
     Answers answers;
@@ -162,7 +162,7 @@ TEST_F(Planilha, ProblemasListadosENadaGravado) {
 TEST_F(Planilha, ArquivoBomGravaENaLista) {
     const std::string cco = db("select min(codigo_produto) from korva_ven.produto where tipo_classificacao = 'CCO'");
     const std::string outro = db("select max(codigo_produto) from korva_ven.produto");
-    grava(kCab + ";MIX IMPORTADO;T;A;0;" + cco + ";" + cco + ";;25;0;;1\r\n;MIX IMPORTADO;T;A;0;" + cco + ";" + outro +
+    grava(kCabecalhoLista + ";MIX IMPORTADO;T;A;0;" + cco + ";" + cco + ";;25;0;;1\r\n;MIX IMPORTADO;T;A;0;" + cco + ";" + outro +
           ";;75;0;;0\r\n");
     abre();
     Answers answers;
@@ -201,7 +201,7 @@ TEST_F(Planilha, SemDireitoDeIncluirNaoImporta) {
 
 // The window and its texts in Spanish and English.
 TEST_F(Planilha, JanelaNasTresLinguas) {
-    grava(kCab + ";X;Q;A;0;;;;;;;\r\n");
+    grava(kCabecalhoLista + ";X;Q;A;0;;;;;;;\r\n");
     abre();
     Answers answers;
     for (auto [lingua, titulo, coluna, problema] :

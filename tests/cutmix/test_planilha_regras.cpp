@@ -128,16 +128,16 @@ const std::string kCab =
     "Mix;Descrição;Pesagem;Leituras Entrada;Etiqueta Irmã;Produtos Origem;Produto Derivado;Descrição Produto;"
     "Percentual;Paletizar;Modelo Pallet;Etiqueta Produto\r\n";
 
-struct RegraCase {
+struct PlanilhaCase {
     const char* nome;
     std::string linhas;  // after the header, which is line 1
     std::vector<Problema> problemas;
 };
 
-class VerificaCasos : public ::testing::TestWithParam<RegraCase> {};
+class VerificaCasos : public ::testing::TestWithParam<PlanilhaCase> {};
 
 TEST_P(VerificaCasos, ProblemasLinhaAColuna) {
-    const RegraCase& c = GetParam();
+    const PlanilhaCase& c = GetParam();
     const Planilha p = verificaPlanilha(kCab + c.linhas, cadastro());
     EXPECT_EQ(p.problemas, c.problemas);
     // Nothing to write while anything is wrong.
@@ -146,91 +146,91 @@ TEST_P(VerificaCasos, ProblemasLinhaAColuna) {
     }
 }
 
-using T = TipoProblema;
+using TP = TipoProblema;
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, VerificaCasos,
     ::testing::Values(
-        RegraCase{"v_que_soma_100",
+        PlanilhaCase{"v_que_soma_100",
                   ";DESOSSA;V;A;0;A|B;X;;33,33;0;;0\r\n;DESOSSA;V;A;0;A|B;Y;;33,33;0;;0\r\n"
                   ";DESOSSA;V;A;0;B|A;Z;;33,34;0;;1\r\n",
                   {}},
-        RegraCase{"balanca_sem_derivados", "7;SERRA;B;U;0;A;;;;;;\r\n", {}},
-        RegraCase{
+        PlanilhaCase{"balanca_sem_derivados", "7;SERRA;B;U;0;A;;;;;;\r\n", {}},
+        PlanilhaCase{
             "legendas_no_lugar_dos_codigos", ";X;Totalmente Virtual;Múltiplas;Sim;A;X;;100;Sim;3;Não Imprimir\r\n", {}},
-        RegraCase{"v_que_nao_soma_100",
+        PlanilhaCase{"v_que_nao_soma_100",
                   ";D;V;A;0;A;X;;50;0;;0\r\n;D;V;A;0;A;Y;;49,99;0;;0\r\n",
-                  {{2, "Percentual", T::SomaDiferenteDe100, "99,99"}}},
-        RegraCase{
-            "t_sem_derivados_soma_zero", ";D;T;A;0;A;;;;;;\r\n", {{2, "Percentual", T::SomaDiferenteDe100, "0,00"}}},
-        RegraCase{"balanca_nao_soma", ";D;B;A;0;A;X;;37;0;;0\r\n", {}},
-        RegraCase{"pesagem_invalida", ";D;Q;A;0;A;X;;;0;;0\r\n", {{2, "Pesagem", T::PesagemInvalida, "Q"}}},
-        RegraCase{"leitura_invalida", ";D;B;Z;0;A;X;;;0;;0\r\n", {{2, "Leituras Entrada", T::LeituraInvalida, "Z"}}},
-        RegraCase{
-            "irma_sem_multiplas", ";D;B;U;1;A;X;;;0;;0\r\n", {{2, "Etiqueta Irmã", T::EtiquetaIrmaSemMultiplas, "1"}}},
-        RegraCase{"produto_inexistente_e_origem_nao_cco",
+                  {{2, "Percentual", TP::SomaDiferenteDe100, "99,99"}}},
+        PlanilhaCase{
+            "t_sem_derivados_soma_zero", ";D;T;A;0;A;;;;;;\r\n", {{2, "Percentual", TP::SomaDiferenteDe100, "0,00"}}},
+        PlanilhaCase{"balanca_nao_soma", ";D;B;A;0;A;X;;37;0;;0\r\n", {}},
+        PlanilhaCase{"pesagem_invalida", ";D;Q;A;0;A;X;;;0;;0\r\n", {{2, "Pesagem", TP::PesagemInvalida, "Q"}}},
+        PlanilhaCase{"leitura_invalida", ";D;B;Z;0;A;X;;;0;;0\r\n", {{2, "Leituras Entrada", TP::LeituraInvalida, "Z"}}},
+        PlanilhaCase{
+            "irma_sem_multiplas", ";D;B;U;1;A;X;;;0;;0\r\n", {{2, "Etiqueta Irmã", TP::EtiquetaIrmaSemMultiplas, "1"}}},
+        PlanilhaCase{"produto_inexistente_e_origem_nao_cco",
                   ";D;B;A;0;A|Q|X;W;;;0;;0\r\n",
-                  {{2, "Produtos Origem", T::ProdutoNaoExiste, "Q"},
-                   {2, "Produtos Origem", T::OrigemNaoCco, "X"},
-                   {2, "Produto Derivado", T::ProdutoNaoExiste, "W"}}},
-        RegraCase{"origem_repetida", ";D;B;A;0;A| A ;X;;;0;;0\r\n", {{2, "Produtos Origem", T::OrigemRepetida, "A"}}},
-        RegraCase{"derivado_repetido",
+                  {{2, "Produtos Origem", TP::ProdutoNaoExiste, "Q"},
+                   {2, "Produtos Origem", TP::OrigemNaoCco, "X"},
+                   {2, "Produto Derivado", TP::ProdutoNaoExiste, "W"}}},
+        PlanilhaCase{"origem_repetida", ";D;B;A;0;A| A ;X;;;0;;0\r\n", {{2, "Produtos Origem", TP::OrigemRepetida, "A"}}},
+        PlanilhaCase{"derivado_repetido",
                   ";D;B;A;0;A;X;;;0;;0\r\n;D;B;A;0;A;X;;;0;;0\r\n",
-                  {{3, "Produto Derivado", T::DerivadoRepetido, "X"}}},
+                  {{3, "Produto Derivado", TP::DerivadoRepetido, "X"}}},
         // The same product in two mixes is not a duplicate.
-        RegraCase{"mesmo_derivado_em_dois_mixes", ";D;B;A;0;A;X;;;0;;0\r\n;E;B;A;0;A;X;;;0;;0\r\n", {}},
-        RegraCase{
+        PlanilhaCase{"mesmo_derivado_em_dois_mixes", ";D;B;A;0;A;X;;;0;;0\r\n;E;B;A;0;A;X;;;0;;0\r\n", {}},
+        PlanilhaCase{
             "mestre_difere_entre_linhas",
             "7;D;B;A;0;A;X;;;0;;0\r\n7;D;V;A;0;A|B;Y;;;0;;0\r\n",
-            {{3, "Pesagem", T::DifereDaPrimeiraLinha, "2"}, {3, "Produtos Origem", T::DifereDaPrimeiraLinha, "2"}}},
-        RegraCase{"mix_inexistente_e_invalido",
+            {{3, "Pesagem", TP::DifereDaPrimeiraLinha, "2"}, {3, "Produtos Origem", TP::DifereDaPrimeiraLinha, "2"}}},
+        PlanilhaCase{"mix_inexistente_e_invalido",
                   "9;D;B;A;0;A;X;;;0;;0\r\nx1;D;B;A;0;A;Y;;;0;;0\r\n",
-                  {{2, "Mix", T::MixNaoExiste, "9"}, {3, "Mix", T::MixInvalido, "x1"}}},
-        RegraCase{"descricao_vazia", ";;B;A;0;A;X;;;0;;0\r\n", {{2, "Descrição", T::DescricaoVazia, ""}}},
-        RegraCase{"descricao_longa",
+                  {{2, "Mix", TP::MixNaoExiste, "9"}, {3, "Mix", TP::MixInvalido, "x1"}}},
+        PlanilhaCase{"descricao_vazia", ";;B;A;0;A;X;;;0;;0\r\n", {{2, "Descrição", TP::DescricaoVazia, ""}}},
+        PlanilhaCase{"descricao_longa",
                   ";" + std::string(99, 'A') + "Ç;B;A;0;A;X;;;0;;0\r\n",
-                  {{2, "Descrição", T::DescricaoLonga, "101"}}},
-        RegraCase{"descricao_no_limite", ";" + std::string(98, 'A') + "Ç;B;A;0;A;X;;;0;;0\r\n", {}},
-        RegraCase{"percentual_ruim",
+                  {{2, "Descrição", TP::DescricaoLonga, "101"}}},
+        PlanilhaCase{"descricao_no_limite", ";" + std::string(98, 'A') + "Ç;B;A;0;A;X;;;0;;0\r\n", {}},
+        PlanilhaCase{"percentual_ruim",
                   ";D;B;A;0;A;X;;abc;0;;0\r\n;D;B;A;0;A;Y;;1,234;0;;0\r\n;D;B;A;0;A;Z;;101;0;;0\r\n",
-                  {{2, "Percentual", T::PercentualInvalido, "abc"},
-                   {3, "Percentual", T::PercentualCasas, "1,234"},
-                   {4, "Percentual", T::PercentualForaDaFaixa, "101"}}},
-        RegraCase{"etiqueta_e_paletizar_invalidos",
+                  {{2, "Percentual", TP::PercentualInvalido, "abc"},
+                   {3, "Percentual", TP::PercentualCasas, "1,234"},
+                   {4, "Percentual", TP::PercentualForaDaFaixa, "101"}}},
+        PlanilhaCase{"etiqueta_e_paletizar_invalidos",
                   ";D;B;A;0;A;X;;;2;;5\r\n",
-                  {{2, "Paletizar", T::SimNaoInvalido, "2"}, {2, "Etiqueta Produto", T::EtiquetaInvalida, "5"}}},
-        RegraCase{"nao_imprimir_na_balanca",
+                  {{2, "Paletizar", TP::SimNaoInvalido, "2"}, {2, "Etiqueta Produto", TP::EtiquetaInvalida, "5"}}},
+        PlanilhaCase{"nao_imprimir_na_balanca",
                   ";D;B;A;0;A;X;;;1;3;2\r\n",
-                  {{2, "Etiqueta Produto", T::NaoImprimirEmBalanca, "2"}}},
-        RegraCase{"nao_imprimir_sem_paletizar",
+                  {{2, "Etiqueta Produto", TP::NaoImprimirEmBalanca, "2"}}},
+        PlanilhaCase{"nao_imprimir_sem_paletizar",
                   ";D;V;A;0;A;X;;100;0;;2\r\n",
-                  {{2, "Etiqueta Produto", T::NaoImprimirSemPaletizar, "2"}}},
-        RegraCase{"duas_reutilizar",
+                  {{2, "Etiqueta Produto", TP::NaoImprimirSemPaletizar, "2"}}},
+        PlanilhaCase{"duas_reutilizar",
                   ";D;B;A;0;A;X;;;0;;1\r\n;D;B;A;0;A;Y;;;0;;Reutilizar\r\n",
-                  {{3, "Etiqueta Produto", T::ReutilizarMaisDeUma, "2"}}},
-        RegraCase{"modelos",
+                  {{3, "Etiqueta Produto", TP::ReutilizarMaisDeUma, "2"}}},
+        PlanilhaCase{"modelos",
                   ";D;V;A;0;A;X;;50;1;;0\r\n;D;V;A;0;A;Y;;25;1;4;0\r\n;D;V;A;0;A;Z;;25;0;3;0\r\n",
-                  {{2, "Modelo Pallet", T::ModeloFaltando, ""},
-                   {3, "Modelo Pallet", T::ModeloInvalido, "4"},
-                   {4, "Modelo Pallet", T::ModeloSemPaletizar, "3"}}},
-        RegraCase{"balanca_paletizado_sem_modelo", ";D;B;A;0;A;X;;;1;;0\r\n", {}},
-        RegraCase{"valores_de_derivado_sem_produto",
+                  {{2, "Modelo Pallet", TP::ModeloFaltando, ""},
+                   {3, "Modelo Pallet", TP::ModeloInvalido, "4"},
+                   {4, "Modelo Pallet", TP::ModeloSemPaletizar, "3"}}},
+        PlanilhaCase{"balanca_paletizado_sem_modelo", ";D;B;A;0;A;X;;;1;;0\r\n", {}},
+        PlanilhaCase{"valores_de_derivado_sem_produto",
                   ";D;B;A;0;A;;;10;;;\r\n",
-                  {{2, "Produto Derivado", T::DerivadoSemProduto, ""}}},
-        RegraCase{"campos_demais", ";D;B;A;0;A;X;;;0;;0;extra\r\n", {{2, "", T::CamposDemais, "13"}}},
-        RegraCase{
-            "aspas_nao_fechadas", ";D;B;A;0;A;X;;;0;;\"0\r\n", {{2, "Etiqueta Produto", T::AspasNaoFechadas, ""}}}),
-    [](const ::testing::TestParamInfo<RegraCase>& info) { return std::string(info.param.nome); });
+                  {{2, "Produto Derivado", TP::DerivadoSemProduto, ""}}},
+        PlanilhaCase{"campos_demais", ";D;B;A;0;A;X;;;0;;0;extra\r\n", {{2, "", TP::CamposDemais, "13"}}},
+        PlanilhaCase{
+            "aspas_nao_fechadas", ";D;B;A;0;A;X;;;0;;\"0\r\n", {{2, "Etiqueta Produto", TP::AspasNaoFechadas, ""}}}),
+    [](const ::testing::TestParamInfo<PlanilhaCase>& info) { return std::string(info.param.nome); });
 
 TEST(VerificaPlanilha, CabecalhoEArquivo) {
     auto problemas = [](const std::string& texto) { return verificaPlanilha(texto, cadastro()).problemas; };
-    EXPECT_EQ(problemas(""), (std::vector<Problema>{{1, "", T::ArquivoVazio, ""}}));
+    EXPECT_EQ(problemas(""), (std::vector<Problema>{{1, "", TP::ArquivoVazio, ""}}));
     EXPECT_EQ(problemas("Mix,Descrição,Pesagem\r\n1,A,B\r\n"),
-              (std::vector<Problema>{{1, "", T::SeparadorErrado, ""}}));
+              (std::vector<Problema>{{1, "", TP::SeparadorErrado, ""}}));
     const auto faltando = problemas(
         "Mix;Descrição;Pesagem;Leituras Entrada;Etiqueta Irmã;Produtos Origem;"
         "Produto Derivado;Percentual;Paletizar;Modelo Pallet\r\n");
-    EXPECT_EQ(faltando, (std::vector<Problema>{{1, "Etiqueta Produto", T::ColunaFaltando, ""}}));
+    EXPECT_EQ(faltando, (std::vector<Problema>{{1, "Etiqueta Produto", TP::ColunaFaltando, ""}}));
     // Columns in another order, in other case, the description of the product left out.
     const Planilha p = verificaPlanilha(
         "etiqueta produto;PRODUTO DERIVADO;Percentual;Paletizar;Modelo Pallet;Mix;"
@@ -261,14 +261,14 @@ TEST(VerificaPlanilha, AgrupaPorChaveEPorDescricao) {
 }
 
 TEST(VerificaPlanilha, TextosNasTresLinguas) {
-    const Problema p{5, "Percentual", T::SomaDiferenteDe100, "99,99"};
+    const Problema p{5, "Percentual", TP::SomaDiferenteDe100, "99,99"};
     EXPECT_EQ(textoProblema(p, 1), "Os percentuais do mix somam 99,99; em V e T precisam somar 100,00");
     EXPECT_EQ(textoProblema(p, 2), "Los porcentajes del mix suman 99,99; en V y T deben sumar 100,00");
     EXPECT_EQ(textoProblema(p, 3), "The mix's percentages total 99,99; in V and T they must total 100,00");
     // Every kind has its texts in every language, with nothing left unfilled.
-    for (int t = 0; t <= static_cast<int>(T::ModeloSemPaletizar); ++t)
+    for (int t = 0; t <= static_cast<int>(TP::ModeloSemPaletizar); ++t)
         for (int idioma = 1; idioma <= 3; ++idioma) {
-            const Problema q{2, "C", static_cast<T>(t), "v"};
+            const Problema q{2, "C", static_cast<TP>(t), "v"};
             EXPECT_FALSE(textoProblema(q, idioma).empty());
             EXPECT_FALSE(correcaoProblema(q, idioma).empty());
             EXPECT_EQ(textoProblema(q, idioma).find('{'), std::string::npos);

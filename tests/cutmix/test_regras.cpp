@@ -108,14 +108,14 @@ INSTANTIATE_TEST_SUITE_P(
                   kMsgM3, kMsgM4, kMsgM4}),
     [](const auto& info) { return std::string(info.param.nome); });
 
-struct ModoCase {
+struct ParaBalancaCase {
     const char* nome;
     Mix mix;
     int novoIndice;
     bool m5;
 };
 
-class ParaBalanca : public ::testing::TestWithParam<ModoCase> {};
+class ParaBalanca : public ::testing::TestWithParam<ParaBalancaCase> {};
 
 TEST_P(ParaBalanca, M5) {
     EXPECT_EQ(texto(regraM5(GetParam().mix, GetParam().novoIndice)), texto(GetParam().m5 ? kMsgM5 : nullptr));
@@ -123,10 +123,10 @@ TEST_P(ParaBalanca, M5) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, ParaBalanca,
-    ::testing::Values(ModoCase{"Com_nao_imprimir", mix(1, {linha("100", 1, true, kNaoImprimir)}), 0, true},
-                      ModoCase{"Para_totalmente_virtual", mix(1, {linha("100", 1, true, kNaoImprimir)}), 2, false},
-                      ModoCase{"Paletizado_imprimindo", mix(1, {linha("100", 1, true, kImprimir)}), 0, false},
-                      ModoCase{"Sem_derivados", mix(2, {}), 0, false}),
+    ::testing::Values(ParaBalancaCase{"Com_nao_imprimir", mix(1, {linha("100", 1, true, kNaoImprimir)}), 0, true},
+                      ParaBalancaCase{"Para_totalmente_virtual", mix(1, {linha("100", 1, true, kNaoImprimir)}), 2, false},
+                      ParaBalancaCase{"Paletizado_imprimindo", mix(1, {linha("100", 1, true, kImprimir)}), 0, false},
+                      ParaBalancaCase{"Sem_derivados", mix(2, {}), 0, false}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(EtiquetaIrma, SoComLeiturasMultiplas) {

@@ -200,7 +200,7 @@ TEST_F(MixTest, CtrlBBalanceiaDeQualquerControleDoEditor) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
-struct RecusaCase {
+struct RecusaDoBalancoCase {
     const char* nome;
     int mix;
     std::vector<const char*> percentuais;
@@ -210,11 +210,11 @@ struct RecusaCase {
     const char* mensagem;
 };
 
-class RecusasDoBalanco : public MixTest, public ::testing::WithParamInterface<RecusaCase> {};
+class RecusasDoBalanco : public MixTest, public ::testing::WithParamInterface<RecusaDoBalancoCase> {};
 
 // A refused balance says why and changes nothing.
 TEST_P(RecusasDoBalanco, DizPorqueENadaMuda) {
-    const RecusaCase& c = GetParam();
+    const RecusaDoBalancoCase& c = GetParam();
     derivadosCom(c.mix, c.percentuais);
     const std::string antes =
         db("select sum(percentual_peso_entrada) from korva_pcp.mix_corte_derivado where id_mix_corte = " +
@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, RecusasDoBalanco,
     ::testing::Values(
         // Whichever row is current, the others already pass 100.
-        RecusaCase{"negativo",
+        RecusaDoBalancoCase{"negativo",
                    1,
                    {"101", "101"},
                    1,
@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "ADMIN",
                    "Não é possível balancear nesta linha: o percentual dela ficaria -1,00, abaixo de 0. "
                    "Os outros produtos derivados já somam 101,00."},
-        RecusaCase{
+        RecusaDoBalancoCase{
             "balanca",
             3,
             {"40", "20"},
@@ -257,16 +257,16 @@ INSTANTIATE_TEST_SUITE_P(
             0,
             "ADMIN",
             "Só há percentuais a balancear nas formas de pesagem \"Virtual na Saída\" e \"Totalmente Virtual\"."},
-        RecusaCase{"pagina_de_origem",
+        RecusaDoBalancoCase{"pagina_de_origem",
                    1,
                    {"40", "20"},
                    0,
                    0,
                    "ADMIN",
                    "Escolha em \"Produtos Derivados\" a linha que recebe o restante."},
-        RecusaCase{
+        RecusaDoBalancoCase{
             "sem_derivados", 1, {}, 1, 0, "ADMIN", "Escolha em \"Produtos Derivados\" a linha que recebe o restante."},
-        RecusaCase{"sem_direito_de_alterar",
+        RecusaDoBalancoCase{"sem_direito_de_alterar",
                    1,
                    {"40", "20"},
                    1,

@@ -26,27 +26,12 @@ using korva::testsupport::focusAndPress;
 using korva::testsupport::whenShown;
 using Texts = std::vector<std::string>;
 
-void digita(QLineEdit* e, const char* texto) {
-    e->setText(QString::fromUtf8(texto));
-    Q_EMIT e->textEdited(e->text());
-}
-
 // The weights typed into the grid, row by row ("" leaves a row empty).
 void pesos(TF_TesteCorte& j, const std::vector<const char*>& kg) {
     for (std::size_t r = 0; r < kg.size(); ++r) {
         j.grdTeste->setGridRow(static_cast<int>(r));
         j.grdTeste->editGridCell(QStringLiteral("Peso (kg)"), QString::fromUtf8(kg[r]));
     }
-}
-
-// One column of the grid, top to bottom.
-Texts coluna(TabelaTeste& g, const char* caption) {
-    Texts out;
-    for (int r = 0; r < g.gridRowCount(); ++r) {
-        g.setGridRow(r);
-        out.push_back(g.gridCellText(QString::fromUtf8(caption)).toStdString());
-    }
-    return out;
 }
 
 class TesteDeCorte : public MixTest {
@@ -134,7 +119,7 @@ TEST_F(TesteDeCorte, AplicaOsPercentuaisComHistoricoEGuardaOTeste) {
 }
 
 // What Aplicar refuses, with its message, changing nothing at all.
-struct RecusaCase {
+struct RecusaDoTesteCase {
     const char* nome;
     const char* usuario;
     const char* entrada;
@@ -144,10 +129,10 @@ struct RecusaCase {
     Texts mensagens;
 };
 
-class RecusasDoTeste : public TesteDeCorte, public ::testing::WithParamInterface<RecusaCase> {};
+class RecusasDoTeste : public TesteDeCorte, public ::testing::WithParamInterface<RecusaDoTesteCase> {};
 
 TEST_P(RecusasDoTeste, NadaMuda) {
-    const RecusaCase& c = GetParam();
+    const RecusaDoTesteCase& c = GetParam();
     derivadosCom(1, {"50", "30", "20"});
     if (*c.sql) hostExec(c.sql);
     abre(c.usuario);
@@ -181,23 +166,23 @@ TEST_P(RecusasDoTeste, NadaMuda) {
 INSTANTIATE_TEST_SUITE_P(
     Casos, RecusasDoTeste,
     ::testing::Values(
-        RecusaCase{"sem_permissao",
+        RecusaDoTesteCase{"sem_permissao",
                    "CONSULTA",
                    "100",
                    "",
                    {"60", "25", "10"},
                    "",
                    {"Você não tem permissão para alterar este mix; os percentuais do teste não foram aplicados."}},
-        RecusaCase{
+        RecusaDoTesteCase{
             "derivado_sem_peso", "ADMIN", "100", "", {"60", "", "10"}, "", {"*(0 quando o corte não o produziu)."}},
-        RecusaCase{"soma_zero",
+        RecusaDoTesteCase{"soma_zero",
                    "ADMIN",
                    "100",
                    "",
                    {"0", "0", "0"},
                    "",
                    {"Os pesos dos produtos derivados somam zero: não há percentuais a propor."}},
-        RecusaCase{"acima_da_entrada_sem_perda",
+        RecusaDoTesteCase{"acima_da_entrada_sem_perda",
                    "ADMIN",
                    "100",
                    "",
@@ -205,14 +190,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    {"Os produtos derivados pesam 100,001 kg, mais que a entrada (100,000 kg). Corrija os pesos ou o "
                     "peso de entrada."}},
-        RecusaCase{"acima_com_perda",
+        RecusaDoTesteCase{"acima_com_perda",
                    "ADMIN",
                    "100",
                    "6",
                    {"60", "25", "10"},
                    "",
                    {"Os produtos derivados (95,000 kg) e a perda (6,000 kg) pesam mais que a entrada (100,000 kg)."}},
-        RecusaCase{"peso_ilegivel",
+        RecusaDoTesteCase{"peso_ilegivel",
                    "ADMIN",
                    "100",
                    "",
@@ -220,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    {"*: \"vinte\" não é um peso. Informe kg com até três casas decimais."}},
         // The rows' own rule: two "Reutilizar" rows cannot be stored.
-        RecusaCase{"regra_da_linha",
+        RecusaDoTesteCase{"regra_da_linha",
                    "ADMIN",
                    "100",
                    "",

@@ -31,11 +31,6 @@ T* aberta(const char* nome) {
     return nullptr;
 }
 
-void digita(QLineEdit* e, const char* texto) {
-    e->setText(QString::fromUtf8(texto));
-    Q_EMIT e->textEdited(e->text());
-}
-
 class ValorDosCortes : public MixTest {
 protected:
     void TearDown() override {
@@ -65,15 +60,6 @@ protected:
         pump();
     }
 };
-
-Texts coluna(TabelaTeste& g, const char* caption) {
-    Texts out;
-    for (int r = 0; r < g.gridRowCount(); ++r) {
-        g.setGridRow(r);
-        out.push_back(g.gridCellText(QString::fromUtf8(caption)).toStdString());
-    }
-    return out;
-}
 
 // 100 kg at 10,00 /kg into 60 kg sold at 20,00 and 40 kg at 5,00: the cost
 // by value is 857,14 + 142,86, the whole 1.000,00; the values are kept and

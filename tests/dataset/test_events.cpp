@@ -52,7 +52,7 @@ struct Recorder {
 using Steps = std::function<void(Query&)>;
 using Names = std::vector<std::string>;
 
-struct Case {
+struct EventCase {
     const char* name;
     int rows;      // rows in the table before the query opens
     Steps before;  // brings the query into the state the case starts from
@@ -78,7 +78,7 @@ TEST_F(EventOrder, EachOperationRaisesItsEventsInOrder) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
     };
-    const Case cases[] = {
+    const EventCase cases[] = {
         {"open",
          2,
          none,
@@ -211,7 +211,7 @@ TEST_F(EventOrder, EachOperationRaisesItsEventsInOrder) {
          [](Query& q) { q.locate({"ID"}, {korva::Variant(9)}); },
          {"BeforeScroll@Browse"}},
     };
-    for (const Case& c : cases) {
+    for (const EventCase& c : cases) {
         SCOPED_TRACE(c.name);
         sql("DELETE FROM KORVA__T");
         fillRows(c.rows);

@@ -45,7 +45,7 @@ public:
 
 enum class Work { Succeeds, FailsWithError, FailsSilently, EndsItsTransaction };
 
-struct Case {
+struct TransactionCase {
     const char* name;
     bool alreadyOpen;  // a transaction in progress before the work
     Work work;
@@ -55,10 +55,10 @@ struct Case {
     bool openAfter;
 };
 
-class Transaction : public ::testing::TestWithParam<Case> {};
+class Transaction : public ::testing::TestWithParam<TransactionCase> {};
 
 TEST_P(Transaction, CommitsOrRollsBackAndReportsAFailedRollback) {
-    const Case& c = GetParam();
+    const TransactionCase& c = GetParam();
     auto connection = std::make_shared<ScriptedConnection>();
     connection->commitFails = c.commitFails;
     connection->rollbackFails = c.rollbackFails;
@@ -107,23 +107,23 @@ using Calls = std::vector<std::string>;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Transaction,
-    ::testing::Values(Case{"Commits", false, Work::Succeeds, false, false, false, Calls{"begin", "work", "commit"},
+    ::testing::Values(TransactionCase{"Commits", false, Work::Succeeds, false, false, false, Calls{"begin", "work", "commit"},
                            nullptr, false},
-                      Case{"CommitsTheOneInProgress", true, Work::Succeeds, false, false, false,
+                      TransactionCase{"CommitsTheOneInProgress", true, Work::Succeeds, false, false, false,
                            Calls{"work", "commit"}, nullptr, false},
-                      Case{"FailedWorkRollsBack", false, Work::FailsWithError, false, false, false,
+                      TransactionCase{"FailedWorkRollsBack", false, Work::FailsWithError, false, false, false,
                            Calls{"begin", "work", "rollback"}, "error", false},
-                      Case{"SilentAbortStaysSilent", false, Work::FailsSilently, false, false, false,
+                      TransactionCase{"SilentAbortStaysSilent", false, Work::FailsSilently, false, false, false,
                            Calls{"begin", "work", "rollback"}, "abort", false},
-                      Case{"FailedCommitRollsBack", false, Work::Succeeds, true, false, false,
+                      TransactionCase{"FailedCommitRollsBack", false, Work::Succeeds, true, false, false,
                            Calls{"begin", "work", "commit", "rollback"}, "commit", false},
-                      Case{"WorkThatEndedItsTransactionIsNotTakenForSaved", false, Work::EndsItsTransaction, false,
+                      TransactionCase{"WorkThatEndedItsTransactionIsNotTakenForSaved", false, Work::EndsItsTransaction, false,
                            false, false, Calls{"begin", "work"}, "error", false},
-                      Case{"FailedRollbackIsReported", false, Work::FailsWithError, false, true, false,
+                      TransactionCase{"FailedRollbackIsReported", false, Work::FailsWithError, false, true, false,
                            Calls{"begin", "work", "rollback"}, "rollback", true},
-                      Case{"RollbackAfterAnAbortFailingIsReported", false, Work::FailsSilently, false, true, false,
+                      TransactionCase{"RollbackAfterAnAbortFailingIsReported", false, Work::FailsSilently, false, true, false,
                            Calls{"begin", "work", "rollback"}, "rollback", true},
-                      Case{"RollbackThatLeavesItOpenIsReported", false, Work::Succeeds, true, false, true,
+                      TransactionCase{"RollbackThatLeavesItOpenIsReported", false, Work::Succeeds, true, false, true,
                            Calls{"begin", "work", "commit", "rollback"}, "rollback", true}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -20,11 +20,11 @@ using korva::Variant;
 using korva::dataset::Database;
 using korva::dataset::DatabaseError;
 using korva::dataset::Query;
+using korva::testsupport::PgSession;
 using korva::testsupport::PgTestDatabase;
 
 namespace {
 
-using Session = korva::testsupport::PgSession;
 
 class PgDriver : public ::testing::Test {
 protected:
@@ -33,15 +33,15 @@ protected:
         plant = std::make_unique<PgTestDatabase>(true);
         // The driver's own behaviour, on tables it may write whatever they
         // hold: as the plant's owner (the module's login is the other tests').
-        a = std::make_unique<Session>("Pg_A", plant->ownerUri());
-        b = std::make_unique<Session>("Pg_B", plant->ownerUri(), 0.5);
+        a = std::make_unique<PgSession>("Pg_A", plant->ownerUri());
+        b = std::make_unique<PgSession>("Pg_B", plant->ownerUri(), 0.5);
     }
     void TearDown() override {
         a.reset();
         b.reset();
         plant.reset();
     }
-    std::string errorOf(Session& s, const std::string& sql) {
+    std::string errorOf(PgSession& s, const std::string& sql) {
         try {
             s.exec(sql);
         } catch (const DatabaseError& e) {
@@ -50,7 +50,7 @@ protected:
         return "(no error)";
     }
     std::unique_ptr<PgTestDatabase> plant;
-    std::unique_ptr<Session> a, b;
+    std::unique_ptr<PgSession> a, b;
 };
 
 TEST_F(PgDriver, NamesComeBackInUpperCaseUnlessQuotedAndTypesFromTheDescription) {

@@ -21,7 +21,7 @@ using korva::widgets::DataSource;
 using korva::widgets::GridView;
 using korva::widgets::QueryComponent;
 
-constexpr double kMargin = 10.0 * 72.0 / 25.4;  // 10 mm in points
+constexpr double kListingMargin = 10.0 * 72.0 / 25.4;  // 10 mm in points
 constexpr double kTolerance = 1.5;              // points
 
 enum class GridKind { Classic, Table, Banded };
@@ -114,9 +114,9 @@ TEST_P(ListingColumns, PrintAtTheGridsWidthsLeftToRight) {
         }
         ASSERT_NE(w, nullptr) << p.caption << " missing";
         if (p.right)
-            EXPECT_NEAR(w->xMax, kMargin + pt(p.left + p.width), kTolerance) << p.caption;
+            EXPECT_NEAR(w->xMax, kListingMargin + pt(p.left + p.width), kTolerance) << p.caption;
         else
-            EXPECT_NEAR(w->xMin, kMargin + pt(p.left), kTolerance) << p.caption;
+            EXPECT_NEAR(w->xMin, kListingMargin + pt(p.left), kTolerance) << p.caption;
         EXPECT_GT(w->xMin, previous) << p.caption << " out of order";
         previous = w->xMin;
     }
@@ -126,8 +126,8 @@ TEST_P(ListingColumns, PrintAtTheGridsWidthsLeftToRight) {
     const PdfWord* emissao = page.find(QStringLiteral("Emissão:"));
     const PdfWord* pagina = page.find(QStringLiteral("Página:"));
     ASSERT_TRUE(emissao && pagina);
-    EXPECT_NEAR(emissao->xMin, kMargin + pt(393 + shift), kTolerance);
-    EXPECT_NEAR(pagina->xMin, kMargin + pt(624 + shift), kTolerance);
+    EXPECT_NEAR(emissao->xMin, kListingMargin + pt(393 + shift), kTolerance);
+    EXPECT_NEAR(pagina->xMin, kListingMargin + pt(624 + shift), kTolerance);
 }
 
 const ListingCase kCases[] = {
@@ -207,7 +207,7 @@ TEST_F(Listing, TextsWiderThanTheirColumnEndAtAWholeLetter) {
                              {{"Numero", "SEQUENCIAL_PRODUTO", 60}, {"Descrição do Produto Vendido", "DESCRICAO", 70}},
                              "sequencial_produto = 1");
     ASSERT_EQ(pages.size(), 1u);
-    const double from = kMargin + pt(71), to = kMargin + pt(141);
+    const double from = kListingMargin + pt(71), to = kListingMargin + pt(141);
     int inColumn = 0, cut = 0;
     for (const PdfWord& w : pages[0].words) {
         // The column's title and its one row, not the page footer below.
@@ -228,7 +228,7 @@ TEST_F(Listing, WrappedTextsPrintWholeAndPushTheNextRowDown) {
     const auto pages = print(GridKind::Table, {{"Numero", "SEQUENCIAL_PRODUTO", 60}, {"Texto", "DESCRICAO", 70}},
                              "sequencial_produto in (1, 2)", true);
     ASSERT_EQ(pages.size(), 1u);
-    const double from = kMargin + pt(71), to = kMargin + pt(141);
+    const double from = kListingMargin + pt(71), to = kListingMargin + pt(141);
     // The text column's words in reading order: the first row's description
     // whole, over more than one line.
     std::vector<const PdfWord*> coluna;
@@ -278,7 +278,7 @@ TEST_F(Listing, RowsFillEachPageAndBreakToTheNext) {
         const PdfWord* title = pages[i].find(QStringLiteral("Numero"));
         ASSERT_NE(title, nullptr) << "titles on page " << i + 1;
         for (const PdfWord& w : pages[i].words)
-            if (w.yMin > title->yMax && w.xMax < kMargin + pt(102) && w.yMax < pages[i].height - 60) ++numbers;
+            if (w.yMin > title->yMax && w.xMax < kListingMargin + pt(102) && w.yMax < pages[i].height - 60) ++numbers;
         EXPECT_EQ(numbers, perPage[i]) << "page " << i + 1;
         EXPECT_NE(pages[i].find(QString::number(i + 1)), nullptr);
     }

@@ -97,7 +97,7 @@ protected:
     std::vector<std::string> errors, messages;
 };
 
-constexpr const char* kProducts =
+constexpr const char* kOlderDialogProducts =
     "SELECT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO FROM KORVA_VEN.PRODUTO P "
     "WHERE P.SEQUENCIAL_PRODUTO <= 30";
 
@@ -126,7 +126,7 @@ protected:
     void SetUp() override {
         OlderDialogs::SetUp();
         dlg = korva::search::createF_PesquisaGlobal();
-        dlg->Query->query().setSql(std::string(kProducts) + " AND UPPER(P.DESCRICAO) LIKE :WordSearch");
+        dlg->Query->query().setSql(std::string(kOlderDialogProducts) + " AND UPPER(P.DESCRICAO) LIKE :WordSearch");
         dlg->ResultField = 2;
         dlg->WordSearch = true;
     }
@@ -242,7 +242,7 @@ protected:
     }
     Variant open(std::function<void()> whileShown, int defaultOperator = 3) {
         return run(dlg, std::move(whileShown),
-                   [&] { return dlg->Open(kProducts, 1, 3, defaultOperator, korva::search::pgWordSearch); });
+                   [&] { return dlg->Open(kOlderDialogProducts, 1, 3, defaultOperator, korva::search::pgWordSearch); });
     }
     korva::search::TF_PesquisaGlobal2* dlg = nullptr;
 };
@@ -287,7 +287,7 @@ TEST_F(PesquisaGlobal2, SingleModeHasNoWordPanel) {
             dlg->DBGrid1->setGridRow(4);
             dlg->B_OK->click();
         },
-        [&] { return dlg->Open(kProducts, 1, 1, 1, korva::search::pgSingle); });
+        [&] { return dlg->Open(kOlderDialogProducts, 1, 1, 1, korva::search::pgSingle); });
     EXPECT_EQ(v.toInt(), 5);
 }
 

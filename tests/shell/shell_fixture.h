@@ -9,11 +9,32 @@
 #include <utility>
 #include <vector>
 
+#include <QApplication>
+#include <QEvent>
+#include <QObject>
+
 #include "korva/korva_plugin.h"
 
 // A demo plant database copied per test and opened like a host opens it,
 // with the library started in this process (as the start-up block would at
 // load) and ended again (LibExit) after the test.
+// Counts the showings of the window named NAME while it lives.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(const char* name) : name_(QString::fromUtf8(name)) { qApp->installEventFilter(this); }
+    ~ShowCounter() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->objectName() == name_) ++shown;
+        return false;
+    }
+
+private:
+    QString name_;
+};
+
 class ShellTest : public ::testing::Test {
 public:
     static constexpr const char* kRolePassword = korva::testsupport::kRolePassword;

@@ -48,20 +48,6 @@ INSTANTIATE_TEST_SUITE_P(Values, ClockDifference,
                                     "s_" + std::to_string(d.secondsBetween) + "sBetween";
                          });
 
-// Counts the showings of the browse screen.
-class ShowCounter : public QObject {
-public:
-    ShowCounter() { qApp->installEventFilter(this); }
-    ~ShowCounter() override { qApp->removeEventFilter(this); }
-    int shown = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched->objectName() == "F_MixCorte") ++shown;
-        return false;
-    }
-};
-
 struct ClockCase {
     const char* name;
     double offsetDays;
@@ -81,7 +67,7 @@ protected:
 TEST_P(ClockCheck, TheModalScreenOpensOnlyWithinAnEighthOfADay) {
     startSession();
     setServerClock(GetParam().offsetDays);
-    ShowCounter counter;
+    ShowCounter counter("F_MixCorte");
     std::vector<w::MessageRequest> messages;
     bool screenExistedHidden = false;
     w::setMessageResponder([&](const w::MessageRequest& r) -> std::optional<w::MsgButton> {

@@ -55,20 +55,6 @@ protected:
     std::string inconsistencias() { return hostQuery("select count(*) from korva_fis.inconsistencia_contabilizacao"); }
 };
 
-// Counts the showings of the error dialog.
-class ShowCounter : public QObject {
-public:
-    ShowCounter() { qApp->installEventFilter(this); }
-    ~ShowCounter() override { qApp->removeEventFilter(this); }
-    int shown = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched->objectName() == "F_Erro") ++shown;
-        return false;
-    }
-};
-
 struct Placement {
     const char* name;
     QRect geometry;
@@ -195,7 +181,7 @@ expect F_Erro visible false
 }
 
 TEST_F(ErrorDialog, TheSilentAbortShowsNothing) {
-    ShowCounter counter;
+    ShowCounter counter("F_Erro");
     EXPECT_EQ(drive("", [] { w::runGuarded([] { throw korva::Abort(); }); }), "ok");
     EXPECT_EQ(counter.shown, 0);
 }
@@ -210,7 +196,7 @@ TEST_F(ErrorDialog, AnAccountingErrorRecordsShowsAndClearsTheInconsistenciesWith
         firstDocument = q.fieldByName("DOCUMENTO").asString();
         EXPECT_EQ(q.fieldByName("DESCRICAO").asString(), "Conta contábil não informada");
     });
-    ShowCounter counter;
+    ShowCounter counter("F_Erro");
     EXPECT_EQ(drive("", [] { raise("ORA-20050: CTB_ONLINE - lançamento sem conta"); }), "ok");
     EXPECT_EQ(counter.shown, 0);
     EXPECT_EQ(seen, 2);
@@ -221,7 +207,7 @@ TEST_F(ErrorDialog, AnAccountingErrorRecordsShowsAndClearsTheInconsistenciesWith
 TEST_F(ErrorDialog, AnAccountingErrorWithoutInconsistenciesShowsNothingAtAll) {
     bool viewed = false;
     setInconsistencyView([&](korva::dataset::Query&) { viewed = true; });
-    ShowCounter counter;
+    ShowCounter counter("F_Erro");
     EXPECT_EQ(drive("", [] { raise("ORA-20050: CTB_ONLINE"); }), "ok");
     EXPECT_FALSE(viewed);
     EXPECT_EQ(counter.shown, 0);
@@ -256,7 +242,7 @@ class BrokenDatabase : public ErrorDialog, public ::testing::WithParamInterface<
 
 TEST_P(BrokenDatabase, TheDialogShowsTheTechnicalMessageOnceAndReturns) {
     plantSql(std::string("DROP TABLE ") + GetParam().table);
-    ShowCounter counter;
+    ShowCounter counter("F_Erro");
     EXPECT_EQ(showAndCopy(GetParam().message), copied(GetParam().message, GetParam().message));
     EXPECT_EQ(counter.shown, 1);
 }
@@ -269,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.table); });
 
 TEST_F(ShellTest, BeforeDBSyncErrorsDoNotReachTheErrorDialog) {
-    ShowCounter counter;
+    ShowCounter counter("F_Erro");
     std::vector<QString> plain;
     w::setMessageResponder([&](const w::MessageRequest& r) -> std::optional<w::MsgButton> {
         plain.push_back(r.text);

@@ -11,6 +11,11 @@ void PlantTest::SetUp() {
         if (!korva::testsupport::pgTestServer()) GTEST_SKIP() << "no PostgreSQL test server (KORVA_PG_TEST_URI)";
         server = std::make_unique<korva::testsupport::PgTestDatabase>(true);
         file = server->uri();
+        // The files a test writes (prints, exports) go in a folder of its own
+        // here too: tests run side by side and one after another.
+        dir = std::filesystem::temp_directory_path() / server->name();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
     } else {
         file = korva::testsupport::freshDemoPlant("korva-plant");
         dir = file.parent_path();

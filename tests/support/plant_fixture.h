@@ -44,6 +44,8 @@ protected:
     void setServerClockOffset(double days);
     korva::dataset::Database& database() { return library->Database1(); }
 
+    // DIR: the test's own folder for the files it writes (the plant's file
+    // is in it on the embedded engine).
     std::filesystem::path dir, file;
     std::unique_ptr<korva::testsupport::PgTestDatabase> server;
     korva_db* handle = nullptr;
