@@ -102,13 +102,14 @@ function(korva_precompile_headers dir)
   endforeach()
 endfunction()
 
-option(KORVA_UNITY "Compile each library's sources a few at a time as one unit: a cold build costs much \
-less, a change to one source recompiles its batch" OFF)
+option(KORVA_UNITY "Compile the sources of each library and test program a few at a time as one unit: \
+a cold build costs much less, a change to one source recompiles its batch" OFF)
 
-# With KORVA_UNITY, the libraries below DIR are compiled eight sources to a
-# unit: their sources each pull in the same Qt and library headers and
-# instantiate the same templates, which a unit does once. A name private to a
-# source (an unnamed namespace, static) must then be unique in its library.
+# With KORVA_UNITY, the libraries and test programs (test_*) below DIR are
+# compiled eight sources to a unit: their sources each pull in the same Qt,
+# GoogleTest and library headers and instantiate the same templates, which a
+# unit does once. A name private to a source (an unnamed namespace, static)
+# must then be unique in its library or program.
 function(korva_unity_build dir)
   if(NOT KORVA_UNITY)
     return()
