@@ -10,6 +10,7 @@
 #include "korva/dataset/abort.h"
 #include "korva/dataset/query.h"
 #include "korva/shell/inconsistency_view.h"
+#include "korva/widgets/application.h"
 #include "korva/widgets/controls.h"
 #include "korva/widgets/deferred_build.h"
 #include "korva/widgets/message_dlg.h"
@@ -111,6 +112,24 @@ void TF_Erro::buildComponents() {
     Memo1->setFocus();
 }
 
+QString textoSemServidor(const QString& mensagem, korva::widgets::Language language) {
+    static const korva::widgets::Texts kPerdida{
+        QStringLiteral("A conexão com o servidor do banco de dados caiu. Quando ele voltar a responder, a próxima "
+                       "ação conecta de novo; confira se o último trabalho foi gravado antes de repeti-lo."),
+        QStringLiteral("Se perdió la conexión con el servidor de la base de datos. Cuando vuelva a responder, la "
+                       "próxima acción se conecta de nuevo; verifique si el último trabajo fue grabado antes de "
+                       "repetirlo."),
+        QStringLiteral("The connection to the database server was lost. When it answers again, the next action "
+                       "connects again; check whether the last work was saved before repeating it.")};
+    static const korva::widgets::Texts kSemConexao{
+        QStringLiteral("O servidor do banco de dados não responde. Tente de novo quando ele voltar."),
+        QStringLiteral("El servidor de la base de datos no responde. Intente de nuevo cuando vuelva."),
+        QStringLiteral("The database server does not answer. Try again when it is back.")};
+    if (mensagem.startsWith(QLatin1String("ORA-03113"))) return kPerdida.in(language);
+    if (mensagem.startsWith(QLatin1String("ORA-03114"))) return kSemConexao.in(language);
+    return {};
+}
+
 void TF_Erro::Translate(QObject* /*Sender*/, const std::exception& E) {
     try {
         const QString mensagem = QString::fromUtf8(E.what());
@@ -138,8 +157,10 @@ void TF_Erro::caminhoNormal(const QString& mensagem) {
         if (texto.trimmed().isEmpty()) texto = mensagem;
     } catch (...) {
         // No readable text to be had (no connection, the function missing or
-        // failing): the user still learns what went wrong, in its own words.
-        texto = mensagem;
+        // failing): a lost connection is worded here, any other error is
+        // shown in its own words; the technical text is one click away.
+        texto = textoSemServidor(mensagem, korva::widgets::Application::instance().languages().active());
+        if (texto.isEmpty()) texto = mensagem;
     }
     mostra(texto);
 }

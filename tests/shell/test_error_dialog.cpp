@@ -153,6 +153,33 @@ INSTANTIATE_TEST_SUITE_P(
                     "ORA-00600: internal error in the embedded database: out of memory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// With the server gone, it cannot word its own errors: a lost connection is
+// worded here, in the session's language; any other error is not.
+TEST(ErrorWithoutServer, ALostConnectionIsWordedInTheSessionsLanguage) {
+    using korva::widgets::Language;
+    struct Case {
+        const char* technical;
+        Language language;
+        const char* starts;
+    };
+    const Case cases[] = {
+        {"ORA-03113: end-of-file on communication channel (FATAL: terminating connection)", Language::Portuguese,
+         "A conexão com o servidor do banco de dados caiu."},
+        {"ORA-03113: the connection to the database server was lost while committing", Language::Spanish,
+         "Se perdió la conexión con el servidor"},
+        {"ORA-03114: not connected to the database server", Language::English, "The database server does not answer."},
+        {"ORA-03114: not connected to the database server", Language::Portuguese,
+         "O servidor do banco de dados não responde."},
+        {"ORA-00001: unique constraint violated", Language::Portuguese, ""},
+        {"falha ORA-03113 no meio do texto", Language::English, ""},
+    };
+    for (const Case& c : cases) {
+        const QString shown = korva::shell::textoSemServidor(QString::fromUtf8(c.technical), c.language);
+        EXPECT_TRUE(*c.starts ? shown.startsWith(QString::fromUtf8(c.starts)) : shown.isEmpty())
+            << c.technical << " -> " << shown.toStdString();
+    }
+}
+
 TEST_F(ErrorDialog, TheSameErrorTwiceIsTranslatedAfreshEachTime) {
     plantSql(
         "INSERT OR REPLACE INTO KORVA__ERRO_MENSAGEM (CODIGO_ERRO, OBJETO, MENSAGEM) VALUES (9998, NULL, 'Antes')");

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "korva/dataset/abort.h"
+#include "korva/dataset/errors.h"
 #include "korva/widgets/application.h"
 #include "korva/widgets/controls.h"
 #include "korva/widgets/form.h"
@@ -79,6 +80,40 @@ TEST_F(ExceptionRouting, WithoutHandlerTheMessageGoesToAPlainMessageBox) {
     ASSERT_EQ(messages.seen.size(), 1u);
     EXPECT_EQ(messages.seen[0].text, "ORA-00001: unique constraint violated");
     EXPECT_EQ(messages.seen[0].kind, MsgKind::Error);
+}
+
+// While the error window is up, the lists behind it repaint. With the server
+// gone they meet the same loss at every paint: that is not shown a second
+// time over the window that says so. Any other error still is, and a loss met
+// behind a window about something else is shown too.
+TEST_F(ExceptionRouting, ALostConnectionMetBehindTheWindowThatSaysSoIsNotShownAgain) {
+    using korva::dataset::DatabaseError;
+    struct Case {
+        std::exception_ptr shown;
+        std::vector<std::exception_ptr> behind;
+        std::vector<std::string> plainBoxes;
+    };
+    const auto lost = std::make_exception_ptr(DatabaseError("ORA-03113: end-of-file on communication channel", 3113));
+    const auto notConnected = std::make_exception_ptr(DatabaseError("ORA-03114: not connected to the server", 3114));
+    const auto lostAsText =
+        std::make_exception_ptr(DatabaseError("ORA-03113: end-of-file on communication channel (server closed)"));
+    const auto unique = std::make_exception_ptr(DatabaseError("ORA-00001: unique constraint violated", 1));
+    const Case cases[] = {
+        {lost, {notConnected, lostAsText, notConnected}, {}},
+        {lost, {notConnected, unique}, {"ORA-00001: unique constraint violated"}},
+        {unique, {notConnected}, {"ORA-03114: not connected to the server"}},
+    };
+    for (const Case& c : cases) {
+        test::Messages messages;
+        handled.clear();
+        Application::instance().setExceptionHandler([&](const std::exception& e) {
+            handled.push_back(e.what());
+            for (const auto& error : c.behind) Application::instance().handleException(error);
+        });
+        Application::instance().handleException(c.shown);
+        ASSERT_EQ(handled.size(), 1u);
+        EXPECT_EQ(messages.texts(), c.plainBoxes) << handled[0];
+    }
 }
 
 TEST_F(ExceptionRouting, ShowAndCloseHandlersAreBoundariesToo) {

@@ -1,4 +1,7 @@
 #include <QAbstractButton>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -40,6 +43,37 @@ TEST(MessageSeam, RealDialogFollowsLanguageAndIsAnsweredByAClick) {
     EXPECT_EQ(answer, MsgButton::No);
     EXPECT_EQ(yesCaption, "&Si");
     EXPECT_EQ(title, "Error");
+}
+
+// A box shows over the window the person works in, or in the middle of the
+// screen when none is active; never over the hidden main window's corner.
+TEST(MessageSeam, ShownOverTheActiveWindowOrInTheScreensMiddle) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QWidget window;
+    window.setGeometry(screen.right() - 420, screen.bottom() - 320, 400, 300);
+    for (const bool active : {true, false}) {
+        if (active) {
+            window.show();
+            window.activateWindow();
+            QApplication::setActiveWindow(&window);
+        } else {
+            window.hide();
+            QApplication::setActiveWindow(nullptr);
+        }
+        test::pump();
+        QPoint centre;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            centre = box->frameGeometry().center();
+            box->findChild<QAbstractButton*>("OK")->click();
+        });
+        MessageDlg("Registro gravado.", MsgKind::Information, MsgButton::OK);
+        const QPoint expected = active ? window.frameGeometry().center() : screen.center();
+        EXPECT_LE((centre - expected).manhattanLength(), 40)
+            << (active ? "over the window: " : "no window: ") << centre.x() << "," << centre.y() << " expected "
+            << expected.x() << "," << expected.y();
+    }
 }
 
 TEST(MessageSeam, ButtonNamesRoundTrip) {

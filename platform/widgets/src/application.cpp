@@ -209,11 +209,17 @@ void Application::report(const std::exception& e) {
     // A handler whose own window raises again must not recurse forever.
     if (handler_ && !inHandler_) {
         inHandler_ = true;
+        showingConnectionLoss_ = korva::dataset::isConnectionLoss(e);
         struct Reset {
             bool& flag;
             ~Reset() { flag = false; }
         } reset{inHandler_};
         handler_(e);
+    } else if (inHandler_ && showingConnectionLoss_ && korva::dataset::isConnectionLoss(e)) {
+        // The window on screen already says the server is gone; a list behind
+        // it that repaints meets the same loss. The next action after the
+        // window closes meets it again while the server is still away.
+        return;
     } else {
         MessageDlg(QString::fromUtf8(e.what()), MsgKind::Error, MsgButton::OK);
     }

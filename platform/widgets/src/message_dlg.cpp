@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include "korva/dataset/database.h"
@@ -107,13 +108,21 @@ MsgButton MessageDlg(const QString& text, MsgKind kind, MsgButtons buttons) {
     }
 
     const LanguageDispatcher& lang = Application::instance().languages();
-    QMessageBox box(Application::instance().mainWindow());
-    box.setObjectName(QStringLiteral("MessageDlg"));
-    box.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
-    box.setWindowTitle(lang.messageCaption(titleKey(kind)).remove(QLatin1Char('&')));
-    box.setIcon(iconOf(kind));
-    box.setTextFormat(Qt::PlainText);
-    box.setText(text);
+    // Over the window the person is working in, as Qt centres a dialog on its
+    // parent; with none active, parentless, which Qt centres on the screen.
+    // (Over the hidden main window every box sat at the screen's top left.)
+    // On the heap: the window it is shown over may go while it is up.
+    QPointer<QMessageBox> box(new QMessageBox(QApplication::activeWindow()));
+    struct Free {
+        QPointer<QMessageBox>& box;
+        ~Free() { delete box.data(); }
+    } free{box};
+    box->setObjectName(QStringLiteral("MessageDlg"));
+    box->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    box->setWindowTitle(lang.messageCaption(titleKey(kind)).remove(QLatin1Char('&')));
+    box->setIcon(iconOf(kind));
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
 
     QAbstractButton* first = nullptr;
     QAbstractButton* escape = nullptr;
@@ -121,7 +130,7 @@ MsgButton MessageDlg(const QString& text, MsgKind kind, MsgButtons buttons) {
     QAbstractButton* ok = nullptr;
     for (const auto& b : kButtons) {
         if (!buttons.testFlag(b.button)) continue;
-        QPushButton* pb = box.addButton(lang.messageCaption(QString::fromLatin1(b.name)), b.role);
+        QPushButton* pb = box->addButton(lang.messageCaption(QString::fromLatin1(b.name)), b.role);
         pb->setObjectName(QString::fromLatin1(b.name));
         pb->setProperty("korvaButton", static_cast<int>(b.button));
         if (!first) first = pb;
@@ -130,10 +139,11 @@ MsgButton MessageDlg(const QString& text, MsgKind kind, MsgButtons buttons) {
         if (b.button == MsgButton::OK) ok = pb;
     }
     // Escape answers Cancel, or No, or OK, as the original dialogs did.
-    box.setEscapeButton(escape ? escape : no ? no : ok);
-    if (auto* pb = qobject_cast<QPushButton*>(first)) box.setDefaultButton(pb);
-    box.exec();
-    if (QAbstractButton* clicked = box.clickedButton())
+    box->setEscapeButton(escape ? escape : no ? no : ok);
+    if (auto* pb = qobject_cast<QPushButton*>(first)) box->setDefaultButton(pb);
+    box->exec();
+    if (!box) return MsgButton::Cancel;
+    if (QAbstractButton* clicked = box->clickedButton())
         return static_cast<MsgButton>(clicked->property("korvaButton").toInt());
     return MsgButton::Cancel;
 }

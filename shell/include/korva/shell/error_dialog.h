@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "korva/widgets/form.h"
+#include "korva/widgets/translation.h"
 
 class QLabel;
 class QObject;
@@ -21,6 +22,11 @@ class ToolButton;
 }  // namespace korva::widgets
 
 namespace korva::shell {
+
+// What the window says, in LANGUAGE, of an error that tells the connection to
+// the server is gone (ORA-03113 lost, ORA-03114 not connected), when the
+// server is not there to word it; empty for any other error.
+QString textoSemServidor(const QString& mensagem, korva::widgets::Language language);
 
 class TF_Erro : public korva::widgets::Form {
     Q_OBJECT

@@ -28,4 +28,14 @@ private:
 // needs the list read again (Database::rereadInterruptedLists).
 inline constexpr int kReadInterruptedCode = 1002;
 
+// Whether ERROR says the connection to the server is gone (lost, or not
+// there): every screen that reads meets the same until it is back.
+inline bool isConnectionLoss(const std::exception& error) {
+    const auto* e = dynamic_cast<const DatabaseError*>(&error);
+    if (!e) return false;
+    if (e->nativeCode() == 3113 || e->nativeCode() == 3114) return true;
+    const std::string text = e->what();
+    return text.rfind("ORA-03113", 0) == 0 || text.rfind("ORA-03114", 0) == 0;
+}
+
 }  // namespace korva::dataset

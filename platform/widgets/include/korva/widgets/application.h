@@ -69,6 +69,7 @@ private:
     std::unique_ptr<LanguageDispatcher> languages_;
     QPointer<QObject> keyRouter_;
     bool inHandler_ = false;
+    bool showingConnectionLoss_ = false;  // what the handler shows says the server is gone
 };
 
 }  // namespace korva::widgets
