@@ -121,15 +121,19 @@ class Locate : public SearchDialog, public ::testing::WithParamInterface<LocateC
 
 TEST_P(Locate, EnterInTheWordFieldDecidesOnAtMostTwoRows) {
     const LocateCase& c = GetParam();
-    std::size_t fetched = 0;
+    std::size_t fetched = 0, screenful = 0;
     QWidget* focusAfter = nullptr;
     const Variant v = openProducts([&] {
         setWord(QString::fromUtf8(c.word), c.mode, c.op, c.field);
         press(dlg->Word_Search, Qt::Key_Return);
         fetched = query().fetchedFromEngine();
         focusAfter = focused();
+        const auto* grid = dlg->DBGrid1;
+        screenful = static_cast<std::size_t>(grid->viewport()->height() / grid->verticalHeader()->defaultSectionSize() + 2);
     });
-    EXPECT_LE(fetched, 2u);
+    // Two rows decide; a dialog left open shows a screenful of the thousands
+    // that match, read with the list.
+    EXPECT_LE(fetched, c.chosen || c.rowsShown == 0 ? 2u : std::max<std::size_t>(2u, screenful));
     EXPECT_TRUE(errors.empty()) << errors.front();
     if (c.chosen) {
         EXPECT_FALSE(leftOpen);

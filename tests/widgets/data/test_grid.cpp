@@ -1,3 +1,4 @@
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -54,6 +55,38 @@ TEST_F(Grid, OpeningAHugeListReadsOnlyWhatIsShown) {
     EXPECT_GT(q.fetchedFromEngine(), AfterOpen);  // scrolling down fetches the next page
     EXPECT_LT(q.fetchedFromEngine(), 2000u);
     EXPECT_EQ(grid->gridRowCount(), 200000);  // only an explicit count reads everything
+}
+
+// A list read again ("Localiza") shows its page in one paint: left to the
+// view, the first paint showed the one row the query holds after opening,
+// then the page, with the scroll bar drawn twice.
+TEST_F(Grid, AListReadAgainIsPaintedOnceWithItsPage) {
+    fillItems(500);
+    dataset::Query& q = openItems();
+    pump();
+    struct PaintCounter : QObject {
+        std::vector<int> rowsAtPaint;  // rows the grid had at each paint of its cells
+        int scrollBarPaints = 0;
+        GridView* grid = nullptr;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint) {
+                if (o == grid->viewport()) rowsAtPaint.push_back(grid->model()->rowCount());
+                if (o == grid->verticalScrollBar()) ++scrollBarPaints;
+            }
+            return false;
+        }
+    } counter;
+    counter.grid = grid;
+    grid->viewport()->installEventFilter(&counter);
+    grid->verticalScrollBar()->installEventFilter(&counter);
+    const int page = grid->viewport()->height() / grid->verticalHeader()->defaultSectionSize();
+    q.close();
+    q.open();
+    pump();
+    ASSERT_EQ(counter.rowsAtPaint.size(), 1u);
+    EXPECT_GT(counter.rowsAtPaint[0], page);
+    EXPECT_LT(q.fetchedFromEngine(), 100u);  // a page, not the list
+    EXPECT_EQ(counter.scrollBarPaints, 0);
 }
 
 TEST_F(Grid, CellsShowFormatsCheckBoxesAndListTexts) {

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -209,6 +210,48 @@ TEST_F(GridLooks, ACutTextShowsWholeInItsTooltip) {
               "PALETA SUINA C/ OSSO RESF. PECA INTEIRA CONGELADA 20 KG");
     EXPECT_FALSE(m->data(m->index(1, 1), Qt::ToolTipRole).isValid());  // "ITEM 2" fits
     EXPECT_FALSE(m->data(m->index(0, 0), Qt::ToolTipRole).isValid());
+}
+
+// Text cells draw texts laid out once and kept between paints; what shows
+// is what the style paints: its margins and alignment, the cut with "…",
+// the selection's colours and a row's own, after a change of font too.
+TEST_F(GridLooks, TextCellsShowWhatTheStylePaints) {
+    fillItems(6);
+    sql("UPDATE ITEMS SET NAME = 'PALETA SUINA C/ OSSO RESF. PECA INTEIRA CONGELADA 20 KG' WHERE ID = 2");
+    sql("UPDATE ITEMS SET NAME = NULL, PERC = 1234567.891 WHERE ID = 3");
+    grid->addColumn("c1", "ID", "Código", 60);
+    grid->addColumn("c2", "NAME", "Descrição", 120);
+    grid->addColumn("c3", "PERC", "Percentual", 70)->displayFormat = ",0.00";
+    grid->addColumn("c4", "ID_MODELO", "Modelo", 100)->setLookup(modelosSource, "ID_MODELO", "DESCRICAO");
+    grid->OnCellColors = [](int row, const GridColumn&, QColor& back, QColor& text) {
+        if (row == 4) {
+            back = QColor(255, 214, 214);
+            text = QColor(128, 0, 0);
+        }
+    };
+    grid->setDataSource(itemsSource);
+    openItems();
+    window->show();
+    pump();
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    after->setFocus();  // the selected row without the focus frame
+    pump();
+    auto differingPixels = [&] {
+        const QImage ours = grid->viewport()->grab().toImage();
+        EXPECT_EQ(ours, grid->viewport()->grab().toImage());  // painted again from what was kept
+        QStyledItemDelegate plain;
+        for (int c = 0; c < 4; ++c) grid->setItemDelegateForColumn(c, &plain);
+        const QImage styles = grid->viewport()->grab().toImage();
+        for (int c = 0; c < 4; ++c) grid->setItemDelegateForColumn(c, nullptr);
+        int differing = 0;
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x) differing += ours.pixel(x, y) != styles.pixel(x, y);
+        return differing;
+    };
+    EXPECT_EQ(differingPixels(), 0);
+    grid->setGridStyle(GridStyle::windowsStandard());  // another font and colours
+    pump();
+    EXPECT_EQ(differingPixels(), 0);
 }
 
 TEST_F(GridLooks, AListCellOpensTheListsColumnsWithoutABlankRowInsideItsCell) {

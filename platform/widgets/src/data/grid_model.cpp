@@ -5,6 +5,8 @@
 #include "korva/widgets/guard.h"
 #include "korva/widgets/number_format.h"
 
+#include <QHeaderView>
+
 namespace korva::widgets {
 
 namespace {
@@ -52,7 +54,16 @@ void GridModel::fetchMore(const QModelIndex& parent) {
 
 bool GridModel::holdsUnshownRows() const { return heldRows() > rows_; }
 
+// A list read again on a shown grid takes in its first page at once: left to
+// the view, the next paint would show the one row the query holds after
+// opening, fetch on, and paint the page a second time, the scroll bar twice.
 void GridModel::reset() {
+    dataset::Query* q = query();
+    if (q && q->active() && !q->allRowsFetched() && view_.isVisible()) {
+        // One more than fit: the view fetches on only when the last is shown.
+        const int shown = view_.viewport()->height() / std::max(1, view_.verticalHeader()->defaultSectionSize()) + 2;
+        if (heldRows() < shown) runGuarded([&] { q->fetchMore(static_cast<std::size_t>(shown - heldRows())); });
+    }
     beginResetModel();
     rows_ = heldRows();
     lookupCache_.clear();

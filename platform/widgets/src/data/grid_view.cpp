@@ -15,6 +15,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include "cell_texts.h"
 #include "grid_model.h"
 #include "korva/dataset/errors.h"
 #include "korva/widgets/data/grid_layouts.h"
@@ -151,9 +152,54 @@ public:
             painter->restore();
         }
     }
+    // A text cell as the style paints it (its panel, selection and focus),
+    // the text drawn from the laid-out texts kept between paints. A text
+    // of several lines, or a cell tall enough to wrap one, or one being
+    // edited, is left to the style.
+    void paintText(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const bool oneLine = !opt.text.contains(QLatin1Char('\n')) && !(opt.state & QStyle::State_Editing) &&
+                             (!(opt.features & QStyleOptionViewItem::WrapText) ||
+                              opt.rect.height() < 2 * opt.fontMetrics.lineSpacing());
+        if (!oneLine || !(opt.features & QStyleOptionViewItem::HasDisplay) ||
+            (opt.features & (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator)))
+            return QStyledItemDelegate::paint(painter, option, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        // Without text or focus the item is its panel alone.
+        if (opt.state & QStyle::State_HasFocus)
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        else
+            style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, opt.widget);
+        if (text.isEmpty()) return;
+        // The style's margins, alignment and colours.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+        const QRect room = opt.rect.adjusted(margin, 0, -margin, 0);
+        const QStaticText& laidOut = texts_.shown(text, opt.font, room.width(), opt.textElideMode);
+        // As the style places a line: across within the room, by fractions
+        // of a pixel; down by whole pixels.
+        const Qt::Alignment align = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
+        const qreal spare = room.width() - laidOut.size().width();
+        const qreal x = room.x() + ((align & Qt::AlignRight) ? spare : (align & Qt::AlignHCenter) ? spare / 2 : 0);
+        const int y = QStyle::alignedRect(Qt::LayoutDirectionAuto, align & Qt::AlignVertical_Mask,
+                                          laidOut.size().toSize(), room)
+                          .top();
+        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (opt.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                : QPalette::Inactive;
+        painter->save();
+        painter->setPen(opt.palette.color(
+            group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+        painter->setFont(opt.font);
+        painter->setClipRect(opt.rect, Qt::IntersectClip);
+        painter->drawStaticText(QPointF(x, y), laidOut);
+        painter->restore();
+    }
     void paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
         const QVariant state = index.data(Qt::CheckStateRole);
-        if (!state.isValid()) return QStyledItemDelegate::paint(painter, option, index);
+        if (!state.isValid()) return paintText(painter, option, index);
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
         opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
@@ -196,6 +242,7 @@ public:
 private:
     GridView& view_;
     GridModel& model_;
+    mutable CellTexts texts_;
 };
 
 std::optional<bool> parseFlag(const QString& v) {
@@ -322,6 +369,9 @@ GridView::GridView(QWidget* parent) : QTableView(parent), model_(new GridModel(*
     horizontalHeader()->setSectionsClickable(true);
     // Tab goes on to the next control; the arrows move between cells.
     setTabKeyNavigation(false);
+    // A row holds one line: a text wider than its column is cut with "…"
+    // where it no longer fits, never wrapped at a dot or a space.
+    setWordWrap(false);
     setGridStyle(GridStyle());
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int oldSize, int newSize) {
         if (!sizing_) userResized(section, oldSize, newSize);
@@ -532,10 +582,18 @@ void GridView::layoutWidths() {
         for (std::size_t k = 0; k < shown.size(); ++k)
             sizes[static_cast<std::size_t>(shown[k])] = std::max(design[k], floors[k]);
     }
+    // A last column the header stretches over the room left keeps that
+    // width: set back to its own, it would be stretched again at once, and
+    // the grid painted twice at every reading of its list.
+    const bool stretched = !fillWidth_ && isVisible() && horizontalHeader()->stretchLastSection() &&
+                           horizontalHeader()->length() == viewport()->width();
     sizing_ = true;
-    for (int i : shown)
-        if (horizontalHeader()->sectionSize(i) != sizes[static_cast<std::size_t>(i)])
-            horizontalHeader()->resizeSection(i, sizes[static_cast<std::size_t>(i)]);
+    for (int i : shown) {
+        const int wanted = sizes[static_cast<std::size_t>(i)];
+        const int size = horizontalHeader()->sectionSize(i);
+        if (size != wanted && !(stretched && i == shown.back() && size > wanted))
+            horizontalHeader()->resizeSection(i, wanted);
+    }
     sizing_ = false;
 }
 
