@@ -59,11 +59,15 @@ TEST_F(Grid, OpeningAHugeListReadsOnlyWhatIsShown) {
 
 // A list read again ("Localiza") shows its page in one paint: left to the
 // view, the first paint showed the one row the query holds after opening,
-// then the page, with the scroll bar drawn twice.
+// then the page, with the scroll bar drawn twice. The page is the one the
+// list had when its window opened: the scroll bar looks the same.
 TEST_F(Grid, AListReadAgainIsPaintedOnceWithItsPage) {
     fillItems(500);
+    grid->hide();  // as in a window made before it is shown
     dataset::Query& q = openItems();
+    grid->show();
     pump();
+    const int opened = grid->model()->rowCount();
     struct PaintCounter : QObject {
         std::vector<int> rowsAtPaint;  // rows the grid had at each paint of its cells
         int scrollBarPaints = 0;
@@ -85,6 +89,7 @@ TEST_F(Grid, AListReadAgainIsPaintedOnceWithItsPage) {
     pump();
     ASSERT_EQ(counter.rowsAtPaint.size(), 1u);
     EXPECT_GT(counter.rowsAtPaint[0], page);
+    EXPECT_EQ(counter.rowsAtPaint[0], opened);
     EXPECT_LT(q.fetchedFromEngine(), 100u);  // a page, not the list
     EXPECT_EQ(counter.scrollBarPaints, 0);
 }

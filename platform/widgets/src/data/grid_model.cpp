@@ -43,11 +43,23 @@ bool GridModel::canFetchMore(const QModelIndex& parent) const {
     return !parent.isValid() && q && q->active() && (!q->allRowsFetched() || heldRows() > rows_);
 }
 
+// The first page is what the viewport shows and two rows more (the view
+// fetches on only once the last row held is shown); pages of kFetchPage
+// after it. The list then looks the same after opening and after reading
+// again, its scroll bar too.
+int GridModel::screenful() const {
+    return view_.viewport()->height() / std::max(1, view_.verticalHeader()->defaultSectionSize()) + 2;
+}
+
+std::size_t GridModel::pageToFetch() const {
+    return heldRows() < screenful() ? static_cast<std::size_t>(screenful() - heldRows()) : kFetchPage;
+}
+
 void GridModel::fetchMore(const QModelIndex& parent) {
     if (parent.isValid()) return;
     runGuarded([this] {
         dataset::Query* q = query();
-        if (q && heldRows() <= rows_) q->fetchMore(kFetchPage);
+        if (q && heldRows() <= rows_) q->fetchMore(pageToFetch());
         sync();
     });
 }
@@ -59,11 +71,8 @@ bool GridModel::holdsUnshownRows() const { return heldRows() > rows_; }
 // opening, fetch on, and paint the page a second time, the scroll bar twice.
 void GridModel::reset() {
     dataset::Query* q = query();
-    if (q && q->active() && !q->allRowsFetched() && view_.isVisible()) {
-        // One more than fit: the view fetches on only when the last is shown.
-        const int shown = view_.viewport()->height() / std::max(1, view_.verticalHeader()->defaultSectionSize()) + 2;
-        if (heldRows() < shown) runGuarded([&] { q->fetchMore(static_cast<std::size_t>(shown - heldRows())); });
-    }
+    if (q && q->active() && !q->allRowsFetched() && view_.isVisible() && heldRows() < screenful())
+        runGuarded([&] { q->fetchMore(pageToFetch()); });
     beginResetModel();
     rows_ = heldRows();
     lookupCache_.clear();

@@ -52,6 +52,8 @@ public:
 
 private:
     int heldRows() const;
+    int screenful() const;
+    std::size_t pageToFetch() const;
 
     GridView& view_;
     int rows_ = 0;
