@@ -25,7 +25,6 @@ using korva::testsupport::PgTestDatabase;
 
 namespace {
 
-
 class PgDriver : public ::testing::Test {
 protected:
     void SetUp() override {

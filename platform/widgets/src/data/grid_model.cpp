@@ -1,11 +1,13 @@
 #include "grid_model.h"
 
+#include <algorithm>
+
+#include <QHeaderView>
+
 #include "korva/dataset/errors.h"
 #include "korva/widgets/grid_texts.h"
 #include "korva/widgets/guard.h"
 #include "korva/widgets/number_format.h"
-
-#include <QHeaderView>
 
 namespace korva::widgets {
 
